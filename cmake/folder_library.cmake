@@ -1,0 +1,33 @@
+# A folder of src/ becomes one library. Sources are globbed so that adding a
+# module is adding its two files; CONFIGURE_DEPENDS re-globs on every build.
+# A folder without sources yet gets an INTERFACE target so that higher folders
+# can already name it as a dependency.
+set(SANGUO_ALL_LIBRARIES "" CACHE INTERNAL "")
+
+# Targets are named sanguo_<folder> ("debug" alone is a CMake keyword).
+function(sanguo_folder_library folder)
+  set(name sanguo_${folder})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp")
+  set(deps "")
+  foreach(d ${ARGN})
+    list(APPEND deps sanguo_${d})
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_compile_definitions(${name} PUBLIC SANGUO_ASSET_DIR="${SANGUO_ASSET_DIR}")
+    target_link_libraries(${name} PUBLIC ${deps})
+    set(kind PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    target_compile_definitions(${name} INTERFACE SANGUO_ASSET_DIR="${SANGUO_ASSET_DIR}")
+    target_link_libraries(${name} INTERFACE ${deps})
+    set(kind INTERFACE)
+  endif()
+  if(folder STREQUAL "engine")
+    target_link_libraries(${name} ${kind} PkgConfig::SDL2 PkgConfig::SQLITE3 PkgConfig::LIBZIP
+      nlohmann_json::nlohmann_json Boost::headers OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+  endif()
+  set(SANGUO_ALL_LIBRARIES ${SANGUO_ALL_LIBRARIES} ${name} CACHE INTERNAL "")
+endfunction()
