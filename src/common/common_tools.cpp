@@ -9,7 +9,9 @@
 namespace common_tools {
 
 namespace detail {
-void printStack() { std::cout << engine::stackTrace(1) << std::endl; }
+void printStack() {
+  std::cout << engine::stackTrace(1) << std::endl;
+}
 }  // namespace detail
 
 const FrozenMap<std::string> DIR{{"Down", "d"}, {"Left", "l"}, {"Right", "r"}, {"Up", "u"}};
@@ -25,7 +27,8 @@ Json normaliseForWriting(const Json& v) {
     case Json::value_t::object: {
       if (v.empty()) return Json::array();
       Json out = Json::object();
-      for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = normaliseForWriting(it.value());
+      for (auto it = v.begin(); it != v.end(); ++it)
+        out[it.key()] = normaliseForWriting(it.value());
       return out;
     }
     case Json::value_t::array: {

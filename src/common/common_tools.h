@@ -30,7 +30,7 @@ template <class T>
 std::string toText(const T& value) {
   if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     return std::string(std::string_view(value));
-  } else if constexpr (requires(std::ostream& os, const T& v) { os << v; }) {
+  } else if constexpr (requires(std::ostream & os, const T& v) { os << v; }) {
     std::ostringstream out;
     out << value;
     return out.str();

@@ -49,7 +49,8 @@ TEST(Json, WritesByTheGameRules) {
 TEST(Json, ReadingDropsNullsAndBlankTextIsNoValue) {
   EXPECT_EQ(JSON.decode("[1,null,3]"), Json::array({1, 3}));
   EXPECT_EQ(JSON.decode(R"({"a":null})"), Json::object());
-  EXPECT_EQ(JSON.decode(R"({"a":[null,{"b":null,"c":1}]})"), (Json{{"a", Json::array({Json{{"c", 1}}})}}));
+  EXPECT_EQ(JSON.decode(R"({"a":[null,{"b":null,"c":1}]})"),
+            (Json{{"a", Json::array({Json{{"c", 1}}})}}));
   EXPECT_TRUE(JSON.decode("").is_null());
   EXPECT_TRUE(JSON.decode("  \n").is_null());
   EXPECT_THROW(JSON.decode("{oops"), Json::parse_error);
