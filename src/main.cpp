@@ -1,4 +1,50 @@
 // The game's entry point. Until the shell exists it opens the engine's demo scene.
-int main() {
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/app.h"
+#include "engine/demo_scene.h"
+#include "engine/director.h"
+#include "engine/input.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: sanguo [--headless] [--screenshot FILE.png] [--after SECONDS]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false;
+  std::string screenshot;
+  double after = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--headless") {
+      headless = true;
+    } else if (arg == "--screenshot" && i + 1 < argc) {
+      screenshot = argv[++i];
+    } else if (arg == "--after" && i + 1 < argc) {
+      char* end = nullptr;
+      after = std::strtod(argv[++i], &end);
+      if (!end || *end || after < 0) return usage();
+    } else {
+      return usage();
+    }
+  }
+  if (!headless) {
+    engine::WindowApp window;
+    if (!window.open()) return 1;
+    engine::setBackKeySink([] { engine::requestQuit(); });
+    engine::Director::instance().runWithScene(engine::createDemoScene());
+    return window.run();
+  }
+  engine::Headless app;
+  engine::Director::instance().runWithScene(engine::createDemoScene());
+  app.runFor(after);
+  if (!screenshot.empty() && !app.screenshot(screenshot)) return 1;
   return 0;
 }

@@ -1,16 +1,22 @@
 #include "common/common_tools.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <limits>
+#include <regex>
 
+#include "common/console.h"
+#include "common/logger.h"
 #include "engine/stack_trace.h"
 
 namespace common_tools {
 
 namespace detail {
 void printStack() {
-  std::cout << engine::stackTrace(1) << std::endl;
+  console::print(engine::stackTrace(1));
 }
 }  // namespace detail
 
@@ -82,6 +88,439 @@ Json JsonCodec::decode(std::string_view text) const {
   Json v = Json::parse(text.begin(), text.end());  // throws Json::parse_error on malformed text
   dropNulls(v);
   return v;
+}
+
+// ---------------------------------------------------------------------------
+// Time
+
+namespace {
+
+DateRecord fromTm(const std::tm& t) {
+  DateRecord r;
+  r.year = t.tm_year + 1900;
+  r.month = t.tm_mon + 1;
+  r.day = t.tm_mday;
+  r.hour = t.tm_hour;
+  r.min = t.tm_min;
+  r.sec = t.tm_sec;
+  r.wday = t.tm_wday + 1;
+  r.yday = t.tm_yday + 1;
+  r.isdst = t.tm_isdst > 0;
+  return r;
+}
+
+std::tm toTm(const DateRecord& r) {
+  std::tm t{};
+  t.tm_year = r.year - 1900;
+  t.tm_mon = r.month - 1;
+  t.tm_mday = r.day;
+  t.tm_hour = r.hour;
+  t.tm_min = r.min;
+  t.tm_sec = r.sec;
+  return t;
+}
+
+DateRecord utcRecord(std::int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm out{};
+  gmtime_r(&t, &out);
+  return fromTm(out);
+}
+
+std::shared_ptr<DeviceClock>& clockSlot() {
+  static std::shared_ptr<DeviceClock> c = std::make_shared<SystemClock>();
+  return c;
+}
+
+std::function<std::int64_t()>& serverSource() {
+  static std::function<std::int64_t()> s;
+  return s;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+std::int64_t todayStart(int dayOffset) {
+  DateRecord d = serverDate();
+  d.hour = d.min = d.sec = 0;
+  d.day += dayOffset;
+  return deviceClock().fromLocal(d);
+}
+
+}  // namespace
+
+Json DateRecord::toJson() const {
+  return Json{{"year", year}, {"month", month}, {"day", day},   {"hour", hour},  {"min", min},
+              {"sec", sec},   {"wday", wday},   {"yday", yday}, {"isdst", isdst}};
+}
+
+DateRecord DateRecord::fromJson(const Json& j) {
+  DateRecord r;
+  if (!j.is_object()) return r;
+  auto field = [&j](const char* name, int& out) {
+    auto it = j.find(name);
+    if (it != j.end() && it->is_number()) out = it->get<int>();
+  };
+  field("year", r.year);
+  field("month", r.month);
+  field("day", r.day);
+  field("hour", r.hour);
+  field("min", r.min);
+  field("sec", r.sec);
+  field("wday", r.wday);
+  field("yday", r.yday);
+  if (auto it = j.find("isdst"); it != j.end() && it->is_boolean()) r.isdst = it->get<bool>();
+  return r;
+}
+
+std::int64_t SystemClock::now() const {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+DateRecord SystemClock::toLocal(std::int64_t seconds) const {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm out{};
+  localtime_r(&t, &out);
+  return fromTm(out);
+}
+
+std::int64_t SystemClock::fromLocal(const DateRecord& record) const {
+  std::tm t = toTm(record);
+  t.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&t));
+}
+
+DateRecord FixedClock::toLocal(std::int64_t seconds) const {
+  DateRecord r = utcRecord(seconds + offset_);
+  return r;
+}
+
+std::int64_t FixedClock::fromLocal(const DateRecord& record) const {
+  std::tm t = toTm(record);
+  return static_cast<std::int64_t>(timegm(&t)) - offset_;
+}
+
+std::shared_ptr<DeviceClock> setDeviceClock(std::shared_ptr<DeviceClock> clock) {
+  if (!clock) clock = std::make_shared<SystemClock>();
+  std::shared_ptr<DeviceClock> old = std::move(clockSlot());
+  clockSlot() = std::move(clock);
+  return old;
+}
+
+const DeviceClock& deviceClock() {
+  return *clockSlot();
+}
+
+std::function<std::int64_t()> setServerSecondsSource(std::function<std::int64_t()> source) {
+  auto old = std::move(serverSource());
+  serverSource() = std::move(source);
+  return old;
+}
+
+std::int64_t serverSeconds() {
+  if (serverSource()) return serverSource()();
+  return deviceClock().now();
+}
+
+DateRecord serverDate() {
+  return deviceClock().toLocal(serverSeconds());
+}
+
+std::optional<DateRecord> parseISO8601DTString(std::string_view str) {
+  static const std::regex pattern(R"((\d+)-(\d+)-(\d+)T(\d+):(\d+):(\d+)\.\d+Z)");
+  std::match_results<std::string_view::const_iterator> m;
+  if (!std::regex_search(str.begin(), str.end(), m, pattern)) return std::nullopt;
+  int v[6];
+  for (int i = 0; i < 6; ++i) {
+    const auto& sub = m[i + 1];
+    auto [ptr, ec] = std::from_chars(&*sub.first, &*sub.first + sub.length(), v[i]);
+    if (ec != std::errc()) return std::nullopt;  // a number too large to be a date
+  }
+  DateRecord rec;
+  rec.year = v[0];
+  rec.month = v[1];
+  rec.day = v[2];
+  rec.hour = v[3];
+  rec.min = v[4];
+  rec.sec = v[5];
+  const DeviceClock& clock = deviceClock();
+  std::int64_t asLocal = clock.fromLocal(rec);
+  // The zone's offset now: the current local time and the current UTC time, each
+  // read as a local record.
+  std::int64_t now = clock.now();
+  std::int64_t offset = clock.fromLocal(clock.toLocal(now)) - clock.fromLocal(utcRecord(now));
+  return clock.toLocal(asLocal + offset);
+}
+
+Json parseISO8601DTString(const Json& value) {
+  if (value.is_null()) return Json();
+  if (!value.is_string()) return value;
+  const auto& text = value.get_ref<const std::string&>();
+  if (text == "null") return Json();
+  auto rec = parseISO8601DTString(std::string_view(text));
+  if (!rec) return value;
+  return rec->toJson();
+}
+
+DateRecord epochToDbTime(std::int64_t seconds) {
+  return deviceClock().toLocal(seconds);
+}
+
+std::int64_t dbTimeToEpoch(DateRecord record) {
+  if (record.year > 2036) record.year = 2036;
+  return deviceClock().fromLocal(record);
+}
+
+std::int64_t dbTimeToEpoch(const std::optional<DateRecord>& record) {
+  return record ? dbTimeToEpoch(*record) : 0;
+}
+
+std::int64_t dbTimeToEpoch(const Json& record) {
+  if (!record.is_object()) return 0;
+  return dbTimeToEpoch(DateRecord::fromJson(record));
+}
+
+Json epochToDbTime(const Json& seconds) {
+  if (!seconds.is_number()) return Json("");
+  return epochToDbTime(static_cast<std::int64_t>(std::floor(seconds.get<double>()))).toJson();
+}
+
+std::optional<bool> isAfterNow(const std::optional<DateRecord>& record) {
+  if (!record) return std::nullopt;
+  return dbTimeToEpoch(*record) > serverSeconds();
+}
+
+bool isBeforeToday(const std::optional<DateRecord>& record) {
+  return dbTimeToEpoch(record) < todayStart(0);
+}
+
+bool isAfterToday(const std::optional<DateRecord>& record) {
+  return dbTimeToEpoch(record) > todayStart(1);
+}
+
+std::int64_t getDiffDay(std::int64_t seconds) {
+  return floorDiv(seconds - todayStart(0), 86400);
+}
+
+std::string formatUTCTime(std::int64_t seconds) {
+  // A countdown read just after its end must not show "-1:59:59".
+  if (seconds < 0) seconds = 0;
+  std::int64_t h = seconds / 3600;
+  std::int64_t rest = seconds - h * 3600;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(h),
+                static_cast<long long>(rest / 60), static_cast<long long>(rest % 60));
+  return buf;
+}
+
+std::int64_t getUTCTimeByHour(int hour) {
+  DateRecord d = serverDate();
+  d.hour = hour;
+  d.min = d.sec = 0;
+  return deviceClock().fromLocal(d);
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+std::function<void()> cbMultiply(std::function<void()> callback, int count) {
+  if (!callback) return nullptr;
+  auto calls = std::make_shared<int>(0);
+  return [callback = std::move(callback), calls, count] {
+    ++*calls;
+    if constexpr (logger::_gLevel >= logger::LL_VERBOSE)
+      logger::verbose(std::to_string(*calls) + "/" + std::to_string(count));
+    if (*calls >= count) callback();
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Random: xoshiro256** (Blackman and Vigna), state filled by splitmix64.
+
+namespace {
+
+struct Xoshiro256 {
+  std::uint64_t s[4];
+
+  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+  void seed(std::uint64_t seed) {
+    std::uint64_t z = seed;
+    for (auto& word : s) {
+      z += 0x9e3779b97f4a7c15ULL;
+      std::uint64_t x = z;
+      x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+      x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+      word = x ^ (x >> 31);
+    }
+  }
+
+  std::uint64_t next() {
+    const std::uint64_t result = rotl(s[1] * 5, 7) * 9;
+    const std::uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = rotl(s[3], 45);
+    return result;
+  }
+};
+
+Xoshiro256& generator() {
+  static Xoshiro256 g = [] {
+    Xoshiro256 x;
+    x.seed(0);
+    return x;
+  }();
+  return g;
+}
+
+}  // namespace
+
+void randomSeed(std::uint64_t seed) {
+  generator().seed(seed);
+}
+
+std::uint64_t randomNext() {
+  return generator().next();
+}
+
+std::int64_t randomInt(std::int64_t lo, std::int64_t hi) {
+  if (hi <= lo) return lo;
+  const std::uint64_t range = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) + 1;
+  if (range == 0) return static_cast<std::int64_t>(randomNext());  // the whole 64-bit range
+  // Rejection below the largest multiple of `range` keeps every value equally likely.
+  const std::uint64_t threshold = (0 - range) % range;
+  for (;;) {
+    std::uint64_t r = randomNext();
+    if (r >= threshold) {
+      return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + r % range);
+    }
+  }
+}
+
+double randomReal() {
+  return static_cast<double>(randomNext() >> 11) * 0x1.0p-53;
+}
+
+std::optional<std::vector<int>> getUniqueRandomInts(int limit, int count) {
+  if (count < 1) return std::nullopt;
+  if (limit < 0) limit = 0;
+  if (limit < count) count = limit;
+  std::vector<int> list(static_cast<std::size_t>(limit));
+  for (int i = 0; i < limit; ++i) list[static_cast<std::size_t>(i)] = i + 1;
+  int last = limit;
+  for (int n = 0; n < count; ++n) {
+    int idx = static_cast<int>(randomInt(1, last));
+    std::swap(list[static_cast<std::size_t>(idx - 1)], list[static_cast<std::size_t>(last - 1)]);
+    --last;
+  }
+  return std::vector<int>(list.begin() + (limit - count), list.end());
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+int utf8CharLen(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC0 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  return 1;  // a continuation byte or an invalid lead stands alone
+}
+
+std::size_t getStrLen(std::string_view str) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < str.size();
+       i += static_cast<std::size_t>(utf8CharLen(static_cast<unsigned char>(str[i]))))
+    ++n;
+  return n;
+}
+
+namespace {
+// Takes whole characters from byte position `start` (1-based) while `more` allows.
+template <class More>
+std::string takeChars(std::string_view str, int start, More more) {
+  std::string out;
+  std::size_t i = start < 1 ? 0 : static_cast<std::size_t>(start - 1);
+  int taken = 0;
+  while (i < str.size() && (taken == 0 || more(i + 1, taken))) {
+    std::size_t n = static_cast<std::size_t>(utf8CharLen(static_cast<unsigned char>(str[i])));
+    n = std::min(n, str.size() - i);
+    out.append(str.substr(i, n));
+    i += n;
+    ++taken;
+  }
+  return out;
+}
+}  // namespace
+
+std::string subString(std::string_view str, int startNum, int endNum) {
+  return takeChars(str, startNum, [endNum](std::size_t pos, int) {
+    return static_cast<long long>(pos) <= endNum;
+  });
+}
+
+std::string subString2(std::string_view str, int startNum, int endNum) {
+  return takeChars(str, startNum, [endNum](std::size_t, int taken) { return taken < endNum; });
+}
+
+std::string pad0ToEnd(std::string_view sz, std::size_t bits, std::string_view ch) {
+  std::string out(sz);
+  if (ch.empty()) return out;
+  while (out.size() < bits) out.append(ch);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Level lookup
+
+int calcLevelBelonged(const Json& range, const Json& value) {
+  if (!range.is_array() || !value.is_number()) return -1;
+  std::vector<double> thresholds;
+  for (const auto& t : range) {
+    if (!t.is_number()) return -1;
+    thresholds.push_back(t.get<double>());
+  }
+  return calcLevelBelonged(thresholds, value.get<double>());
+}
+
+// ---------------------------------------------------------------------------
+// Retry
+
+void retry(int times, std::function<void(StatusCallback done)> func, StatusCallback onFinish) {
+  struct Run : std::enable_shared_from_this<Run> {
+    int times = 0;
+    int attempts = 0;
+    bool over = false;
+    std::function<void(StatusCallback)> func;
+    StatusCallback finish;
+    void attempt() {
+      auto self = shared_from_this();
+      func([self](int status) { self->ended(status); });
+    }
+    void ended(int status) {
+      if (over) return;
+      ++attempts;
+      if (attempts >= times || status == 0) {
+        over = true;
+        StatusCallback f = std::move(finish);
+        if (f) f(status);
+        return;
+      }
+      attempt();
+    }
+  };
+  auto run = std::make_shared<Run>();
+  run->times = times;
+  run->func = std::move(func);
+  run->finish = std::move(onFinish);
+  run->attempt();
 }
 
 }  // namespace common_tools

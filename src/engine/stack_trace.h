@@ -8,4 +8,9 @@ namespace engine {
 // `skip` drops that many frames above the caller.
 std::string stackTrace(int skip = 0);
 
+// The stack where the calling thread last threw an exception (a `throw` expression), as
+// readable text; empty if it has thrown none. The error hook reports this for the exception
+// being handled, so the trace shows where the fault happened rather than where it was caught.
+std::string lastThrowTrace();
+
 }  // namespace engine

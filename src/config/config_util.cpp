@@ -1,0 +1,44 @@
+#include "config/config_util.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "common/logger.h"
+
+namespace config_util {
+
+std::optional<double> toNumber(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  double out = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(out))
+    return std::nullopt;
+  return out;
+}
+
+std::optional<double> toNumber(const Json& value) {
+  if (value.is_number()) {
+    double d = value.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+  }
+  if (value.is_string()) return toNumber(std::string_view(value.get_ref<const std::string&>()));
+  return std::nullopt;
+}
+
+std::optional<long long> toInteger(const Json& value) {
+  auto n = toNumber(value);
+  if (!n || std::floor(*n) != *n || std::fabs(*n) > 9.0e15) return std::nullopt;
+  return static_cast<long long>(*n);
+}
+
+void warn(const std::string& message) {
+  logger::warn(message);
+}
+
+}  // namespace config_util

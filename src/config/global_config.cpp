@@ -1,0 +1,103 @@
+#include "config/global_config.h"
+
+#include <cstdlib>
+
+#include "config/catalog_loader.h"
+
+namespace global_config {
+
+namespace {
+
+constexpr const char* kFile = "settings.json";
+// The channel segment of the update and payment-notify paths.
+constexpr const char* kChannel = "zenth";
+
+bool isHostName(const std::string& host) {
+  if (host.empty() || host.size() > 253) return false;
+  for (char ch : host) {
+    bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+              ch == '.' || ch == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string host(const catalog_loader::Row& env, const char* field) {
+  std::string h = env.text(field);
+  // A host alone: the ports, schemes and paths are the build's, not the file's.
+  if (!isHostName(h)) env.fail(field, "\"" + h + "\" is not a host name or address");
+  return h;
+}
+
+}  // namespace
+
+std::string wsScheme() {
+  return SECURE ? "wss://" : "ws://";
+}
+
+std::string zoneListUrl() {
+  return wsScheme() + ZONELIST_HOST;
+}
+
+std::optional<std::string> environmentFromCommandLine(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--env=", 0) == 0) return a.substr(6);
+    if (a == "--env" && i + 1 < args.size()) return args[i + 1];
+  }
+  if (const char* v = std::getenv("SANGUO_ENV"); v && *v) return std::string(v);
+  return std::nullopt;
+}
+
+void load(std::optional<std::string> environment) {
+  catalog_loader::CatalogFile file(kFile);
+  catalog_loader::Row top = file.top();
+  std::string name = environment ? *environment : top.text("environment");
+  const int* env = RunningEnv.find(name);
+  if (!env) {
+    if (environment)
+      throw catalog_loader::CatalogError(
+          kFile, "", "environment",
+          "\"" + name +
+              "\" (from the command line or SANGUO_ENV) is no environment: Local, Lan, "
+              "Free or Remote");
+    top.fail("environment", "\"" + name + "\" is no environment: Local, Lan, Free or Remote");
+  }
+  catalog_loader::Row envs = top.child("environments");
+  catalog_loader::Row row = envs.child(name);
+  bool secure = row.flag("secure");
+  if (*env == RunningEnv.Remote && !secure)
+    row.fail("secure", "the public servers are reached only over TLS");
+  std::string zone = host(row, "zonelist");
+  std::string game = host(row, "game");
+  std::string update = host(row, "update");
+  // The payment-notify address is one for every environment: the payment
+  // service calls it from outside, so it is always the public, secure one.
+  std::string notify = host(top, "notify");
+  std::string http = secure ? "https://" : "http://";
+
+  ENVIRONMENT = *env;
+  SECURE = secure;
+  ZONELIST_HOST = zone + ":" + std::to_string(kZoneListPort);
+  GAME_HOST = game + ":" + std::to_string(kGamePort);
+  // The public update server keeps the channel folder at its root; the
+  // developers' one keeps every channel under /tovl-update/.
+  UPDATE_HOST =
+      http + update + (*env == RunningEnv.Remote ? "/" : "/tovl-update/") + kChannel + "/";
+  DP_CALLBACK_URL =
+      std::string("https://") + notify + ":" + std::to_string(kNotifyPort) + "/notify." + kChannel;
+}
+
+void load(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  load(environmentFromCommandLine(args));
+}
+
+std::string environmentName() {
+  for (const auto& [name, value] : RunningEnv)
+    if (value == ENVIRONMENT) return name;
+  return "";
+}
+
+}  // namespace global_config

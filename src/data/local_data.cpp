@@ -1,0 +1,137 @@
+#include "data/local_data.h"
+
+#include <stdexcept>
+
+#include "engine/kv_store.h"
+
+namespace local_data {
+
+namespace {
+
+engine::KVStore& store() {
+  return engine::userStore();
+}
+
+std::int64_t getInt(const char* key) {
+  return store().getInteger(key);
+}
+void setInt(const char* key, std::int64_t value) {
+  store().setInteger(key, value);
+  store().flush();
+}
+std::string getText(const char* key) {
+  return store().getString(key);
+}
+void setText(const char* key, const std::string& value) {
+  store().setString(key, value);
+  store().flush();
+}
+void setFlag(const char* key, bool value) {
+  store().setBool(key, value);
+  store().flush();
+}
+
+std::string_view switchKey(std::string_view name) {
+  for (const char* key : {ST.MUSIC_ENABLED, ST.SOUND_ENABLED, ST.XIAOFEI_PVP_POWER,
+                          ST.XIAOFEI_PVP_REF, ST.XIAOFEI_BUY1, ST.XIAOFEI_BUY2, ST.XIAOFEI_SMSD_REF,
+                          ST.XIAOFEI_SGML, ST.XIAOFEI_YUANJIANG, ST.ENABLED_AUTO_FIGHT}) {
+    if (name == key) return key;
+  }
+  throw std::invalid_argument("local_data: no switch named " + std::string(name));
+}
+
+}  // namespace
+
+std::int64_t getLastUID() {
+  return getInt("LastUID");
+}
+void setLastUID(std::int64_t uid) {
+  setInt("LastUID", uid);
+}
+std::int64_t getLastSID() {
+  return getInt("LastSID");
+}
+void setLastSID(std::optional<std::int64_t> sid) {
+  if (sid) setInt("LastSID", *sid);
+}
+std::string getServers() {
+  return getText("SERVERS");
+}
+void setServers(const std::string& str) {
+  setText("SERVERS", str);
+}
+std::string getLastNoticeID() {
+  return getText("NoticeID");
+}
+void setLastNoticeID(const std::string& id) {
+  setText("NoticeID", id);
+}
+std::string getLockJiangs() {
+  return getText("LockJiangs");
+}
+void setLockJiangs(const std::string& str) {
+  setText("LockJiangs", str);
+}
+std::string getLockBings() {
+  return getText("LockBings");
+}
+void setLockBings(const std::string& str) {
+  setText("LockBings", str);
+}
+std::string getAttentionSuipian() {
+  return getText("ATTENTION_SP");
+}
+void setAttentionSuipian(const std::string& str) {
+  setText("ATTENTION_SP", str);
+}
+std::int64_t getLastLoginTime() {
+  return getInt("LastLoginTime");
+}
+void setLastLoginTime(std::int64_t time) {
+  setInt("LastLoginTime", time);
+}
+
+int getEnabledByName(std::string_view name) {
+  return static_cast<int>(store().getInteger(switchKey(name)));
+}
+void setEnabledByName(std::string_view name, int value) {
+  store().setInteger(switchKey(name), value);
+  store().flush();
+}
+bool isEnabled(std::string_view name) {
+  if (name == ST.ENABLED_AUTO_FIGHT) return getAutoFightSpeed().has_value();
+  return getEnabledByName(name) == kOn;
+}
+
+std::optional<int> getAutoFightSpeed() {
+  int speed = getEnabledByName(ST.ENABLED_AUTO_FIGHT);
+  if (speed > 0) return speed;
+  return std::nullopt;
+}
+
+bool isTestAccount() {
+  return store().getBool("TestAccount");
+}
+void markTestAccount(bool isTestAccount) {
+  setFlag("TestAccount", isTestAccount);
+}
+bool isTestMode() {
+  return store().getBool("TestMode");
+}
+void markTestMode(bool isTestMode) {
+  setFlag("TestMode", isTestMode);
+}
+std::string getCurrentTestNum() {
+  return getText("TestNum");
+}
+void setCurrentTestNum(const std::string& num) {
+  setText("TestNum", num);
+}
+std::string getCurrentVersion() {
+  return getText("TestCurrVer");
+}
+void setCurrentVersion(const std::string& currVer) {
+  setText("TestCurrVer", currVer);
+}
+
+}  // namespace local_data

@@ -1,0 +1,25 @@
+#pragma once
+
+// The seams through which the player model's requests reach the module-channel
+// services above this layer: the campaign star cache of the sweep service and
+// the VIP shop's purchase counts. The services install them when they load;
+// until then the calls do nothing.
+
+#include <functional>
+
+#include "common/common_tools.h"
+
+namespace user_requests {
+
+using StarCacheHook = std::function<void(int bid, bool isJingYing, const common_tools::Json& star)>;
+using VipShopHook = std::function<void(int pid, long long count)>;
+
+// A won fight's reply star (sweep_data.updateBStarCache).
+void setStarCacheHook(StarCacheHook hook);
+// A purchase of the ingot shop (vipshop_data.updateCache).
+void setVipShopHook(VipShopHook hook);
+
+void updateStarCache(int bid, bool isJingYing, const common_tools::Json& star);
+void countVipShopPurchase(int pid, long long count);
+
+}  // namespace user_requests

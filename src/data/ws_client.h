@@ -1,0 +1,85 @@
+#pragma once
+
+// The client's one WebSocket connection, to whichever server it talks to at the
+// moment (zone list, a zone's gateway, the game server): requests out as JSON
+// text frames, frames joined into messages, replies to the callback waiting for
+// them, pushes to the registered listener, and the connect cycle with its
+// attempts and its one deadline.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "common/common_tools.h"
+#include "engine/websocket.h"
+
+namespace ws_client {
+
+using Json = common_tools::Json;
+
+// Failures of the link, in the first argument of a callback.
+inline constexpr int EWSFailed = -1;
+inline constexpr int ETimeOut = -2;
+inline constexpr int EServerError = -3;
+
+// One deadline per connect cycle, in unscaled seconds (a slowed battle does not
+// stretch it).
+inline constexpr double CONNECT_TIME_OUT = 3;
+// Sockets tried per cycle.
+inline constexpr int RETRY_TIME = 3;
+// A frame of this many bytes or more is a part of a longer message.
+inline constexpr std::size_t DATA_LIMIT = 4096;
+// Largest message the part buffer holds; a longer one is dropped and the
+// socket closed as on a socket error.
+inline constexpr std::size_t PART_LIMIT = 16u * 1024u * 1024u;
+
+using ResultCallback = std::function<void(int status)>;
+using ResponseCallback = std::function<void(int status, const Json& reply)>;
+using MessageHandler = std::function<void(const Json& message)>;
+using Listener = std::function<void(int status, const Json& message)>;
+
+// Logs the address, remembers it and closes the current socket as closeServer
+// does. The address is a host and a port joined by a colon; the scheme of the
+// link options is put in front (an address that carries its own "ws://" or
+// "wss://" keeps it).
+void setGameHost(const std::string& host);
+
+// Makes `onMessage` the custom handler (empty for the game server), adds
+// `onResponse` to the connect waiters and starts a cycle unless one runs. Every
+// waiter gets the cycle's result: 0 open, 1 no address, -1 all sockets failed,
+// -2 the deadline passed.
+void connectServer(MessageHandler onMessage, ResultCallback onResponse);
+
+// Sends the request array; the callback waits under the array's first element.
+void sendRequest(const Json& params, ResponseCallback onResponse);
+// Sends [type, user id, sub-type, ...]; the callback waits under "type_subtype".
+void sendAMRequest(const Json& params, ResponseCallback onResponse);
+
+// Closes the socket if there is one and forgets it and the custom handler.
+void closeServer();
+// Makes `func` the one listener of message type `mt`.
+void registerListener(int mt, Listener func);
+// Writes the text unchanged as one frame when a socket exists.
+void directSend(const std::string& msg);
+// True when a socket exists and is open.
+bool isServerConnected();
+
+// How sockets are made: the scheme ("ws" or "wss"; empty takes the one the
+// environment in force requires, global_config::wsScheme) and the socket
+// options (certificate trust, keep-alive).
+struct LinkOptions {
+  std::string scheme;
+  engine::WebSocketOptions socket;
+};
+void setLinkOptions(LinkOptions options);
+const LinkOptions& linkOptions();
+
+namespace testing {
+// Forgets every piece of state (socket, callbacks, listeners, waiters, buffer,
+// address, link options), as at start.
+void reset();
+// Bytes held in the part buffer.
+std::size_t partBufferSize();
+}  // namespace testing
+
+}  // namespace ws_client

@@ -1,0 +1,89 @@
+// Stable interface: the two back ends (a window, and headless with a virtual clock).
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/renderer.h"
+#include "engine/types.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+// Asks the running window loop to end after the current frame.
+void requestQuit();
+
+// A window for a player: portrait, the 720 x 1280 design stretched to the window (exact fit).
+// The mouse acts as one finger (id 0), SDL finger events as multi-touch, Escape and the
+// platform back key as the device back key.
+class WindowApp {
+ public:
+  struct Options {
+    std::string title = "sanguo";
+    int width = 405, height = 720;  // window pixels
+  };
+  WindowApp();
+  explicit WindowApp(const Options& options);
+  ~WindowApp();
+  WindowApp(const WindowApp&) = delete;
+  WindowApp& operator=(const WindowApp&) = delete;
+  // False (with a message on stderr) when no window can be opened.
+  bool open();
+  // Runs frames until the window closes or requestQuit(); returns the exit code.
+  int run();
+
+ private:
+  void pumpEvents();
+  Vec2 toDesign(float px, float py) const;  // window pixels to design points
+  Options _options;
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _sdl = nullptr;
+  Renderer _renderer;
+  bool _mouseDown = false;
+};
+
+// Headless: no display, virtual time. The caller advances the clock by exact steps, or jumps
+// straight to the next due timer or action end, so long stretches of game time cost nothing
+// between events. Drawing happens only on demand, into an off-screen 720 x 1280 surface.
+// Making or destroying one resets the director, every timer, the time scale and queued input,
+// so that each test starts from a clean frame.
+class Headless {
+ public:
+  Headless();
+  ~Headless();
+  Headless(const Headless&) = delete;
+  Headless& operator=(const Headless&) = delete;
+
+  // One frame of exactly `seconds` of real (unscaled) time.
+  void advance(double seconds);
+  void advanceFrames(int frames, double frameSeconds = 1.0 / 60);
+  // One frame that ends at the next due timer or action end (at most `limit` seconds away);
+  // returns the seconds advanced, nullopt (and no frame) when nothing is due within `limit`.
+  std::optional<double> advanceToNextEvent(double limit = std::numeric_limits<double>::infinity());
+  // Advances `seconds` in total, one frame per due event in order, then a final frame for the
+  // rest, so chained timers and actions fire as they would in real play.
+  void runFor(double seconds);
+  // Virtual seconds since this back end started.
+  double now() const { return _now; }
+
+  // Draws the running scene into the off-screen surface (created on first use).
+  SDL_Surface* renderFrame();
+  // renderFrame() and writes it as PNG; false (with a warning) on failure.
+  bool screenshot(const std::string& path);
+  Renderer& renderer() { return _renderer; }
+
+ private:
+  void ensureSurface();
+  double _now = 0;
+  Renderer _renderer;
+  SDL_Surface* _surface = nullptr;
+  SDL_Renderer* _sdl = nullptr;
+};
+
+}  // namespace engine

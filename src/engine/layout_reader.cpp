@@ -1,0 +1,288 @@
+#include "engine/layout_reader.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/button.h"
+#include "engine/check_box.h"
+#include "engine/file_utils.h"
+#include "engine/image_view.h"
+#include "engine/list_view.h"
+#include "engine/loading_bar.h"
+#include "engine/scroll_view.h"
+#include "engine/text.h"
+#include "engine/text_field.h"
+#include "engine/ui_layout.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+struct Reader {
+  std::string source;
+
+  [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+    throw Error("layout file " + source + ": " + where + ": " + what);
+  }
+
+  Vec2 vec2(const json& j, const char* key, const std::string& where, Vec2 fallback) const {
+    if (!j.contains(key)) return fallback;
+    const json& v = j[key];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+      fail(where, std::string("\"") + key + "\" must be [number, number]");
+    }
+    return {v[0].get<float>(), v[1].get<float>()};
+  }
+
+  Color3B color(const json& v, const std::string& where) const {
+    if (v.is_string()) {
+      std::string s = v.get<std::string>();
+      if (s.size() == 7 && s[0] == '#') {
+        try {
+          unsigned long n = std::stoul(s.substr(1), nullptr, 16);
+          return {static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                  static_cast<uint8_t>(n)};
+        } catch (...) {
+        }
+      }
+    } else if (v.is_array() && v.size() == 3) {
+      return {v[0].get<uint8_t>(), v[1].get<uint8_t>(), v[2].get<uint8_t>()};
+    }
+    fail(where, "a colour must be \"#rrggbb\" or [r, g, b]");
+  }
+
+  Color4B color4(const json& j, const char* key, const std::string& where, Color4B fallback,
+                 const char* alphaKey = nullptr) const {
+    if (!j.contains(key)) return fallback;
+    Color4B c(color(j[key], where), fallback.a);
+    if (alphaKey && j.contains(alphaKey)) c.a = j[alphaKey].get<uint8_t>();
+    return c;
+  }
+
+  std::string str(const json& j, const char* key, const std::string& fallback = "") const {
+    if (!j.contains(key)) return fallback;
+    if (!j[key].is_string()) fail(key, "must be text");
+    return j[key].get<std::string>();
+  }
+
+  static TextHAlignment hAlign(const std::string& s) {
+    if (s == "center" || s == "centre") return TextHAlignment::CENTER;
+    if (s == "right") return TextHAlignment::RIGHT;
+    return TextHAlignment::LEFT;
+  }
+  static TextVAlignment vAlign(const std::string& s) {
+    if (s == "center" || s == "centre") return TextVAlignment::CENTER;
+    if (s == "bottom") return TextVAlignment::BOTTOM;
+    return TextVAlignment::TOP;
+  }
+  static ScrollView::Direction direction(const std::string& s) {
+    if (s == "horizontal") return ScrollView::Direction::HORIZONTAL;
+    if (s == "both") return ScrollView::Direction::BOTH;
+    if (s == "none") return ScrollView::Direction::NONE;
+    return ScrollView::Direction::VERTICAL;
+  }
+
+  WidgetPtr make(const std::string& kind, const std::string& where) const {
+    if (kind == "Panel" || kind == "Layout") return Layout::create();
+    if (kind == "Button") return Button::create();
+    if (kind == "CheckBox") return CheckBox::create();
+    if (kind == "ImageView") return ImageView::create();
+    if (kind == "Text" || kind == "Label") return Text::create();
+    if (kind == "BitmapText" || kind == "TextBMFont") return TextBMFont::create();
+    if (kind == "LoadingBar") return LoadingBar::create();
+    if (kind == "ScrollView") return ScrollView::create();
+    if (kind == "ListView") return ListView::create();
+    if (kind == "TextField") return TextField::create();
+    if (kind == "Widget") return Widget::create();
+    fail(where, "unknown kind \"" + kind + "\"");
+  }
+
+  void applyPanel(Layout& p, const json& j, const std::string& where) const {
+    if (j.contains("backgroundColor")) p.setBackGroundColor(color(j["backgroundColor"], where));
+    if (j.contains("backgroundOpacity")) {
+      p.setBackGroundColorOpacity(j["backgroundOpacity"].get<uint8_t>());
+    }
+    if (j.contains("backgroundImage")) {
+      p.setBackGroundImageMode(str(j, "backgroundImageMode") == "stretch"
+                                   ? Layout::BackGroundImageMode::STRETCH
+                                   : Layout::BackGroundImageMode::CENTRE);
+      p.setBackGroundImage(str(j, "backgroundImage"));
+    }
+    if (j.contains("clipping")) p.setClippingEnabled(j["clipping"].get<bool>());
+  }
+
+  void applyKind(Widget& w, const json& j, const std::string& where) const {
+    if (auto* list = dynamic_cast<ListView*>(&w)) {
+      applyPanel(*list, j, where);
+      if (j.contains("direction")) list->setDirection(direction(str(j, "direction")));
+      if (j.contains("itemsMargin")) list->setItemsMargin(j["itemsMargin"].get<float>());
+      if (j.contains("gravity")) {
+        static const std::map<std::string, ListView::Gravity> g = {
+            {"left", ListView::Gravity::LEFT},
+            {"right", ListView::Gravity::RIGHT},
+            {"centerHorizontal", ListView::Gravity::CENTER_HORIZONTAL},
+            {"top", ListView::Gravity::TOP},
+            {"bottom", ListView::Gravity::BOTTOM},
+            {"centerVertical", ListView::Gravity::CENTER_VERTICAL}};
+        auto it = g.find(str(j, "gravity"));
+        if (it == g.end()) fail(where, "unknown gravity \"" + str(j, "gravity") + "\"");
+        list->setGravity(it->second);
+      }
+      if (j.contains("bounce")) list->setBounceEnabled(j["bounce"].get<bool>());
+      if (j.contains("inertia")) list->setInertiaScrollEnabled(j["inertia"].get<bool>());
+    } else if (auto* sv = dynamic_cast<ScrollView*>(&w)) {
+      applyPanel(*sv, j, where);
+      if (j.contains("direction")) sv->setDirection(direction(str(j, "direction")));
+      if (j.contains("bounce")) sv->setBounceEnabled(j["bounce"].get<bool>());
+      if (j.contains("inertia")) sv->setInertiaScrollEnabled(j["inertia"].get<bool>());
+    } else if (auto* p = dynamic_cast<Layout*>(&w)) {
+      applyPanel(*p, j, where);
+    } else if (auto* b = dynamic_cast<Button*>(&w)) {
+      b->loadTextures(str(j, "normal"), str(j, "pressed"), str(j, "disabled"));
+      if (j.contains("titleFont")) b->setTitleFontName(str(j, "titleFont"));
+      if (j.contains("titleFontSize")) b->setTitleFontSize(j["titleFontSize"].get<float>());
+      if (j.contains("titleColor")) b->setTitleColor(color(j["titleColor"], where));
+      if (j.contains("title")) b->setTitleText(str(j, "title"));
+      if (j.contains("pressedAction")) b->setPressedActionEnabled(j["pressedAction"].get<bool>());
+      if (j.contains("zoomScale")) b->setZoomScale(j["zoomScale"].get<float>());
+    } else if (auto* c = dynamic_cast<CheckBox*>(&w)) {
+      c->loadTextures(str(j, "background"), str(j, "backgroundSelected"), str(j, "cross"),
+                      str(j, "backgroundDisabled"), str(j, "crossDisabled"));
+      if (j.contains("selected")) c->setSelected(j["selected"].get<bool>());
+    } else if (auto* iv = dynamic_cast<ImageView*>(&w)) {
+      if (j.contains("image")) iv->loadTexture(str(j, "image"));
+      if (j.contains("flipX")) iv->setFlippedX(j["flipX"].get<bool>());
+      if (j.contains("flipY")) iv->setFlippedY(j["flipY"].get<bool>());
+    } else if (auto* t = dynamic_cast<Text*>(&w)) {
+      if (j.contains("font")) t->setFontName(str(j, "font"));
+      if (j.contains("fontSize")) t->setFontSize(j["fontSize"].get<float>());
+      t->setTextColor(color4(j, "textColor", where, Color4B(255, 255, 255, 255)));
+      if (j.contains("areaSize"))
+        t->setTextAreaSize(
+            Size(vec2(j, "areaSize", where, {}).x, vec2(j, "areaSize", where, {}).y));
+      if (j.contains("hAlign")) t->setTextHorizontalAlignment(hAlign(str(j, "hAlign")));
+      if (j.contains("vAlign")) t->setTextVerticalAlignment(vAlign(str(j, "vAlign")));
+      if (j.contains("outline")) {
+        const json& o = j["outline"];
+        t->enableOutline(color4(o, "color", where, Color4B(0, 0, 0, 255)), o.value("width", 1));
+      }
+      if (j.contains("shadow")) {
+        const json& s = j["shadow"];
+        Vec2 off = vec2(s, "offset", where, {2, -2});
+        t->enableShadow(color4(s, "color", where, Color4B(0, 0, 0, 128), "alpha"),
+                        Size(off.x, off.y));
+      }
+      t->setString(str(j, "text"));
+    } else if (auto* bm = dynamic_cast<TextBMFont*>(&w)) {
+      if (j.contains("fnt")) bm->setFntFile(str(j, "fnt"));
+      bm->setString(str(j, "text"));
+    } else if (auto* bar = dynamic_cast<LoadingBar*>(&w)) {
+      if (j.contains("image")) bar->loadTexture(str(j, "image"));
+      if (j.contains("percent")) bar->setPercent(j["percent"].get<float>());
+      if (str(j, "direction") == "right") bar->setDirection(LoadingBar::Direction::RIGHT);
+    } else if (auto* tf = dynamic_cast<TextField*>(&w)) {
+      if (j.contains("font")) tf->setFontName(str(j, "font"));
+      if (j.contains("fontSize")) tf->setFontSize(j["fontSize"].get<float>());
+      if (j.contains("textColor")) {
+        tf->setTextColor(color4(j, "textColor", where, Color4B(255, 255, 255, 255)));
+      }
+      if (j.contains("placeholderColor")) {
+        tf->setPlaceHolderColor(color4(j, "placeholderColor", where, Color4B(160, 160, 160, 255)));
+      }
+      if (j.contains("backgroundImage")) tf->setBackGroundImage(str(j, "backgroundImage"));
+      if (j.contains("maxLength")) tf->setMaxLength(j["maxLength"].get<size_t>());
+      if (j.contains("password")) tf->setPasswordEnabled(j["password"].get<bool>());
+      tf->setPlaceHolder(str(j, "placeholder"));
+      tf->setString(str(j, "text"));
+    }
+  }
+
+  WidgetPtr build(const json& j, const std::string& parentWhere) const {
+    if (!j.is_object()) fail(parentWhere, "a widget must be an object");
+    std::string name =
+        j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
+    std::string where = parentWhere + "/" + (name.empty() ? "?" : name);
+    if (!j.contains("kind") || !j["kind"].is_string()) fail(where, "\"kind\" is missing");
+    WidgetPtr w = make(j["kind"].get<std::string>(), where);
+    w->setName(name);
+    try {
+      applyKind(*w, j, where);
+      if (j.contains("size")) {
+        Vec2 s = vec2(j, "size", where, {});
+        w->setContentSize(Size(s.x, s.y));
+      }
+      if (auto* sv = dynamic_cast<ScrollView*>(w.get()); sv && j.contains("innerSize")) {
+        Vec2 s = vec2(j, "innerSize", where, {});
+        sv->setInnerContainerSize(Size(s.x, s.y));
+      }
+      w->setAnchorPoint(vec2(j, "anchor", where, w->getAnchorPoint()));
+      w->setPosition(vec2(j, "position", where, {}));
+      if (j.contains("scale")) {
+        if (j["scale"].is_number()) {
+          w->setScale(j["scale"].get<float>());
+        } else {
+          Vec2 s = vec2(j, "scale", where, {1, 1});
+          w->setScale(s.x, s.y);
+        }
+      }
+      if (j.contains("rotation")) w->setRotation(j["rotation"].get<float>());
+      if (j.contains("tag")) w->setTag(j["tag"].get<int>());
+      if (j.contains("z")) w->setLocalZOrder(j["z"].get<int>());
+      if (j.contains("opacity")) w->setOpacity(j["opacity"].get<uint8_t>());
+      if (j.contains("color")) w->setColor(color(j["color"], where));
+      if (j.contains("touchEnabled")) w->setTouchEnabled(j["touchEnabled"].get<bool>());
+      if (j.contains("swallowTouches")) w->setSwallowTouches(j["swallowTouches"].get<bool>());
+      if (j.contains("bright")) w->setBright(j["bright"].get<bool>());
+      if (j.contains("visible")) w->setVisible(j["visible"].get<bool>());
+      if (j.contains("enabled")) w->setEnabled(j["enabled"].get<bool>());
+    } catch (const json::exception& e) {
+      fail(where, std::string("bad value: ") + e.what());
+    }
+    if (j.contains("children")) {
+      if (!j["children"].is_array()) fail(where, "\"children\" must be a list");
+      auto* list = dynamic_cast<ListView*>(w.get());
+      for (const json& c : j["children"]) {
+        WidgetPtr child = build(c, where);
+        if (list) {
+          list->pushBackCustomItem(child);
+        } else {
+          w->addChild(child, child->getLocalZOrder());
+        }
+      }
+    }
+    return w;
+  }
+};
+
+}  // namespace
+
+WidgetPtr LayoutReader::loadFromString(const std::string& text, const std::string& source) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::exception& e) {
+    throw Error("layout file " + source + ": not JSON (" + e.what() + ")");
+  }
+  Reader r{source};
+  if (!j.is_object() || !j.contains("root")) r.fail("top", "\"root\" is missing");
+  return r.build(j["root"], "");
+}
+
+WidgetPtr LayoutReader::load(const std::string& path) {
+  auto text = file_utils::readText(path);
+  if (!text) throw Error("layout file missing: " + path + " (" + file_utils::fullPath(path) + ")");
+  return loadFromString(*text, path);
+}
+
+void throwWidgetNotFound(const Node* root, const std::string& name, bool wrongKind,
+                         const char* kind) {
+  std::string under = root ? root->getName() : std::string();
+  if (wrongKind) {
+    throw Error("widget \"" + name + "\" under \"" + under + "\" is a " + kind +
+                ", not the kind asked for");
+  }
+  throw Error("widget \"" + name + "\" not found under \"" + under + "\"");
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "modules/acts_data.h"
+
+#include "config/global_config.h"
+#include "modules/pvpranking_data.h"
+
+namespace acts_data {
+
+const common_tools::FrozenMap<int> AMT{
+    {"ActPVPRanking", global_config::ACT_MSG_START + 1},
+    {"ActGrowGifts", global_config::ACT_MSG_START + 2},
+    {"ActTimingGifts", global_config::ACT_MSG_START + 3},
+};
+
+CMessageChannel& channel() {
+  static CMessageChannel c("acts_data", global_config::ACT_MSG_START,
+                           {"pvpranking_data", "growgifts_data", "timinggifts_data"});
+  return c;
+}
+
+void load() {
+  // Of the three services only the ranking battle hears pushes; the gift
+  // services have neither init nor a push handler.
+  channel().provideService("pvpranking_data", {nullptr, pvpranking_data::onServerPush});
+  data_manager::setActivityChannel([](const Json& record) { channel().onServerPush(record); },
+                                   [](const UserPtr& user) { channel().init(user); });
+}
+
+}  // namespace acts_data

@@ -1,0 +1,53 @@
+#pragma once
+
+// The activity channel: sub-typed messages from ACT_MSG_START + 1, the twin of
+// the module channel (mods_data) with its own table, services and bus ("a_...").
+
+#include <string>
+#include <utility>
+
+#include "modules/mods_data.h"
+
+namespace acts_data {
+
+using common_tools::Json;
+using data_manager::UserPtr;
+using mods_data::CMessageChannel;
+
+// The activity message types: ActPVPRanking 2001, ActGrowGifts 2002,
+// ActTimingGifts 2003.
+extern const common_tools::FrozenMap<int> AMT;
+
+CMessageChannel& channel();
+
+// Gives the channel its services and hands its push receiver and binding to the
+// data layer; the data layer's loading calls it once, before the first login.
+void load();
+
+inline void init(const UserPtr& user) {
+  channel().init(user);
+}
+inline const UserPtr& gUser() {
+  return channel().gUser;
+}
+inline void sendRequest(CMessageChannel::OnSuccess funcDo, CMessageChannel::OnFailure onFinish,
+                        int amt, int subamt, const Json& args = Json::array()) {
+  channel().sendRequest(std::move(funcDo), std::move(onFinish), amt, subamt, args);
+}
+inline void onServerPush(const Json& data) {
+  channel().onServerPush(data);
+}
+template <class... A>
+void dispatchEvent(const std::string& event, A&&... args) {
+  channel().dispatchEvent(event, std::forward<A>(args)...);
+}
+template <class... A>
+void addListener(const std::string& event, A&&... args) {
+  channel().addListener(event, std::forward<A>(args)...);
+}
+template <class... A>
+void removeListener(const std::string& event, A&&... args) {
+  channel().removeListener(event, std::forward<A>(args)...);
+}
+
+}  // namespace acts_data

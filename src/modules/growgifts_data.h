@@ -1,0 +1,31 @@
+#pragma once
+
+// The growth gifts' requests on the activity channel (ActGrowGifts): the states
+// of the level, recharge and online rows, and the claim of a row's gift.
+
+#include <functional>
+#include <vector>
+
+#include "common/common_tools.h"
+#include "data/user.h"
+
+namespace growgifts_data {
+
+using common_tools::Json;
+
+// (status, states): the reply's `states`, aligned with the ids asked; null on
+// failure.
+using OnStates = std::function<void(int status, const Json& states)>;
+// (status, gifts, state): the displayable gifts when the claim gave some (they
+// are already applied to the bound player), else none and the reply's `state`.
+using OnGifts = std::function<void(int status, const data_manager::VisualAwardInfoPtr& gifts,
+                                   const Json& state)>;
+
+// Level rows (sub-type 1), recharge rows (2), online rows (3).
+void queryState1(const std::vector<int>& ids, OnStates onFinish);
+void queryState2(const std::vector<int>& ids, OnStates onFinish);
+void queryState3(const std::vector<int>& ids, OnStates onFinish);
+// Claims row `id` (sub-type 4).
+void getMyGifts(int id, OnGifts onFinish);
+
+}  // namespace growgifts_data

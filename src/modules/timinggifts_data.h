@@ -1,0 +1,24 @@
+#pragma once
+
+// The timed meal gifts' requests on the activity channel (ActTimingGifts).
+
+#include <functional>
+
+#include "common/common_tools.h"
+#include "data/user.h"
+
+namespace timinggifts_data {
+
+using common_tools::Json;
+
+using OnStates = std::function<void(int status, const Json& states)>;
+// (status, gifts): the displayable gifts of a claim (already applied to the
+// bound player), none when the reply carried none.
+using OnGifts = std::function<void(int status, const data_manager::VisualAwardInfoPtr& gifts)>;
+
+// Sub-type 1: the reply's `states`.
+void queryState(OnStates onFinish);
+// Sub-type 2, with no window: the server decides which window is claimed.
+void getMyGifts(OnGifts onFinish);
+
+}  // namespace timinggifts_data

@@ -1,0 +1,48 @@
+#include "shell/global_setup.h"
+
+#include "common/common_tools.h"
+#include "common/console.h"
+#include "common/global.h"
+#include "common/logger.h"
+#include "engine/error_hook.h"
+#include "engine/stack_trace.h"
+
+namespace global_setup {
+
+namespace {
+bool gRan = false;
+}
+
+void run() {
+  if (gRan) return;
+  gRan = true;
+  common_tools::randomSeed(static_cast<std::uint64_t>(common_tools::deviceClock().now()));
+  (void)gUIEventMgr();
+}
+
+bool hasRun() {
+  return gRan;
+}
+
+void installErrorHook() {
+  engine::setErrorHook([](const std::string& message, const std::string& trace) {
+    globalErrorHook(message, trace);
+  });
+}
+
+}  // namespace global_setup
+
+void globalErrorHook(const std::string& message, const std::string& trace) {
+  try {
+    const std::string stack = trace.empty() ? engine::stackTrace(1) : trace;
+    logger::report(message, stack);  // guarded: a failing report is printed, not repeated
+    const std::string rule(40, '-');
+    console::print(rule);
+    console::print("Uncaught error: " + message);
+    console::print("");
+    console::print(stack);
+    console::print(rule);
+  } catch (...) {
+    // The last stop of an error: it must never raise one of its own.
+  }
+}

@@ -1,0 +1,81 @@
+#include "common/debug_tools.h"
+
+#include <gtest/gtest.h>
+
+#include "common/console_capture.h"
+#include "engine/scheduler.h"
+
+namespace {
+
+using common_tools::Json;
+
+TEST(DebugTools, RaisersFrameTheirMessage) {
+  ConsoleCapture out;
+  struct Case {
+    void (*raise)();
+    const char* message;
+  } cases[] = {
+      {debug_tools::errorNotImplemented, "ERROR: 该功能暂未实现！"},
+      {debug_tools::errorUnknown, "ERROR: 未知错误！"},
+      {debug_tools::errorServerFailed, "ERROR: 服务器错误！"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.raise();
+      FAIL();
+    } catch (const debug_tools::RaisedError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+      EXPECT_FALSE(e.trace().empty());
+    }
+  }
+  EXPECT_EQ(out.lines.size(), 3u);  // a stack printed before each raise
+}
+
+TEST(DebugTools, WarningBlockHasFiveLines) {
+  ConsoleCapture out;
+  debug_tools::warningMessage("主线任务已全部完成！");
+  ASSERT_EQ(out.lines.size(), 5u);
+  EXPECT_EQ(out.lines[0], "--- WARNING! ------------------------------------------");
+  EXPECT_EQ(out.lines[0].size(), 55u);
+  EXPECT_EQ(out.lines[1], "主线任务已全部完成！");
+  EXPECT_EQ(out.lines[2], std::string(55, '-'));
+  EXPECT_EQ(out.lines[4], std::string(55, '-'));
+}
+
+TEST(DebugTools, PrintTableOfAValueThatIsNoTable) {
+  ConsoleCapture out;
+  debug_tools::printTable(Json(5));
+  EXPECT_EQ(out.lines, (std::vector<std::string>{"--------- NOT A TABLE! ---------", "number: 5",
+                                                 std::string(32, '-')}));
+}
+
+TEST(DebugTools, PrintTableWithADepthLimit) {
+  ConsoleCapture out;
+  Json t{{"a", "x\"y"}, {"b", Json{{"c", 1}}}};
+  debug_tools::printTable(t, 1);
+  ASSERT_EQ(out.lines.size(), 5u);
+  EXPECT_EQ(out.lines[0].rfind("--------- table: ", 0), 0u);
+  EXPECT_EQ(out.lines[1], R"("a"="x\"y",)");
+  EXPECT_EQ(out.lines[2], R"("b"={)");
+  EXPECT_EQ(out.lines[3], "},");
+  EXPECT_EQ(out.lines[4], std::string(36, '-'));
+}
+
+TEST(DebugTools, PrintTableNestsWithoutALimit) {
+  ConsoleCapture out;
+  debug_tools::printTable(Json{{"b", Json::array({true, "s"})}});
+  EXPECT_EQ(std::vector<std::string>(out.lines.begin() + 1, out.lines.end()),
+            (std::vector<std::string>{R"("b"={)", "  1=true,", R"(  2="s",)", "},",
+                                      std::string(36, '-')}));
+}
+
+TEST(DebugTools, LayoutAidNeedsAParentAndTimeScaleIsTheSchedulers) {
+  ConsoleCapture out;
+  debug_tools::enableInfoDisplay(engine::Node::create());
+  EXPECT_EQ(out.lines, std::vector<std::string>{"argument error"});
+  debug_tools::setTimeScale(2);
+  EXPECT_EQ(engine::Scheduler::instance().getTimeScale(), 2);
+  debug_tools::setTimeScale(1);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "config/task_config.h"
+
+#include <gtest/gtest.h>
+
+using common_tools::Json;
+using namespace task_config;
+
+namespace {
+
+struct Player : TaskOwner {
+  long long progress = 0;
+  long long getProgress() const override { return progress; }
+};
+
+TaskPtr daily(int id, std::optional<long long> ec = std::nullopt) {
+  auto t = CTask::newInstance3({}, TT.DailyTask, id);
+  if (t) t->currentEC = ec;
+  return t;
+}
+
+TEST(TaskConfig, DailyTaskStates) {
+  struct Case {
+    std::optional<long long> count;
+    int state;
+  } cases[] = {
+      {std::nullopt, TS.Normal}, {0, TS.Normal},  {9, TS.Normal},  {10, TS.Finish},
+      {12, TS.Finish},           {-1, TS.Closed}, {-2, TS.Finish}, {-3, TS.Normal},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(daily(1, c.count)->getState(), c.state) << c.count.value_or(999);
+}
+
+TEST(TaskConfig, MainLineTaskFollowsTheProgress) {
+  auto player = std::make_shared<Player>();
+  auto task = CTask::newInstance3(player, TT.MainBarrierTask, 1);
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->getMainBid(), 1);
+  EXPECT_EQ(task->getState(), TS.Normal);
+  player->progress = 1;
+  EXPECT_EQ(task->getState(), TS.Finish);
+  // A task whose player is gone reads no progress.
+  player.reset();
+  EXPECT_EQ(task->getState(), TS.Normal);
+}
+
+TEST(TaskConfig, FirstMainLineTaskAsGiven) {
+  auto task = CTask::newInstance3({}, TT.MainBarrierTask, 1);
+  EXPECT_EQ(task->getName(), "宛县诛敌");
+  EXPECT_EQ(task->getDescription(), "击败黄巾之乱-赵弘");
+  EXPECT_EQ(task->getExp(), 100);
+  EXPECT_EQ(task->getMoney(), 500);
+  EXPECT_EQ(task->getCount(), 0);
+  EXPECT_EQ(task->getEnableLevel(), 0);
+  EXPECT_EQ(task->getDailyDET(), std::nullopt);
+  auto awards = task->getAwards();
+  ASSERT_EQ(awards.size(), 1u);
+  EXPECT_EQ(awards[0]->pid, 5044);
+  EXPECT_EQ(awards[0]->count, 20);
+  EXPECT_EQ(task->getAwards()[0], awards[0]);  // kept
+}
+
+TEST(TaskConfig, MainLineTasksRunOutWithAWarning) {
+  int last = static_cast<int>(MBarrierTasks().size());
+  EXPECT_NE(CTask::newInstance3({}, TT.MainBarrierTask, last), nullptr);
+  EXPECT_EQ(CTask::newInstance3({}, TT.MainBarrierTask, last + 1), nullptr);
+  EXPECT_EQ(CTask::newInstance3({}, TT.MainBarrierTask, 0), nullptr);
+}
+
+TEST(TaskConfig, UnknownKindIsAnError) {
+  try {
+    CTask::newInstance3({}, 3, 1);
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "ERROR: Unknown TaskType!");
+  }
+}
+
+TEST(TaskConfig, WireIdsAreZeroBased) {
+  auto first = daily(taskIdFromWire(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->id, 1);
+  EXPECT_EQ(first->getName(), "征战四方(普通)");
+  EXPECT_EQ(daily(13)->wireId(), 12);
+  EXPECT_EQ(taskIdToWire(13), 12);
+  // A wire id outside 0-12 names no daily task.
+  EXPECT_EQ(daily(taskIdFromWire(13)), nullptr);
+  EXPECT_EQ(daily(taskIdFromWire(-1)), nullptr);
+}
+
+TEST(TaskConfig, DailyRowsAsGiven) {
+  ASSERT_EQ(DailyTasks().size(), 13u);
+  struct Case {
+    int id;
+    int event;
+    int count;
+    int level;
+  } cases[] = {{1, DET.PvePuTong, 10, 1}, {4, DET.PveJingYing, 10, 1},  {5, DET.Pvp, 5, 14},
+               {7, DET.PvpWin, 3, 14},    {9, DET.ShowWithPoint, 2, 1}, {12, DET.ActFarming, 1, 1},
+               {13, DET.ActBLCX, 1, 8}};
+  for (const auto& c : cases) {
+    auto t = daily(c.id);
+    EXPECT_EQ(t->getDailyDET(), c.event) << c.id;
+    EXPECT_EQ(t->getCount(), c.count) << c.id;
+    EXPECT_EQ(t->getEnableLevel(), c.level) << c.id;
+  }
+  // Shown from their level on: 5-7 at 14, 13 at 8.
+  for (int id = 1; id <= 13; ++id) {
+    int level = daily(id)->getEnableLevel();
+    EXPECT_EQ(level, id >= 5 && id <= 7 ? 14 : id == 13 ? 8 : 1) << id;
+  }
+  auto t2 = daily(2);
+  EXPECT_EQ(t2->getExp(), 500);
+  EXPECT_EQ(t2->getMoney(), 0);
+  EXPECT_EQ(t2->getIngot(), 10);
+}
+
+TEST(TaskConfig, RewardItems) {
+  EXPECT_TRUE(daily(2)->getAwards().empty());
+  auto task5 = daily(5);
+  const auto& five = task5->getAwards();
+  ASSERT_EQ(five.size(), 1u);
+  EXPECT_EQ(five[0]->pid, 6002);
+  EXPECT_EQ(five[0]->count, 5);
+}
+
+TEST(TaskConfig, RewardFormsOfAMainLineRow) {
+  Json dailyDoc = {{"DailyTasks", Json::array()}};
+  Json mainDoc = Json::parse(R"({"MBarrierTasks": [
+    {"barrierID": 1, "name": "a", "propIDs": [1001, 1003]},
+    {"barrierID": 2, "name": "b", "propIDs": 6001, "propCounts": 4},
+    {"barrierID": 3, "name": "c", "propIDs": 6002},
+    {"barrierID": 4, "name": "d", "propIDs": [1001, 77777, 1002], "propCounts": [1, 2, 3]}
+  ]})");
+  task_config::testing::loadFrom(catalog_loader::CatalogFile("d.json", dailyDoc),
+                                 catalog_loader::CatalogFile("m.json", mainDoc));
+  auto counts = [](int id) {
+    std::vector<std::pair<int, long long>> out;
+    for (const auto& p : CTask::newInstance3({}, TT.MainBarrierTask, id)->getAwards())
+      out.emplace_back(p->pid, p->count);
+    return out;
+  };
+  using V = std::vector<std::pair<int, long long>>;
+  EXPECT_EQ(counts(1), (V{{1001, 1}, {1003, 1}}));  // no counts: one of each
+  EXPECT_EQ(counts(2), (V{{6001, 4}}));
+  EXPECT_EQ(counts(3), (V{{6002, 1}}));
+  EXPECT_EQ(counts(4), (V{{1001, 1}, {1002, 3}}));  // an unknown item is left out
+  EXPECT_EQ(CTask::newInstance3({}, TT.MainBarrierTask, 1)->getExp(), std::nullopt);
+  task_config::testing::restore();
+}
+
+TEST(TaskConfig, FrozenEnums) {
+  EXPECT_EQ(TT["MainBarrierTask"], 2);
+  EXPECT_EQ(TS["Closed"], -1);
+  EXPECT_EQ(DET["ActBLCX"], 10);
+  EXPECT_THROW(TS["Open"], common_tools::FrozenTableError);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "engine/particle.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/action.h"
+#include "engine/app.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/scene.h"
+
+using namespace engine;
+
+namespace {
+
+struct ParticleFixture : ::testing::Test {
+  Headless app;
+  ScenePtr scene = Scene::create();
+  void SetUp() override { Director::instance().runWithScene(scene); }
+};
+
+TEST_F(ParticleFixture, EmitsForItsDurationThenRemovesItselfWhenDone) {
+  auto sun = ParticleSystem::createSun();
+  sun->setDuration(0.5f);
+  sun->setLife(0.2f);
+  sun->setLifeVar(0.1f);
+  sun->setAutoRemoveOnFinish(true);
+  scene->addChild(sun);
+  // The end of emission is an event of its own, exactly at the duration.
+  app.advance(0);
+  auto step = app.advanceToNextEvent();
+  ASSERT_TRUE(step);
+  EXPECT_DOUBLE_EQ(*step, 0.5);
+  EXPECT_FALSE(sun->isActive());
+
+  auto glow = ParticleSystem::createSun();
+  glow->setDuration(0.5f);
+  glow->setLife(0.2f);
+  glow->setLifeVar(0.1f);
+  glow->setAutoRemoveOnFinish(true);
+  scene->addChild(glow);
+  app.advanceFrames(30, 1.0 / 60);
+  app.advance(0.01);
+  EXPECT_FALSE(glow->isActive());
+  EXPECT_GT(glow->getParticleCount(), 0);  // the last particles still live
+  EXPECT_TRUE(glow->getParent());
+  app.advanceFrames(30, 1.0 / 60);  // longer than any particle's life (0.3 s)
+  EXPECT_EQ(glow->getParticleCount(), 0);
+  EXPECT_EQ(glow->getParent(), nullptr);
+}
+
+TEST_F(ParticleFixture, StopResetAndActions) {
+  auto fire = ParticleSystem::createFire();
+  scene->addChild(fire);
+  app.advanceFrames(10, 0.05);
+  EXPECT_GT(fire->getParticleCount(), 0);
+  fire->stopSystem();
+  EXPECT_FALSE(fire->isActive());
+  app.advanceFrames(80, 0.05);  // fire particles live up to 3.25 s
+  EXPECT_EQ(fire->getParticleCount(), 0);
+  EXPECT_TRUE(fire->getParent());  // not auto-removing
+  fire->resetSystem();
+  EXPECT_TRUE(fire->isActive());
+  fire->runAction(MoveTo::create(0.5, {100, 200}));
+  app.runFor(0.5);
+  EXPECT_EQ(fire->getPosition(), Vec2(100, 200));
+  EXPECT_GT(fire->getParticleCount(), 0);
+}
+
+TEST(Particle, PresetsAndTheSettersTheGameUses) {
+  Headless app;
+  auto sun = ParticleSystem::createSun();
+  EXPECT_EQ(sun->getDuration(), ParticleSystem::kDurationInfinity);
+  EXPECT_TRUE(sun->isBlendAdditive());
+  sun->setStartColor({200, 204, 0.2f, 0.5f});
+  sun->setEndColor({200, 204, 0.2f, 0.2f});
+  sun->setStartSize(60);
+  sun->setLife(0.2f);
+  sun->setLifeVar(0.1f);
+  EXPECT_EQ(sun->getStartColor(), (Color4F{200, 204, 0.2f, 0.5f}));
+  EXPECT_EQ(sun->getStartSize(), 60);
+  EXPECT_EQ(ParticleSystem::createFire()->getPosVar(), Vec2(40, 20));
+}
+
+TEST(Particle, ReadsPlistAndJsonFilesAndSurvivesMissingOnes) {
+  Headless app;
+  std::string dir = "/tmp/h2_particle_test";
+  std::string plist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>maxParticles</key><integer>40</integer>
+  <key>duration</key><real>2.5</real>
+  <key>particleLifespan</key><real>0.5</real>
+  <key>startParticleSize</key><real>12</real>
+  <key>finishParticleSize</key><real>4</real>
+  <key>gravityx</key><real>0</real>
+  <key>gravityy</key><real>-100</real>
+  <key>startColorRed</key><real>1</real>
+  <key>startColorGreen</key><real>0.5</real>
+  <key>startColorBlue</key><real>0.25</real>
+  <key>startColorAlpha</key><real>1</real>
+  <key>blendFuncSource</key><integer>770</integer>
+  <key>blendFuncDestination</key><integer>771</integer>
+  <key>textureFileName</key><string>circle.png</string>
+</dict></plist>)";
+  ASSERT_TRUE(file_utils::writeText(dir + "/frame.plist", plist));
+  auto p = ParticleSystem::createWithFile(dir + "/frame.plist");
+  EXPECT_EQ(p->getTotalParticles(), 40);
+  EXPECT_FLOAT_EQ(p->getDuration(), 2.5f);
+  EXPECT_FLOAT_EQ(p->getLife(), 0.5f);
+  EXPECT_FLOAT_EQ(p->getEmissionRate(), 80);
+  EXPECT_EQ(p->getGravity(), Vec2(0, -100));
+  EXPECT_EQ(p->getStartColor(), (Color4F{1, 0.5f, 0.25f, 1}));
+  EXPECT_FALSE(p->isBlendAdditive());
+
+  ASSERT_TRUE(
+      file_utils::writeText(dir + "/glow.json", R"({"maxParticles": 10, "particleLifespan": 2})"));
+  auto j = ParticleSystem::createWithFile(dir + "/glow.json");
+  EXPECT_EQ(j->getTotalParticles(), 10);
+  EXPECT_FLOAT_EQ(j->getEmissionRate(), 5);
+
+  auto missing = ParticleSystem::createWithFile("Particle/none.plist");
+  EXPECT_FALSE(missing->isActive());
+  missing->update(1);
+  EXPECT_EQ(missing->getParticleCount(), 0);
+}
+
+}  // namespace
