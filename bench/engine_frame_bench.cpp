@@ -13,8 +13,10 @@
 
 #include "engine/action.h"
 #include "engine/app.h"
+#include "engine/clipping_node.h"
 #include "engine/director.h"
 #include "engine/label.h"
+#include "engine/layer.h"
 #include "engine/renderer.h"
 #include "engine/scheduler.h"
 #include "engine/sprite.h"
@@ -22,15 +24,17 @@
 // Counts heap allocations, so that the frame benchmarks can show they make none.
 std::atomic<long> gAllocations{0};
 
-void* operator new(std::size_t size) {
+// Out of line: inlined into a caller, g++ 12 pairs the malloc of one with the free of the
+// other and warns of a mismatch that is not there.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
 
@@ -182,3 +186,89 @@ void BM_Rasterise_BareSdl(benchmark::State& state) {
 BENCHMARK(BM_Rasterise_BareSdl)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// One frame of update, draw-list building and rasterising of `scene`, per iteration.
+void runFrames(benchmark::State& state, const ScenePtr& scene) {
+  Director::instance().runWithScene(scene);
+  Offscreen out;
+  Renderer renderer;
+  for (auto _ : state) {
+    Director::instance().mainLoop(1.0 / 60, &renderer);
+    SDL_SetRenderDrawColor(out.sdl, 0, 0, 0, 255);
+    SDL_RenderClear(out.sdl);
+    renderer.rasterise(out.sdl, Director::kDesignSize);
+    SDL_RenderFlush(out.sdl);
+  }
+}
+
+// The tutorial's overlay: a full-screen dim with one bright hole, cut by `clip` with `stencil`.
+ScenePtr overlayScene(const NodePtr& clip) {
+  auto scene = Scene::create();
+  clip->addChild(LayerColor::create({0, 0, 0, 120}));
+  scene->addChild(clip);
+  return scene;
+}
+
+// The hole's stencil is a sprite: its shape comes from the image's alpha, so it takes the
+// masked path, not the clip-rectangle one.
+NodePtr holeStencil() {
+  auto stencil = Sprite::create(benchImage());
+  stencil->setPosition(360, 640);
+  stencil->setScale(2);
+  return stencil;
+}
+
+void BM_Frame_InvertedClippingHole(benchmark::State& state) {
+  Headless app;
+  auto clip = ClippingNode::create(holeStencil());
+  clip->setInverted(true);
+  runFrames(state, overlayScene(clip));
+}
+BENCHMARK(BM_Frame_InvertedClippingHole)->Unit(benchmark::kMicrosecond);
+
+// A solid rectangle as the stencil: the clip-rectangle path.
+void BM_Frame_InvertedClippingRectangle(benchmark::State& state) {
+  Headless app;
+  auto stencil = LayerColor::create({255, 255, 255, 255}, 128, 128);
+  stencil->setPosition(296, 576);
+  auto clip = ClippingNode::create(stencil);
+  clip->setInverted(true);
+  runFrames(state, overlayScene(clip));
+}
+BENCHMARK(BM_Frame_InvertedClippingRectangle)->Unit(benchmark::kMicrosecond);
+
+// For comparison: the same overlay masked the way a full-screen stencil pass does it (the whole
+// content and the whole stencil drawn off-screen and masked on the CPU each frame).
+class FullScreenMaskedNode : public Node {
+ public:
+  NodePtr stencil;
+  std::shared_ptr<RenderTarget> content = std::make_shared<RenderTarget>(Director::kDesignSize);
+  std::shared_ptr<RenderTarget> mask = std::make_shared<RenderTarget>(Director::kDesignSize);
+  void visit(Renderer& renderer, const Transform& parentWorld, uint8_t opacity,
+             Color3B color) override {
+    Transform world = parentWorld * getNodeToParentTransform();
+    renderer.beginTarget(content.get());
+    Node::visit(renderer, parentWorld, opacity, color);
+    renderer.endTarget();
+    renderer.beginTarget(mask.get());
+    stencil->visit(renderer, world, 255, Color3B::white());
+    renderer.endTarget();
+    renderer.maskTarget(content.get(), mask.get(), true);
+    drawFullScreenTarget(renderer, content);
+  }
+};
+
+void BM_Frame_InvertedClippingHole_FullScreenMask(benchmark::State& state) {
+  Headless app;
+  auto clip = makeNode<FullScreenMaskedNode>();
+  clip->stencil = holeStencil();
+  runFrames(state, overlayScene(clip));
+}
+BENCHMARK(BM_Frame_InvertedClippingHole_FullScreenMask)->Unit(benchmark::kMicrosecond);
+
+// The frame the overlay's figures are read against: the dim alone, no clipping.
+void BM_Frame_FullScreenDimOnly(benchmark::State& state) {
+  Headless app;
+  runFrames(state, overlayScene(Node::create()));
+}
+BENCHMARK(BM_Frame_FullScreenDimOnly)->Unit(benchmark::kMicrosecond);

@@ -37,7 +37,9 @@ class FrozenTableError : public engine::Error {
 namespace detail {
 template <class T>
 std::string toText(const T& value) {
-  if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return value ? "true" : "false";
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     return std::string(std::string_view(value));
   } else if constexpr (requires(std::ostream & os, const T& v) { os << v; }) {
     std::ostringstream out;

@@ -31,6 +31,14 @@ std::shared_ptr<engine::Armature> makeArmature(const ArmatureCfg& cfg) {
   throw common_tools::FrozenTableError("ERROR: " + what + " not exist!");
 }
 
+// A record field that picks a row of a table (kind, colour, grade, general
+// type): a fraction would otherwise be cut silently to a neighbouring row.
+int tableKey(const CCardBase& card, const char* field) {
+  double v = card.num(field);
+  if (v != std::floor(v)) notExist(std::string(field) + "=" + formatNumber(v));
+  return asInt(v);
+}
+
 // Experience to the next level: E.
 double upExp(double L, double c, double g) {
   return std::ceil(20000 * (0.03 + (L - 1) * 0.0049) * (0.2 + (c - 1) * 0.15 + g * 0.05));
@@ -174,7 +182,7 @@ int CCardBase::whole(const char* field) const {
 
 void CBingData::init1(Record record) {
   userData = record ? std::move(record) : std::make_shared<Json>(Json::object());
-  changeType(asInt(num("btype")));
+  changeType(tableKey(*this, "btype"));
 }
 
 void CBingData::init1(const Json& record) {
@@ -182,8 +190,8 @@ void CBingData::init1(const Json& record) {
 }
 
 void CBingData::changeType(int btype) {
-  int color = getColor();
-  int number = asInt(num("number"));
+  int color = tableKey(*this, "color");
+  int number = tableKey(*this, "number");
   int attack = BAT[btype];
   std::string name = getBingName(btype, color, number);
   std::string desc = BDesc()[(btype - 1) * kColorCount + color];
@@ -333,7 +341,7 @@ std::shared_ptr<engine::Armature> CBingData::createArmatureNode() {
 
 void CJiangData::init1(Record record) {
   userData = record ? std::move(record) : std::make_shared<Json>(Json::object());
-  int jtype = asInt(num("jtype"));
+  int jtype = tableKey(*this, "jtype");
   config = getJiangConfigByType(jtype);
   oType = jtype;
   oBType = config->oBType;

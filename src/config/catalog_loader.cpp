@@ -1,5 +1,6 @@
 #include "config/catalog_loader.h"
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,9 @@ std::string kindOf(const Json& v) {
 }
 
 bool isWhole(const Json& v) {
+  // An unsigned value past the signed range would wrap to a negative id.
+  if (v.is_number_unsigned())
+    return v.get<unsigned long long>() <= static_cast<unsigned long long>(LLONG_MAX);
   if (v.is_number_integer()) return true;
   if (!v.is_number_float()) return false;
   double d = v.get<double>();

@@ -32,7 +32,8 @@ struct Campaign {
   std::vector<ChapterPtr> chapters;
 };
 
-void readStages(const catalog_loader::CatalogFile& file, const char* member, StageKind& kind) {
+void readStages(const catalog_loader::CatalogFile& file, const char* member, bool elite,
+                StageKind& kind) {
   catalog_loader::IdSet ids("nIndex");
   for (const auto& r : file.rows(member, "nIndex")) {
     auto b = std::make_shared<CBarrier>();
@@ -49,12 +50,13 @@ void readStages(const catalog_loader::CatalogFile& file, const char* member, Sta
     b->dOutMoney = r.integerIn("dOutMoney", 0, 1000000000);
     b->dOutExp = r.integerIn("dOutExp", 0, 1000000000);
     if (r.has("dOutProp")) {
-      std::vector<int> drops;
-      for (long long id : r.integers("dOutProp")) drops.push_back(static_cast<int>(id));
-      b->dOutProp = std::move(drops);
+      b->dOutProp = config_util::ints(r, "dOutProp");
     }
     b->bIsBoss = r.flagOr("bIsBoss", false);
     b->nMainJiang = static_cast<int>(r.integerIn("nMainJiang", 1, SLOTS_PER_STAGE));
+    // An elite row is elite from the start, so that a stage reached without a
+    // lookup (a list over all stages) still fights the elite line-up.
+    b->bIsJingYing = elite;
     kind.stages.push_back(std::move(b));
   }
 }
@@ -101,22 +103,21 @@ Campaign load(const catalog_loader::CatalogFile& file) {
   Campaign c;
   auto top = file.top();
   c.names = top.texts("CN", CHAPTER_COUNT);
-  readStages(file, "CNB", c.normal);
-  readStages(file, "CJB", c.elite);
+  readStages(file, "CNB", false, c.normal);
+  readStages(file, "CJB", true, c.elite);
   readEnemies(file, "NBB", "NBJ", c.normal);
   readEnemies(file, "JBB", "JBJ", c.elite);
   return c;
 }
 
-std::unique_ptr<Campaign>& current() {
-  static std::unique_ptr<Campaign> c;
+config_util::Catalogue<Campaign>& current() {
+  static config_util::Catalogue<Campaign> c(
+      [] { return load(catalog_loader::CatalogFile(kFile)); });
   return c;
 }
 
 Campaign& campaign() {
-  auto& c = current();
-  if (!c) c = std::make_unique<Campaign>(load(catalog_loader::CatalogFile(kFile)));
-  return *c;
+  return current().get();
 }
 
 StageKind& kindOf(const CBarrier& b) {
@@ -128,9 +129,7 @@ std::size_t firstRow(const CBarrier& b) {
 }
 
 std::optional<long long> stageId(const Json& id) {
-  auto n = config_util::toNumber(id);
-  if (!n) return std::nullopt;
-  return static_cast<long long>(*n);
+  return config_util::toInteger(id);
 }
 
 BarrierPtr stageOf(StageKind& kind, long long id) {
@@ -260,8 +259,8 @@ int getChapterIDByBarrierID(long long barrierID) {
 
 int getChapterIDByBarrierID(const Json& barrierID) {
   auto n = config_util::toNumber(barrierID);
-  if (!n) return 0;
-  if (*n < 1) return 0;
+  if (!n || *n < 1) return 0;
+  if (*n > static_cast<double>(getBarriersCount())) return CHAPTER_COUNT;
   return getChapterIDByBarrierID(static_cast<long long>(*n));
 }
 
@@ -323,10 +322,10 @@ void load() {
 
 namespace testing {
 void loadFrom(const catalog_loader::CatalogFile& file) {
-  current() = std::make_unique<Campaign>(load(file));
+  current().replace(load(file));
 }
 void restore() {
-  current().reset();
+  current().restore();
 }
 }  // namespace testing
 

@@ -336,7 +336,11 @@ class StarValue {
   bool isList() const { return kind_ == Kind::List; }
   // The number; for a list its first element; for "NULL" (or an empty list) 0.
   double number() const { return values_.empty() ? 0.0 : values_.front(); }
-  int integer() const { return static_cast<int>(number()); }
+  // The number cut to a whole one; a value no int can hold reads as 0.
+  int integer() const {
+    double n = number();
+    return n > -2147483648.0 && n < 2147483648.0 ? static_cast<int>(n) : 0;
+  }
   // The numbers: one for a number, none for "NULL".
   const std::vector<double>& list() const { return values_; }
   Json toJson() const;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "config/catalog_loader.h"
+#include "config/config_util.h"
 #include "config/shop_config.h"
 
 namespace gift_config {
@@ -18,12 +19,10 @@ common_tools::FrozenTable<int, GiftRow> readTables() {
     ids.add(r);
     g.gt = r.code("gt", GT, "GT");
     g.name = r.text("name");
-    for (long long id : r.integers("propIDs")) {
+    g.propIDs = config_util::ints(r, "propIDs");
+    for (int id : g.propIDs)
       if (!prop_config::getPropByPID(id)) r.fail("propIDs", "names no item " + std::to_string(id));
-      g.propIDs.push_back(static_cast<int>(id));
-    }
-    for (long long n : r.integers("propCounts", g.propIDs.size()))
-      g.propCounts.push_back(static_cast<int>(n));
+    g.propCounts = r.integers("propCounts", g.propIDs.size());
     g.money = r.integerOr("money", 0);
     g.ingot = r.integerOr("ingot", 0);
     g.droit = r.texts("droit");
@@ -64,9 +63,7 @@ const std::vector<prop_config::PropPtr>& getPropsByGT(int gt) {
   const GiftRow& row = gifts()[gt];
   auto it = built.find(gt);
   if (it == built.end()) {
-    std::vector<long long> ids(row.propIDs.begin(), row.propIDs.end());
-    std::vector<long long> counts(row.propCounts.begin(), row.propCounts.end());
-    it = built.emplace(gt, prop_config::getPropsByPIDsAndCounts(ids, counts)).first;
+    it = built.emplace(gt, prop_config::getPropsByPIDsAndCounts(row.propIDs, row.propCounts)).first;
   }
   return it->second;
 }

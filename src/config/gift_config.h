@@ -30,7 +30,7 @@ struct GiftRow {
   int gt = 0;
   std::string name;  // the stem of the player's operation-record fields
   std::vector<int> propIDs;
-  std::vector<int> propCounts;
+  std::vector<long long> propCounts;
   long long money = 0;
   long long ingot = 0;
   std::vector<std::string> droit;

@@ -43,7 +43,9 @@ std::optional<std::string> environmentFromCommandLine(const std::vector<std::str
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--env=", 0) == 0) return a.substr(6);
-    if (a == "--env" && i + 1 < args.size()) return args[i + 1];
+    // A bare "--env" names no environment, which load() refuses, rather than
+    // quietly falling back to the shipped (public) one.
+    if (a == "--env") return i + 1 < args.size() ? args[i + 1] : std::string();
   }
   if (const char* v = std::getenv("SANGUO_ENV"); v && *v) return std::string(v);
   return std::nullopt;

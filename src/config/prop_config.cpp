@@ -40,9 +40,8 @@ constexpr const char* kTableNames[CATEGORY_COUNT] = {
     "PSpecial",  "PFilter",   "PFunctional", "PRandom",    "PSet",
 };
 
-int intField(const catalog_loader::Row& r, const char* field) {
-  return static_cast<int>(r.integerIn(field, INT32_MIN, INT32_MAX));
-}
+using config_util::intField;
+
 int intFieldOr(const catalog_loader::Row& r, const char* field, int fallback) {
   return r.has(field) ? intField(r, field) : fallback;
 }
@@ -101,9 +100,10 @@ PropRow readRow(int category, std::size_t position, const catalog_loader::Row& r
       const Json& props = r.value("props");
       if (!props.is_object()) r.fail("props", "needs a record of item id -> count");
       for (auto it = props.begin(); it != props.end(); ++it) {
-        auto id = config_util::toInteger(Json(it.key()));
-        if (!id || !it.value().is_number_integer()) r.fail("props", "needs item id -> count");
-        row.props.emplace_back(static_cast<int>(*id), it.value().get<int>());
+        auto id = config_util::toInt(Json(it.key()));
+        auto count = config_util::toInt(it.value());
+        if (!id || !count || !it.value().is_number()) r.fail("props", "needs item id -> count");
+        row.props.emplace_back(*id, *count);
       }
       std::sort(row.props.begin(), row.props.end());
     }
@@ -112,14 +112,14 @@ PropRow readRow(int category, std::size_t position, const catalog_loader::Row& r
   return row;
 }
 
-struct Catalogue {
+struct Tables {
   std::vector<std::vector<PropRow>> tables;
   std::map<int, const PropRow*> cardItems;
   std::map<int, int> newbieGifts;
 };
 
-Catalogue load(const catalog_loader::CatalogFile& file) {
-  Catalogue c;
+Tables load(const catalog_loader::CatalogFile& file) {
+  Tables c;
   c.tables.resize(CATEGORY_COUNT);
   for (int category = 1; category <= CATEGORY_COUNT; ++category) {
     auto rows = file.rows(kTableNames[category - 1], "pid");
@@ -138,15 +138,13 @@ Catalogue load(const catalog_loader::CatalogFile& file) {
   return c;
 }
 
-std::unique_ptr<Catalogue>& current() {
-  static std::unique_ptr<Catalogue> c;
+config_util::Catalogue<Tables>& current() {
+  static config_util::Catalogue<Tables> c([] { return load(catalog_loader::CatalogFile(kFile)); });
   return c;
 }
 
-const Catalogue& catalogue() {
-  auto& c = current();
-  if (!c) c = std::make_unique<Catalogue>(load(catalog_loader::CatalogFile(kFile)));
-  return *c;
+const Tables& catalogue() {
+  return current().get();
 }
 
 const PropRow* rowOf(long long pid) {
@@ -272,11 +270,14 @@ PropPtr getPropByPID(const Json& pid) {
   return id ? CProp::newInstance1(*id) : nullptr;
 }
 
-std::vector<PropPtr> getPropsByPIDsAndCounts(const std::vector<long long>& pids,
-                                             const std::vector<long long>& counts) {
+namespace {
+
+template <class Id>
+std::vector<PropPtr> propsByIdsAndCounts(const std::vector<Id>& pids,
+                                         const std::vector<long long>& counts) {
   std::vector<PropPtr> out;
   for (std::size_t i = 0; i < pids.size(); ++i) {
-    auto prop = getPropByPID(pids[i]);
+    auto prop = getPropByPID(static_cast<long long>(pids[i]));
     if (!prop) {
       config_util::warn("unknown item id " + std::to_string(pids[i]) + " left out");
       continue;
@@ -285,6 +286,18 @@ std::vector<PropPtr> getPropsByPIDsAndCounts(const std::vector<long long>& pids,
     out.push_back(std::move(prop));
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<PropPtr> getPropsByPIDsAndCounts(const std::vector<long long>& pids,
+                                             const std::vector<long long>& counts) {
+  return propsByIdsAndCounts(pids, counts);
+}
+
+std::vector<PropPtr> getPropsByPIDsAndCounts(const std::vector<int>& pids,
+                                             const std::vector<long long>& counts) {
+  return propsByIdsAndCounts(pids, counts);
 }
 
 std::vector<PropPtr> getPropsByPIDsAndCounts(const Json& pids, const Json& counts) {
@@ -397,10 +410,10 @@ void load() {
 
 namespace testing {
 void loadFrom(const catalog_loader::CatalogFile& file) {
-  current() = std::make_unique<Catalogue>(load(file));
+  current().replace(load(file));
 }
 void restore() {
-  current().reset();
+  current().restore();
 }
 }  // namespace testing
 

@@ -162,6 +162,9 @@ class CProp {
   game_config::CardPtr changeToBJ() const;
 
   bool isMaterial() const { return ptype == PT.Material; }
+
+  // A shallow copy: the same shared row, its own count, price and marks.
+  PropPtr clone() const { return std::make_shared<CProp>(*this); }
 };
 
 PropPtr getPropByPID(long long pid);
@@ -170,6 +173,9 @@ PropPtr getPropByPID(const Json& pid);
 // Items in the order of `pids`, the i-th with count counts[i]. An id that
 // names no item is left out with a warning; a missing count counts 0.
 std::vector<PropPtr> getPropsByPIDsAndCounts(const std::vector<long long>& pids,
+                                             const std::vector<long long>& counts);
+// The same over a catalogue row's parallel lists of item ids and counts.
+std::vector<PropPtr> getPropsByPIDsAndCounts(const std::vector<int>& pids,
                                              const std::vector<long long>& counts);
 std::vector<PropPtr> getPropsByPIDsAndCounts(const Json& pids, const Json& counts);
 std::vector<PropPtr> getPropsByPIDs(const std::vector<long long>& pids);

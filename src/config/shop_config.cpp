@@ -27,10 +27,9 @@ Priced loadParallel(const char* name, const char* idsField, const char* pricesFi
   catalog_loader::CatalogFile file(name);
   auto r = file.top();
   Priced p;
-  for (long long id : r.integers(idsField)) {
+  p.ids = config_util::ints(r, idsField);
+  for (int id : p.ids)
     if (!prop_config::getPropByPID(id)) r.fail(idsField, "names no item " + std::to_string(id));
-    p.ids.push_back(static_cast<int>(id));
-  }
   p.prices = r.integers(pricesField, p.ids.size());
   for (long long price : p.prices)
     if (price < 0) r.fail(pricesField, "a price is never negative");
@@ -89,6 +88,16 @@ const std::vector<PropPtr>& getPointProps() {
   return list;
 }
 
+const std::vector<int>& SNormal() {
+  return normal().ids;
+}
+const std::vector<long long>& SNormalPrice() {
+  return normal().prices;
+}
+int SNormalPU() {
+  return normal().unit;
+}
+
 const std::vector<int>& SPoint() {
   return point().ids;
 }
@@ -108,6 +117,10 @@ const std::map<int, Price>& getMysteriousProps() {
   return table;
 }
 
+const std::map<int, Price>& SMysteriousProps() {
+  return getMysteriousProps();
+}
+
 std::pair<bool, bool> getPropShop(long long pid) {
   bool inPoint = getPointPrice(pid).has_value();
   bool inMyst =
@@ -120,8 +133,8 @@ std::vector<PropPtr> makeMysteriousStock(const Json& pairs) {
   if (!pairs.is_array()) return out;
   const auto& shop = getMysteriousProps();
   for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-    auto pid = config_util::toInteger(pairs[i]);
-    auto it = pid ? shop.find(static_cast<int>(*pid)) : shop.end();
+    auto pid = config_util::toInt(pairs[i]);
+    auto it = pid ? shop.find(*pid) : shop.end();
     if (it == shop.end()) {
       config_util::warn("mysterious shop: unknown item " + pairs[i].dump() + " skipped");
       continue;

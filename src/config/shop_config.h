@@ -36,6 +36,12 @@ const std::vector<prop_config::PropPtr>& getNormalProps();
 // The ingot shop's object of that id; none when the shop does not sell it.
 prop_config::PropPtr getNormalPropByID(long long pid);
 
+// The ingot shop's stored tables: item ids and prices by position, and the one
+// unit of every row.
+const std::vector<int>& SNormal();
+const std::vector<long long>& SNormalPrice();
+int SNormalPU();
+
 // The point shop likewise, priced in points.
 const std::vector<prop_config::PropPtr>& getPointProps();
 // The point shop's parallel lists of fragment ids and prices.
@@ -44,8 +50,10 @@ const std::vector<long long>& SPointPrice();
 // The point price of an id by its position in SPoint; none for other ids.
 std::optional<long long> getPointPrice(long long pid);
 
-// Fragment id -> price and unit of the mysterious shop.
+// Fragment id -> price and unit of the mysterious shop; SMysteriousProps is
+// the same map.
 const std::map<int, Price>& getMysteriousProps();
+const std::map<int, Price>& SMysteriousProps();
 
 // (sold in the point shop, sold in the mysterious shop).
 std::pair<bool, bool> getPropShop(long long pid);

@@ -20,7 +20,7 @@ std::vector<SignRow> readTables() {
     SignRow s;
     s.ingot = r.integerIn("ingot", 0, 1000000000);
     s.money = r.integerIn("money", 0, 1000000000);
-    for (long long id : r.integers("propIDs")) s.propIDs.push_back(static_cast<int>(id));
+    s.propIDs = config_util::ints(r, "propIDs");
     s.propCounts = r.integers("propCounts", s.propIDs.size());
     out.push_back(std::move(s));
   }
@@ -33,6 +33,10 @@ const std::vector<SignRow>& table() {
 }
 
 }  // namespace
+
+const std::vector<SignRow>& SignProps() {
+  return table();
+}
 
 const SignRow* getSignAwardInfo(int day) {
   if (day < 1 || day > TOTAL_SIGN_DAY) return nullptr;
@@ -49,8 +53,8 @@ const std::vector<prop_config::PropPtr>& getSignProps(int day) {
   }
   auto it = built.find(day);
   if (it == built.end()) {
-    std::vector<long long> ids(row->propIDs.begin(), row->propIDs.end());
-    it = built.emplace(day, prop_config::getPropsByPIDsAndCounts(ids, row->propCounts)).first;
+    it = built.emplace(day, prop_config::getPropsByPIDsAndCounts(row->propIDs, row->propCounts))
+             .first;
   }
   return it->second;
 }

@@ -32,6 +32,8 @@ const std::vector<prop_config::PropPtr>& getSignProps(int day);
 // What the sign-in list shows for a day: a new list of the day's items followed
 // by copper (6003) and ingots (6004) as items when the day gives them.
 std::vector<prop_config::PropPtr> getSignShowProps(int day);
+// The rows of days 1 to 30 (day d at d - 1).
+const std::vector<SignRow>& SignProps();
 // The day's row; none for a day outside 1 to 30.
 const SignRow* getSignAwardInfo(int day);
 

@@ -1,11 +1,8 @@
 #include "config/task_config.h"
 
-#include <iostream>
-#include <stdexcept>
-
 #include "common/common_tools.h"
+#include "common/debug_tools.h"
 #include "config/config_util.h"
-#include "engine/stack_trace.h"
 
 namespace task_config {
 
@@ -15,11 +12,11 @@ namespace {
 void readItems(const catalog_loader::Row& r, TaskRow& row) {
   if (!r.has("propIDs")) return;
   if (r.value("propIDs").is_number()) {
-    row.propIDs.push_back(static_cast<int>(r.integer("propIDs")));
+    row.propIDs.push_back(config_util::intField(r, "propIDs"));
     if (r.has("propCounts")) row.propCounts = std::vector<long long>{r.integer("propCounts")};
     return;
   }
-  for (long long id : r.integers("propIDs")) row.propIDs.push_back(static_cast<int>(id));
+  row.propIDs = config_util::ints(r, "propIDs");
   if (r.has("propCounts")) row.propCounts = r.integers("propCounts", row.propIDs.size());
 }
 
@@ -59,17 +56,16 @@ Tables load(const catalog_loader::CatalogFile& dailyFile,
   return t;
 }
 
-std::unique_ptr<Tables>& current() {
-  static std::unique_ptr<Tables> t;
+config_util::Catalogue<Tables>& current() {
+  static config_util::Catalogue<Tables> t([] {
+    return load(catalog_loader::CatalogFile("daily_tasks.json"),
+                catalog_loader::CatalogFile("main_tasks.json"));
+  });
   return t;
 }
 
 const Tables& tables() {
-  auto& t = current();
-  if (!t)
-    t = std::make_unique<Tables>(load(catalog_loader::CatalogFile("daily_tasks.json"),
-                                      catalog_loader::CatalogFile("main_tasks.json")));
-  return *t;
+  return current().get();
 }
 
 }  // namespace
@@ -92,7 +88,7 @@ TaskPtr CTask::newInstance3(std::weak_ptr<const TaskOwner> user, int tt, int id)
   } else if (tt == TT.MainBarrierTask) {
     table = &tables().main;
     if (id > static_cast<int>(table->size())) {
-      config_util::warn("主线任务已全部完成！");
+      debug_tools::warningMessage("主线任务已全部完成！");
       return nullptr;
     }
     if (id < 1) {
@@ -100,8 +96,7 @@ TaskPtr CTask::newInstance3(std::weak_ptr<const TaskOwner> user, int tt, int id)
       return nullptr;
     }
   } else {
-    std::cout << engine::stackTrace(1) << std::endl;
-    throw std::invalid_argument("ERROR: Unknown TaskType!");
+    debug_tools::errorOccurred("Unknown TaskType!");
   }
   auto task = newInstance();
   task->user = std::move(user);
@@ -113,9 +108,9 @@ TaskPtr CTask::newInstance3(std::weak_ptr<const TaskOwner> user, int tt, int id)
 
 std::vector<prop_config::PropPtr> CTask::getAwards() {
   if (!awards_) {
-    std::vector<long long> ids(row->propIDs.begin(), row->propIDs.end());
-    std::vector<long long> counts = row->propCounts.value_or(std::vector<long long>(ids.size(), 1));
-    awards_ = prop_config::getPropsByPIDsAndCounts(ids, counts);
+    // A row without counts gives one of each item.
+    auto counts = row->propCounts.value_or(std::vector<long long>(row->propIDs.size(), 1));
+    awards_ = prop_config::getPropsByPIDsAndCounts(row->propIDs, counts);
   }
   return *awards_;
 }
@@ -140,10 +135,10 @@ void load() {
 
 namespace testing {
 void loadFrom(const catalog_loader::CatalogFile& daily, const catalog_loader::CatalogFile& main) {
-  current() = std::make_unique<Tables>(load(daily, main));
+  current().replace(load(daily, main));
 }
 void restore() {
-  current().reset();
+  current().restore();
 }
 }  // namespace testing
 

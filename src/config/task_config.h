@@ -84,9 +84,10 @@ using TaskPtr = std::shared_ptr<CTask>;
 class CTask : public common_tools::Class<CTask> {
  public:
   // A task over row `id` (1-based) of the table of `tt`, with no count yet.
-  // A main-line id past the last row warns "主线任务已全部完成！" and gives none;
-  // a daily id outside the table warns and gives none; a kind other than the
-  // two raises "ERROR: Unknown TaskType!".
+  // A main-line id past the last row prints the warning block "主线任务已全部完成！"
+  // and gives none; a daily id outside the table warns and gives none; a kind
+  // other than the two prints the call trace and raises "ERROR: Unknown
+  // TaskType!" (a debug_tools::RaisedError).
   static TaskPtr newInstance3(std::weak_ptr<const TaskOwner> user, int tt, int id);
 
   std::weak_ptr<const TaskOwner> user;

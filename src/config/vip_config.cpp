@@ -71,11 +71,7 @@ struct Tables {
   std::vector<MCardRow> mcards;
 };
 
-std::vector<int> ints(const catalog_loader::Row& r, const char* field) {
-  std::vector<int> out;
-  for (long long v : r.integers(field)) out.push_back(static_cast<int>(v));
-  return out;
-}
+using config_util::ints;
 
 int integer(const catalog_loader::Row& r, const char* field) {
   return static_cast<int>(r.integerIn(field, 0, 1000000000));

@@ -212,13 +212,10 @@ Routes& routes() {
 }
 
 // A push type as a whole number; none when the field is missing or not one.
-std::optional<long long> pushType(const Json& record) {
+std::optional<int> pushType(const Json& record) {
   auto pt = record.find("pt");
-  if (pt == record.end() || !pt->is_number()) return std::nullopt;
-  double d = pt->get<double>();
-  auto n = static_cast<long long>(d);
-  if (static_cast<double>(n) != d) return std::nullopt;
-  return n;
+  if (pt == record.end()) return std::nullopt;
+  return ws_client::wholeNumber(*pt);
 }
 
 void routeToChannel(const ChannelRoute& route, const char* channel, const Json& record) {
@@ -230,7 +227,7 @@ void routeToChannel(const ChannelRoute& route, const char* channel, const Json& 
 }
 
 // What a push below the module base does, by its type.
-void settleCorePush(long long pt, const Json& record) {
+void settleCorePush(int pt, const Json& record) {
   const auto& user = gCurrentUser;
   if (pt == _PT["ReLogin"]) {
     dispatchEvent(DE["ReLogin"]);
@@ -283,8 +280,9 @@ void load() {
 void onServerPush(const Json& record) {
   auto pt = pushType(record);
   if (pt != _PT["Ping"]) {
-    logger::debug("ServerPush: " +
-                  (pt ? std::to_string(*pt) : logger::text(record.value("pt", Json()))));
+    auto field = record.find("pt");
+    logger::debug("ServerPush: " + (pt ? std::to_string(*pt)
+                                       : logger::text(field == record.end() ? Json() : *field)));
     logger::debug(record);
   }
   if (!pt) return;

@@ -317,10 +317,6 @@ std::variant<std::monostate, BarrierPtr, UserPtr> getEnemy() {
   return std::monostate{};
 }
 
-UserPtr getCurrentUserData() {
-  return gCurrentUser;
-}
-
 bool isHostAndPort(const std::string& address) {
   std::size_t colon = address.rfind(':');
   if (colon == std::string::npos || colon == 0) return false;
@@ -419,9 +415,8 @@ void pfLogin(const std::string& sid, std::function<void(int, UserPtr)> onFinish)
     }
     L().sessionId = sid;
     auto user = CUser::newInstance();
+    // The settlement also takes `pfuid` and `ds` into the run-time record.
     user->_settleLoginData(reply);
-    if (auto pf = reply.find("pfuid"); pf != reply.end()) gRuntimeConfig.set("PFUid", *pf);
-    if (auto ds = reply.find("ds"); ds != reply.end()) gRuntimeConfig.set("DebugServer", *ds);
     if (user->hasUserData()) {
       std::string name = user->userData.value("name", Json()).is_string()
                              ? user->userData["name"].get<std::string>()

@@ -58,8 +58,6 @@ void setPvpUser(UserPtr user);
 // The stage when one is set, else the opponent (none when neither).
 std::variant<std::monostate, BarrierPtr, UserPtr> getEnemy();
 
-UserPtr getCurrentUserData();
-
 // How long the zone-list and gateway exchanges wait for their answer once
 // their socket is open (unscaled seconds).
 inline constexpr double EXCHANGE_TIME_OUT = 5;
@@ -133,7 +131,8 @@ std::optional<std::string> gameServerAddress();
 
 }  // namespace data_manager
 
-// The logged-in player, or none before the first login.
+// The logged-in player, or none before the first login (a global of the
+// global set-up, reached by every screen).
 inline data_manager::UserPtr getCurrentUserData() {
-  return data_manager::getCurrentUserData();
+  return data_manager::gCurrentUser;
 }

@@ -1,5 +1,8 @@
 #include "data/ws_client.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,7 +14,6 @@
 #include "engine/error_hook.h"
 #include "engine/net_io.h"
 #include "engine/scheduler.h"
-#include "engine/stack_trace.h"
 
 namespace ws_client {
 
@@ -40,14 +42,10 @@ State& S() {
   return state;
 }
 
-// The text of a key element: integers without a fraction, texts as they are.
+// The text of a key element: whole numbers without a fraction, texts as they
+// are.
 std::string keyText(const Json& v) {
-  if (v.is_number_integer() || v.is_number_unsigned()) return std::to_string(v.get<long long>());
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (d == static_cast<double>(static_cast<long long>(d)))
-      return std::to_string(static_cast<long long>(d));
-  }
+  if (auto n = wholeNumber(v)) return std::to_string(*n);
   if (v.is_string()) return v.get<std::string>();
   return common_tools::JSON.encode(v);
 }
@@ -169,25 +167,27 @@ void dispatch(const Json& message, const std::string& text) {
   auto& s = S();
   if (s.custom) {
     auto handler = s.custom;  // the handler may replace itself
-    handler(message);
+    engine::guardedCall([&] { handler(message); });
     return;
   }
   if (!message.is_object()) return dropMalformed("not an object", text);
-  auto mt = message.find("mt");
-  if (mt == message.end() || !mt->is_number()) return dropMalformed("no message type", text);
+  auto mtField = message.find("mt");
+  auto mt = mtField == message.end() ? std::nullopt : wholeNumber(*mtField);
+  if (!mt) return dropMalformed("no message type", text);
   int status = 0;
   if (auto st = message.find("s"); st != message.end()) {
-    if (!st->is_number()) return dropMalformed("status is not a number", text);
-    status = st->get<int>();
+    auto value = wholeNumber(*st);
+    if (!value) return dropMalformed("status is not a whole number", text);
+    status = *value;
   }
-  std::string key = keyText(*mt);
+  std::string key = std::to_string(*mt);
   if (auto smt = message.find("_smt"); smt != message.end()) key += "_" + keyText(*smt);
   if (auto it = s.waiting.find(key); it != s.waiting.end()) {
     auto callback = std::move(it->second);
     s.waiting.erase(it);
     call(callback, status, message);
   }
-  if (auto it = s.listeners.find(mt->get<int>()); it != s.listeners.end()) {
+  if (auto it = s.listeners.find(*mt); it != s.listeners.end()) {
     auto listener = it->second;
     if (listener) engine::guardedCall([&] { listener(status, message); });
   }
@@ -224,7 +224,7 @@ void onFrame(const std::string& frame) {
 }
 
 // The checks both senders make before a request goes out. Gives true to send.
-bool mayStore(const char* name, const ResponseCallback& onResponse) {
+bool maySend(const char* name, const ResponseCallback& onResponse) {
   auto& s = S();
   if (s.connecting) {
     logger::debug(std::string(name) + " - server connecting, return EWSFailed!");
@@ -239,6 +239,28 @@ bool mayStore(const char* name, const ResponseCallback& onResponse) {
 }
 
 }  // namespace
+
+std::optional<int> wholeNumber(const Json& value) {
+  if (value.is_number_integer()) {
+    if (value.is_number_unsigned()) {
+      auto u = value.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+      return static_cast<int>(u);
+    }
+    auto n = value.get<std::int64_t>();
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+      return std::nullopt;
+    return static_cast<int>(n);
+  }
+  if (value.is_number_float()) {
+    double d = value.get<double>();
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+      return std::nullopt;
+    if (d != std::trunc(d)) return std::nullopt;
+    return static_cast<int>(d);
+  }
+  return std::nullopt;
+}
 
 void setGameHost(const std::string& host) {
   logger::info("setGameHost: " + host);
@@ -262,7 +284,7 @@ void connectServer(MessageHandler onMessage, ResultCallback onResponse) {
 }
 
 void sendRequest(const Json& params, ResponseCallback onResponse) {
-  if (!mayStore("sendRequest", onResponse)) return;
+  if (!maySend("sendRequest", onResponse)) return;
   auto& s = S();
   if (s.custom) {
     logger::debug("sendRequest - user deal it themselves...");
@@ -273,7 +295,7 @@ void sendRequest(const Json& params, ResponseCallback onResponse) {
 }
 
 void sendAMRequest(const Json& params, ResponseCallback onResponse) {
-  if (!mayStore("sendAMRequest", onResponse)) return;
+  if (!maySend("sendAMRequest", onResponse)) return;
   auto& s = S();
   if (s.custom) logger::debug("sendRequest - user deal it themselves...");
   s.waiting[keyText(params.at(0)) + "_" + keyText(params.at(2))] = std::move(onResponse);

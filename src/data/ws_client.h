@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/common_tools.h"
@@ -63,6 +64,11 @@ void registerListener(int mt, Listener func);
 void directSend(const std::string& msg);
 // True when a socket exists and is open.
 bool isServerConnected();
+
+// A JSON number holding a whole value within the range of int (1001 and 1001.0
+// alike); none for anything else (text, a fraction, a value out of range). The
+// fields that route a message (`mt`, `s`, `pt`, `_smt`, `_spt`) are read with it.
+std::optional<int> wholeNumber(const Json& value);
 
 // How sockets are made: the scheme ("ws" or "wss"; empty takes the one the
 // environment in force requires, global_config::wsScheme) and the socket

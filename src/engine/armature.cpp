@@ -192,7 +192,7 @@ void Armature::play(const std::string& movement, int loop) {
     return;
   }
   _duration = m->duration;
-  _looping = loop > 0 ? true : m->loop;
+  _looping = loop > 0 || (loop != kLoopOnce && m->loop);
   _playing = true;
   scheduleEnd();
   updateCaption();

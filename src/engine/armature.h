@@ -72,8 +72,17 @@ class Armature : public Node {
   size_t getMovementCount() const;
   std::vector<std::string> getMovementNames() const;
 
-  // loop > 0 repeats; loop <= 0 plays as authored (the data's loop flag). A movement the
-  // animation lacks logs a warning and ends on the next frame, so nothing waits for ever.
+  // The loop argument. The game passes 1 (repeat) or 0 (as authored): "false" there means
+  // "let the data decide" (a standing stance may loop in one animation and not in another),
+  // not "stop a looping movement", so 0 keeps the data's flag. kLoopOnce plays a movement
+  // once whatever the data says and reports its end.
+  static constexpr int kLoopAsAuthored = 0;
+  static constexpr int kLoopRepeat = 1;
+  static constexpr int kLoopOnce = -2;
+
+  // loop > 0 repeats; kLoopOnce plays once; any other value (0, -1) plays as authored. A
+  // movement the animation lacks logs a warning and ends on the next frame, so nothing waits
+  // for ever.
   void play(const std::string& movement, int loop = -1);
   // Out-of-range indexes log a warning and play nothing.
   void playWithIndex(size_t index, int loop = -1);

@@ -46,7 +46,8 @@ class Button : public Widget {
   bool isPressedActionEnabled() const { return _pressedAction; }
   void setZoomScale(float scale) { _zoomScale = scale; }
   float getZoomScale() const { return _zoomScale; }
-  // Keep the content size fixed (stretching the images) instead of following the image.
+  // true: the size set on the widget is ignored and follows the image; false: the widget
+  // keeps the size set on it and the image stretches to it (what setScale9Enabled(true) asks).
   void ignoreContentAdaptWithSize(bool ignore);
   void setScale9Enabled(bool on) { ignoreContentAdaptWithSize(!on); }
 

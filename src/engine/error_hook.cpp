@@ -48,7 +48,9 @@ void reportCurrentException() noexcept {
       trace = e.trace();
     } catch (const std::exception& e) {
       message = e.what();
-      trace = lastThrowTrace();
+      // Matched by the object, not "the last throw": an exception thrown and caught by a
+      // destructor during the unwinding would otherwise lend its trace.
+      trace = throwTraceOf(dynamic_cast<const void*>(&e));
     } catch (...) {
       message = "unknown exception";
       trace = lastThrowTrace();

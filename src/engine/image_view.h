@@ -26,7 +26,8 @@ class ImageView : public Widget {
   bool isFlippedY() const { return _sprite->isFlippedY(); }
   void setBlendFunc(BlendFunc blend) { _sprite->setBlendFunc(blend); }
 
-  // With adaptation ignored the view keeps the size set on it and stretches the image.
+  // true: the size set on the widget is ignored and follows the image; false: the widget
+  // keeps the size set on it and the image stretches to it (what setScale9Enabled(true) asks).
   void ignoreContentAdaptWithSize(bool ignore);
   void setScale9Enabled(bool on) { ignoreContentAdaptWithSize(!on); }
   void setContentSize(Size size) override;

@@ -111,6 +111,13 @@ void Renderer::addCustom(CustomStep step) {
   _custom.push_back(std::move(step));
 }
 
+void Renderer::repeatCommands(size_t first, size_t last) {
+  last = std::min(last, _commands.size());
+  if (first >= last) return;
+  _commands.reserve(_commands.size() + (last - first));  // no reallocation while copying
+  for (size_t i = first; i < last; ++i) _commands.push_back(_commands[i]);
+}
+
 namespace {
 
 struct TargetState {

@@ -113,6 +113,10 @@ class Renderer {
   // Keeps the pixels of `target` where `mask` is opaque (inverted: where it is clear).
   void maskTarget(RenderTarget* target, RenderTarget* mask, bool inverted);
   void addCustom(CustomStep step);
+  // Appends again the commands [first, last) already in the list (the same textures, vertices
+  // and custom steps), e.g. to draw one visit's output under several clip rectangles.
+  void repeatCommands(size_t first, size_t last);
+  size_t commandCount() const { return _commands.size(); }
 
   const std::vector<DrawCommand>& commands() const { return _commands; }
   const std::vector<Vertex>& vertices() const { return _vertices; }

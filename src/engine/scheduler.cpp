@@ -176,8 +176,12 @@ std::optional<double> Scheduler::timeToNextEvent() const {
     if (e->node && !e->node->isRunning()) continue;
     double rate = e->time == TimeKind::Scaled ? _timeScale : 1.0;
     if (rate <= 0) continue;
-    if (e->fired && e->interval <= 0) continue;
     double due = e->fired ? e->interval : e->firstDue;
+    // A per-frame entry runs on whatever frame comes next, so it is never an event to jump to,
+    // not even before its first firing (counting that one made a fresh per-frame timer stall
+    // the next jump with a zero-length frame).
+    if (due <= 0 && e->interval <= 0 && (e->remaining == kRepeatForever || e->remaining > 1))
+      continue;
     keepMin(best, std::max(0.0, due - e->elapsed) / rate);
   }
   if (_timeScale > 0) {

@@ -67,7 +67,8 @@ class Scheduler {
   // One frame: scaled entries and actions advance by dt * timeScale, unscaled by dt.
   void update(double dt);
   // Real seconds until the next timer firing or action step that ends something
-  // (nullopt when nothing is pending). Per-frame entries (interval 0, repeating) do not count.
+  // (nullopt when nothing is pending). Per-frame entries (interval 0, repeating) do not count,
+  // not even before their first firing: they run on whatever frame comes next.
   std::optional<double> timeToNextEvent() const;
   // Game (scaled) seconds elapsed in total, and unscaled seconds.
   double scaledTime() const { return _scaledTime; }

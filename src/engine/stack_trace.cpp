@@ -5,6 +5,7 @@
 #include <execinfo.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -12,15 +13,25 @@ namespace engine {
 
 namespace {
 
-// Frames of the last throw on this thread; only addresses are taken at the throw (cheap),
-// names are looked up when a trace is asked for.
+// Frames of the last few throws on this thread, each with the exception object it threw; only
+// addresses are taken at the throw (cheap), names are looked up when a trace is asked for.
+// Several are kept because an exception may be thrown and caught while another is on its way
+// (a destructor run by the unwinding that uses exceptions inside).
 struct ThrowFrames {
+  const void* object = nullptr;
   void* frames[64];
   int count = 0;
 };
-thread_local ThrowFrames tLastThrow;
+constexpr int kKeptThrows = 4;
+thread_local ThrowFrames tThrows[kKeptThrows];
+thread_local int tLatest = -1;
 
-std::string formatFrames(void* const* frames, int count, int first);
+void recordThrow(const void* object) {
+  tLatest = (tLatest + 1) % kKeptThrows;
+  ThrowFrames& t = tThrows[tLatest];
+  t.object = object;
+  t.count = backtrace(t.frames, 64);
+}
 
 // backtrace_symbols gives "binary(mangled+0x1f) [0xaddr]"; demangle the middle.
 std::string demangleFrame(const char* raw) {
@@ -36,11 +47,13 @@ std::string demangleFrame(const char* raw) {
   return line.substr(0, open + 1) + name.get() + line.substr(plus);
 }
 
-}  // namespace
-
-namespace {
-std::string formatFrames(void* const* frames, int count, int first) {
+// `skipThrowHook`: also drop leading frames inside the throw hook (with the sanitizers'
+// interceptors in between, the hook is not always frame 0).
+std::string formatFrames(void* const* frames, int count, int first, bool skipThrowHook = false) {
   std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
+  if (symbols && skipThrowHook) {
+    while (first < count && std::strstr(symbols.get()[first], "__cxa_throw")) ++first;
+  }
   std::ostringstream out;
   out << "stack traceback:";
   for (int i = first; i < count; ++i) {
@@ -48,6 +61,7 @@ std::string formatFrames(void* const* frames, int count, int first) {
   }
   return out.str();
 }
+
 }  // namespace
 
 std::string stackTrace(int skip) {
@@ -57,21 +71,36 @@ std::string stackTrace(int skip) {
 }
 
 std::string lastThrowTrace() {
-  if (tLastThrow.count <= 0) return {};
+  if (tLatest < 0) return {};
+  const ThrowFrames& t = tThrows[tLatest];
   // Frame 0 is the throw hook itself.
-  return formatFrames(tLastThrow.frames, tLastThrow.count, 1);
+  return formatFrames(t.frames, t.count, 1, true);
+}
+
+std::string throwTraceOf(const void* object) {
+  if (!object || tLatest < 0) return {};
+  // Newest first: a later exception may reuse the storage of an earlier, freed one.
+  for (int i = 0; i < kKeptThrows; ++i) {
+    const ThrowFrames& t = tThrows[(tLatest - i + kKeptThrows) % kKeptThrows];
+    if (t.count > 0 && t.object == object) return formatFrames(t.frames, t.count, 1, true);
+  }
+  return {};
 }
 
 }  // namespace engine
 
-// Every `throw` goes through __cxa_throw; record the stack, then hand over to the runtime's.
+// Every `throw` goes through __cxa_throw, also those inside libstdc++ (std::stoi, at()) and
+// header-only libraries, since the program's definition comes first in symbol lookup; record
+// the stack's addresses (a few microseconds), then hand over to the next definition: the
+// sanitizer runtime's interceptor when there is one, else the C++ runtime's. Re-throws
+// (`throw;`, std::rethrow_exception) do not pass here, so they keep the original throw site.
 namespace __cxxabiv1 {
 extern "C" [[noreturn]] void __cxa_throw(void* object, std::type_info* type,
                                          void(_GLIBCXX_CDTOR_CALLABI* destructor)(void*)) {
   using Throw = void (*)(void*, std::type_info*, void(_GLIBCXX_CDTOR_CALLABI*)(void*));
   static Throw next = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
   if (!next) std::abort();
-  engine::tLastThrow.count = backtrace(engine::tLastThrow.frames, 64);
+  engine::recordThrow(object);
   next(object, type, destructor);
   __builtin_unreachable();
 }

@@ -13,4 +13,9 @@ std::string stackTrace(int skip = 0);
 // being handled, so the trace shows where the fault happened rather than where it was caught.
 std::string lastThrowTrace();
 
+// The stack where the exception object at `object` (its most-derived address, e.g.
+// dynamic_cast<const void*>(&caught)) was thrown, as readable text; empty when it is not among
+// the last few throws of the calling thread.
+std::string throwTraceOf(const void* object);
+
 }  // namespace engine

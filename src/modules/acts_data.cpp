@@ -1,6 +1,7 @@
 #include "modules/acts_data.h"
 
 #include "config/global_config.h"
+#include "data/data_manager_awards.h"
 #include "modules/pvpranking_data.h"
 
 namespace acts_data {
@@ -15,6 +16,13 @@ CMessageChannel& channel() {
   static CMessageChannel c("acts_data", global_config::ACT_MSG_START,
                            {"pvpranking_data", "growgifts_data", "timinggifts_data"});
   return c;
+}
+
+data_manager::VisualAwardInfoPtr takeGifts(const Json& reply) {
+  auto gifts = reply.find("gifts");
+  if (gifts == reply.end() || !gifts->is_object()) return nullptr;
+  if (const auto& user = gUser()) user->addAwards(*gifts);
+  return data_manager::visualizeAwardInfo(*gifts);
 }
 
 void load() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "data/user.h"
 #include "modules/mods_data.h"
 
 namespace acts_data {
@@ -34,6 +35,12 @@ inline void sendRequest(CMessageChannel::OnSuccess funcDo, CMessageChannel::OnFa
                         int amt, int subamt, const Json& args = Json::array()) {
   channel().sendRequest(std::move(funcDo), std::move(onFinish), amt, subamt, args);
 }
+inline void request(int amt, int subamt, const Json& args, CMessageChannel::OnReply onFinish) {
+  channel().request(amt, subamt, args, std::move(onFinish));
+}
+// The reward of a claim: the reply's `gifts` (an award info record) applied to
+// the bound player and made displayable; none when the reply carries none.
+data_manager::VisualAwardInfoPtr takeGifts(const Json& reply);
 inline void onServerPush(const Json& data) {
   channel().onServerPush(data);
 }

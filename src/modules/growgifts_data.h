@@ -13,6 +13,9 @@ namespace growgifts_data {
 
 using common_tools::Json;
 
+// Request sub-types (frozen).
+extern const common_tools::FrozenMap<int> SubAMT;
+
 // (status, states): the reply's `states`, aligned with the ids asked; null on
 // failure.
 using OnStates = std::function<void(int status, const Json& states)>;

@@ -53,11 +53,24 @@ void CMessageChannel::sendRequest(OnSuccess funcDo, OnFailure onFinish, int type
   });
 }
 
+void CMessageChannel::request(int type, int subType, const Json& args, OnReply onFinish) {
+  auto shared = std::make_shared<OnReply>(std::move(onFinish));
+  sendRequest(
+      [shared](const Json& reply) {
+        if (*shared) (*shared)(0, reply);
+      },
+      [shared](int status) {
+        if (*shared) (*shared)(status, Json());
+      },
+      type, subType, args);
+}
+
 void CMessageChannel::onServerPush(const Json& data) {
   if (!pushHandlers_) return;
-  auto pt = data.find("pt");
-  if (pt == data.end() || !pt->is_number_integer()) return;
-  auto it = pushHandlers_->find(pt->get<int>());
+  auto field = data.find("pt");
+  auto pt = field == data.end() ? std::nullopt : ws_client::wholeNumber(*field);
+  if (!pt) return;
+  auto it = pushHandlers_->find(*pt);
   if (it == pushHandlers_->end()) return;
   auto handler = it->second;
   handler(data);

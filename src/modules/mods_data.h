@@ -56,6 +56,12 @@ class CMessageChannel {
   void sendRequest(OnSuccess funcDo, OnFailure onFinish, int type, int subType,
                    const Json& args = Json::array());
 
+  // The same request for a completion that takes (status, reply): 0 with the
+  // reply, or the failure status with a null reply. The completion is called
+  // once, whichever way the request ends.
+  using OnReply = std::function<void(int status, const Json& reply)>;
+  void request(int type, int subType, const Json& args, OnReply onFinish);
+
   // Hands a push to the service its `pt` names; ignored before the first
   // binding or for a type whose service has no push handler.
   void onServerPush(const Json& data);

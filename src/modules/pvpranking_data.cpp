@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/ws_client.h"
 #include "modules/acts_data.h"
 
 namespace pvpranking_data {
@@ -21,16 +22,8 @@ const common_tools::FrozenMap<std::string> ADE{
 
 namespace {
 
-void send(const char* subType, Json args, OnFinish onFinish) {
-  auto shared = std::make_shared<OnFinish>(std::move(onFinish));
-  acts_data::sendRequest(
-      [shared](const Json& reply) {
-        if (*shared) (*shared)(0, reply);
-      },
-      [shared](int status) {
-        if (*shared) (*shared)(status, Json());
-      },
-      acts_data::AMT["ActPVPRanking"], SubAMT[subType], args);
+void send(const char* subType, const Json& args, OnFinish onFinish) {
+  acts_data::request(acts_data::AMT["ActPVPRanking"], SubAMT[subType], args, std::move(onFinish));
 }
 
 }  // namespace
@@ -45,7 +38,13 @@ void pvpStart(long long targetID, OnFinish onFinish) {
   send("PVPStart", Json::array({targetID}), std::move(onFinish));
 }
 void pvpFinish(bool isWin, int leftMoraleRatio, OnFinish onFinish) {
-  send("PVPFinish", Json::array({isWin, leftMoraleRatio}), std::move(onFinish));
+  send("PVPFinish", Json::array({isWin, leftMoraleRatio}),
+       [onFinish = std::move(onFinish)](int status, const Json& reply) {
+         // Every reported fight costs one writ, won or lost.
+         const auto& user = acts_data::gUser();
+         if (status == 0 && user) user->_addWrit(-1);
+         if (onFinish) onFinish(status, reply);
+       });
 }
 void getMyRank(OnFinish onFinish) {
   send("GetMyRank", Json::array(), std::move(onFinish));
@@ -55,9 +54,9 @@ void isAvailable(OnFinish onFinish) {
 }
 
 void onServerPush(const Json& data) {
-  auto spt = data.find("_spt");
-  if (spt == data.end() || !spt->is_number_integer()) return;
-  if (spt->get<int>() == SubAPT["Defeat"]) acts_data::dispatchEvent(ADE["Defeat"]);
+  auto field = data.find("_spt");
+  auto spt = field == data.end() ? std::nullopt : ws_client::wholeNumber(*field);
+  if (spt == SubAPT["Defeat"]) acts_data::dispatchEvent(ADE["Defeat"]);
 }
 
 }  // namespace pvpranking_data

@@ -25,7 +25,9 @@ using OnFinish = std::function<void(int status, const Json& reply)>;
 void getTopLists(int count, OnFinish onFinish);
 void getAboveUsers(int count, OnFinish onFinish);
 void pvpStart(long long targetID, OnFinish onFinish);
-// `leftMoraleRatio`: the winner's remaining morale in percent, 0 to 100.
+// `leftMoraleRatio`: the winner's remaining morale in percent, 0 to 100. On
+// status 0 the bound player has one writ less (never below 0); the reply's
+// `rf` and `rt` are the ranks before and after.
 void pvpFinish(bool isWin, int leftMoraleRatio, OnFinish onFinish);
 void getMyRank(OnFinish onFinish);
 void isAvailable(OnFinish onFinish);

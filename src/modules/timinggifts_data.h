@@ -11,6 +11,9 @@ namespace timinggifts_data {
 
 using common_tools::Json;
 
+// Request sub-types (frozen).
+extern const common_tools::FrozenMap<int> SubAMT;
+
 using OnStates = std::function<void(int status, const Json& states)>;
 // (status, gifts): the displayable gifts of a claim (already applied to the
 // bound player), none when the reply carried none.

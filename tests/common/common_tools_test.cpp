@@ -51,6 +51,15 @@ TEST(FrozenTable, ExistingKeysStayAssignableNewKeysAreRefused) {
                  "ERROR: You are not allowed to set custom property in this table! key=b, value=7");
   }
   EXPECT_FALSE(t.contains("b"));
+  common_tools::FrozenMap<bool> flags{{"on", false}};
+  try {
+    flags.set("off", true);
+    FAIL();
+  } catch (const FrozenTableError& e) {
+    EXPECT_STREQ(e.what(),
+                 "ERROR: You are not allowed to set custom property in this table! key=off, "
+                 "value=true");
+  }
 }
 
 TEST(Json, WritesByTheGameRules) {
@@ -61,6 +70,8 @@ TEST(Json, WritesByTheGameRules) {
       {Json::object(), "[]"},
       {Json::array(), "[]"},
       {Json{{"b", 1}, {"a", 2}}, R"({"a":2,"b":1})"},
+      {Json{{"\xe5\x9b\xbd", 1}, {"z", 2}, {"Z", 3}},
+       "{\"Z\":3,\"z\":2,\"\xe5\x9b\xbd\":1}"},  // byte order, text kept as UTF-8
       {Json{{"x", Json::object()}}, R"({"x":[]})"},
       {Json::array({1, nullptr, 3}), "[1,null,3]"},
       {Json(3.0), "3"},

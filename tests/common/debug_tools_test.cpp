@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "common/console_capture.h"
+#include "engine/app.h"
+#include "engine/director.h"
+#include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "engine/touch_dispatcher.h"
 
 namespace {
 
@@ -76,6 +80,25 @@ TEST(DebugTools, LayoutAidNeedsAParentAndTimeScaleIsTheSchedulers) {
   debug_tools::setTimeScale(2);
   EXPECT_EQ(engine::Scheduler::instance().getTimeScale(), 2);
   debug_tools::setTimeScale(1);
+}
+
+TEST(DebugTools, LayoutAidDragsTheTargetAndPrintsTheTouchPoints) {
+  engine::Headless app;
+  auto scene = engine::Scene::create();
+  engine::Director::instance().runWithScene(scene);
+  engine::TouchDispatcher::instance().install();
+  auto target = engine::Node::create();
+  scene->addChild(target);
+  ConsoleCapture out;
+  debug_tools::enableInfoDisplay(target);
+  engine::touch_test::down({10.2f, 20.7f}, 1);
+  engine::touch_test::move({100.5f, 200}, 1);
+  engine::touch_test::up({101, 201}, 1);
+  engine::touch_test::flush();
+  EXPECT_EQ(out.lines, (std::vector<std::string>{"Began X:11 Y:21", "Moved X:101 Y:200",
+                                                 "Ended X:101 Y:201"}));
+  EXPECT_EQ(target->getPosition(), engine::Vec2(100.5f, 200));
+  engine::TouchDispatcher::instance().reset();
 }
 
 }  // namespace

@@ -25,7 +25,10 @@ struct One : multi_touch::OneTouchListener {
     log->push_back(name + " down" + pt(x, y));
     return take;
   }
-  void onTouchMove(float x, float y) override { log->push_back(name + " move" + pt(x, y)); }
+  void onTouchMove(float x, float y) override {
+    log->push_back(name + " move" + pt(x, y));
+    if (afterMove) afterMove();
+  }
   void onTouchEnd(float x, float y) override { log->push_back(name + " end" + pt(x, y)); }
   void onTouchCancel(float x, float y) override { log->push_back(name + " cancel" + pt(x, y)); }
   bool answersLongPress() const override { return lp; }
@@ -33,6 +36,7 @@ struct One : multi_touch::OneTouchListener {
   std::string name;
   std::vector<std::string>* log;
   bool take, lp;
+  std::function<void()> afterMove;
 };
 
 struct Two : multi_touch::TwoTouchListener {
@@ -255,6 +259,31 @@ TEST_F(MultiTouch, StopRunningListenersResetsEveryHolder) {
   DSimulateTouch("ended", {1, 1, 1, 2, 2, 2, 6, 6, 3});
   EXPECT_EQ(log, (Log{"A cancel(6,6)"}));
   multi_touch::stop2TouchListener(p.get());  // idle already: nothing
+}
+
+TEST_F(MultiTouch, AStoppedPairGivesNoTapAndItsFingersReachNobody) {
+  auto p = two("P");
+  DSimulateTouch("began", {10, 10, 1, 60, 60, 2});
+  DSimulateTouch("moved", {10, 10, 1});
+  multi_touch::stop2TouchListener(p.get());
+  DSimulateTouch("ended", {10, 10, 1, 60, 60, 2});
+  EXPECT_EQ(log, (Log{"P down2(10,10)(60,60)"}));
+  // Idle again: it takes the next pair.
+  DSimulateTouch("began", {1, 1, 3, 2, 2, 4});
+  DSimulateTouch("ended", {1, 1, 3, 2, 2, 4});
+  EXPECT_EQ(log.back(), "P tap");
+}
+
+TEST_F(MultiTouch, AListenerMayStopListenersFromInsideItsCall) {
+  auto a = one("A");
+  multi_touch::gotoNextPriority();
+  one("B");
+  a->afterMove = [] { multi_touch::stopRunningListeners(); };
+  DSimulateTouch("began", {1, 1, 1});
+  DSimulateTouch("moved", {2, 2, 1});
+  DSimulateTouch("moved", {3, 3, 1});
+  DSimulateTouch("ended", {3, 3, 1});
+  EXPECT_EQ(log, (Log{"A down(1,1)", "A move(2,2)", "A cancel(2,2)"}));
 }
 
 TEST_F(MultiTouch, ListenersThatAreGoneArePassedOver) {

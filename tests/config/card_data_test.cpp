@@ -149,6 +149,18 @@ TEST(CardRecords, OutsideTheTablesIsTheFrozenError) {
                common_tools::FrozenTableError);
   EXPECT_THROW(jiang(100000, 1, 0, 1), common_tools::FrozenTableError);
   EXPECT_THROW(jiang(1, 1, 6, 1), common_tools::FrozenTableError);
+  // A fraction names no row either, rather than the row below it.
+  const Json fractions[] = {
+      Json{{"btype", 1.5}, {"color", 1}, {"number", 1}},
+      Json{{"btype", 1}, {"color", 2.5}, {"number", 1}},
+      Json{{"btype", 1}, {"color", 1}, {"number", 1.5}},
+  };
+  for (const auto& record : fractions) {
+    SCOPED_TRACE(record.dump());
+    EXPECT_THROW(CBingData::newInstance1(record), common_tools::FrozenTableError);
+  }
+  EXPECT_THROW(CJiangData::newInstance1(Json{{"jtype", 1.5}, {"star", 0}, {"color", 1}}),
+               common_tools::FrozenTableError);
 }
 
 // --- Feeding preview ------------------------------------------------------------------

@@ -39,14 +39,17 @@ void expectError(const std::function<void()>& f, const std::string& file, const 
 }
 
 TEST(Rows, TypedFieldsAndTheirErrors) {
-  CatalogFile file("t.json", Json{{"rows", Json::array({Json{{"id", 4},
-                                                             {"n", 2.5},
-                                                             {"s", "x"},
-                                                             {"f", true},
-                                                             {"l", {1, 2, 3}},
-                                                             {"o", {{"k", 1}}},
-                                                             {"kind", 3},
-                                                             {"code", "1_2"}}})}});
+  CatalogFile file("t.json",
+                   Json{{"rows", Json::array({Json{{"id", 4},
+                                                   {"n", 2.5},
+                                                   {"s", "x"},
+                                                   {"f", true},
+                                                   {"l", {1, 2, 3}},
+                                                   {"o", {{"k", 1}}},
+                                                   {"kind", 3},
+                                                   {"code", "1_2"},
+                                                   {"huge", 18446744073709551615ULL},
+                                                   {"hugeList", {1, 9223372036854775808ULL}}}})}});
   auto rows = file.rows("rows", "id");
   ASSERT_EQ(rows.size(), 1u);
   const Row& r = rows[0];
@@ -70,6 +73,9 @@ TEST(Rows, TypedFieldsAndTheirErrors) {
   expectError([&] { r.integerIn("id", 5, 9); }, "t.json", "id 4", "id", "outside");
   expectError([&] { r.code("id", game_config::M2, "M2"); }, "t.json", "id 4", "id", "M2");
   expectError([&] { r.child("o").text("k"); }, "t.json", "id 4.o", "k");
+  // Past the signed range a value would wrap to a negative id.
+  expectError([&] { r.integer("huge"); }, "t.json", "id 4", "huge", "whole number");
+  expectError([&] { r.integers("hugeList"); }, "t.json", "id 4", "hugeList", "entry 2");
 }
 
 TEST(Rows, UnnamedRowsAreNamedByPlaceAndIdsMustBeUnique) {

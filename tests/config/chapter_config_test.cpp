@@ -39,6 +39,13 @@ TEST(ChapterConfig, ChapterOfAStageId) {
   EXPECT_EQ(getChapterIDByBarrierID(last), getNormalBarrierByID(last)->nChapter);
   EXPECT_EQ(getChapterIDByBarrierID(last + 1), CHAPTER_COUNT);
   EXPECT_EQ(getChapterIDByBarrierID(Json("abc")), 0);
+  // Far past the last stage, even where no whole number of the machine holds it.
+  EXPECT_EQ(getChapterIDByBarrierID(Json(1e300)), CHAPTER_COUNT);
+  EXPECT_EQ(getChapterIDByBarrierID(Json(-1e300)), 0);
+  // Stage lookups take whole ids only.
+  for (Json id : {Json(1e300), Json(1.5), Json("1.5"), Json(), Json(0)})
+    EXPECT_EQ(getNormalBarrierByID(id), nullptr) << id.dump();
+  EXPECT_EQ(getNormalBarrierByID(Json("2")), getNormalBarrierByID(2));
   for (int id = 1; id <= last; ++id)
     EXPECT_EQ(getChapterIDByBarrierID(id), getNormalBarrierByID(id)->nChapter) << id;
 }
@@ -181,7 +188,10 @@ Json smallCampaign() {
   Json soldier = {{"level", 1}, {"number", 1}, {"btype", 1}, {"color", 1}};
   Json general = {{"jtype", 1}, {"star", 0}, {"color", 1}, {"level", 1}};
   for (int i = 0; i < 8; ++i) doc["NBB"].push_back(soldier);
-  for (int i = 0; i < 4; ++i) doc["JBB"].push_back(soldier);
+  // The elite soldiers stand at level 9, so an elite line-up is told from a normal one.
+  Json eliteSoldier = soldier;
+  eliteSoldier["level"] = 9;
+  for (int i = 0; i < 4; ++i) doc["JBB"].push_back(eliteSoldier);
   // Stage 1: slot 2 is empty.
   doc["NBJ"] = Json::array({general, Json::object(), general, general, general, Json::object(),
                             Json::object(), Json::object()});
@@ -207,6 +217,17 @@ TEST_F(SmallCampaign, EmptyGeneralSlotIsAHoleNotTheEnd) {
   EXPECT_NE(jiangs[2], nullptr);
   EXPECT_NE(jiangs[3], nullptr);
   EXPECT_EQ(b->getMainJiang(), jiangs[2]);
+}
+
+TEST_F(SmallCampaign, AnEliteStageFightsTheEliteLineUpHoweverReached) {
+  // Straight from the list of all elite stages, before any lookup marked it.
+  auto b = CJB()[0];
+  EXPECT_TRUE(b->bIsJingYing);
+  b->fetchBingsAndJiangs();
+  auto bings = b->getUsingBings();
+  ASSERT_TRUE(bings);
+  for (const auto& card : *bings) EXPECT_EQ(card->getLevel(), 9);
+  EXPECT_FALSE(CNB()[0]->bIsJingYing);
 }
 
 TEST_F(SmallCampaign, DropsAndDropLookups) {

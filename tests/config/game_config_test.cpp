@@ -164,6 +164,25 @@ TEST(ShippedCatalogue, RowsAreShared) {
   a->oScopeType = saved;
 }
 
+TEST(StarValues, ReadAsWholeNumbersWithoutOverflow) {
+  struct Case {
+    gc::StarValue value;
+    int expected;
+  };
+  const Case cases[] = {
+      {gc::StarValue(2.9), 2},
+      {gc::StarValue(-2.9), -2},
+      {gc::StarValue(std::vector<double>{7, 8}), 7},
+      {gc::StarValue(), 0},
+      {gc::StarValue(1e300), 0},
+      {gc::StarValue(-3e9), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.toJson().dump());
+    EXPECT_EQ(c.value.integer(), c.expected);
+  }
+}
+
 // --- Catalogues of our own ---------------------------------------------------------
 
 Json jiangRow(int jtype, int kind, double seed) {

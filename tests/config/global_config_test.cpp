@@ -89,6 +89,10 @@ TEST_F(Settings, CommandLineBeatsTheVariableWhichBeatsTheFile) {
   unsetenv("SANGUO_ENV");
   g::load(1, argvNone);
   EXPECT_EQ(g::environmentName(), "Remote");
+  // A bare option is a mistake, not a request for the shipped environment.
+  const char* argvBare[] = {"sanguo", "--env"};
+  EXPECT_THROW(g::load(2, argvBare), catalog_loader::CatalogError);
+  EXPECT_EQ(g::environmentName(), "Remote");
 }
 
 TEST_F(Settings, UnknownEnvironmentsAndBrokenSettingsAreRefused) {

@@ -32,6 +32,12 @@ TEST(PropConfig, ItemsOfOneIdShareTheirRow) {
   EXPECT_EQ(a->config, b->config);
   a->count = 3;
   EXPECT_EQ(b->count, 0);
+  auto copy = a->clone();
+  EXPECT_NE(copy, a);
+  EXPECT_EQ(copy->config, a->config);
+  EXPECT_EQ(copy->count, 3);
+  copy->count = 1;
+  EXPECT_EQ(a->count, 3);
 }
 
 TEST(PropConfig, RecoveryRowsAsGiven) {

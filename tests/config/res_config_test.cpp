@@ -67,6 +67,12 @@ TEST(PathBuilders, GeneralAnimationsByColour) {
     row->oBType = kind;
     EXPECT_EQ(*rc::getJiangArmatureYZ(*general(3)), (gc::ArmatureCfg{"uiwj_b", "Armature/Jiang/"}));
     EXPECT_EQ(rc::getJiangArmatureYZ(*general(5))->Node, "uiwj_o" + gc::BABBRS[kind]);
+    // The backdrop names the kind only for Purple and Orange.
+    const std::string backdrops[] = {"sjbk_w", "sjbk_g", "sjbk_b", "sjbk_p_" + gc::BABBR[kind],
+                                     "sjbk_o_" + gc::BABBR[kind]};
+    for (int color = 1; color <= 5; ++color)
+      EXPECT_EQ(rc::getShowJiangBackACfg(*general(color)),
+                (gc::ArmatureCfg{backdrops[color - 1], "Armature/Battle/"}));
   }
   EXPECT_EQ(rc::getJiangArmatureYZ(*general(1)), std::nullopt);
   EXPECT_EQ(rc::getJiangArmatureYZ(*general(2)), std::nullopt);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using common_tools::Json;
 using namespace shop_config;
 
@@ -14,10 +16,15 @@ TEST(ShopConfig, IngotShopInStoredOrder) {
       {6008, 25},  {6009, 50},  {7001, 80},  {9001, 5}};
   const auto& list = getNormalProps();
   ASSERT_EQ(list.size(), expected.size());
+  ASSERT_EQ(SNormal().size(), expected.size());
+  ASSERT_EQ(SNormalPrice().size(), expected.size());
+  EXPECT_EQ(SNormalPU(), PU.Ingot);
   for (std::size_t i = 0; i < list.size(); ++i) {
     EXPECT_EQ(list[i]->pid, expected[i].first);
     EXPECT_EQ(list[i]->price, expected[i].second) << list[i]->pid;
     EXPECT_EQ(list[i]->priceUnit, PU.Ingot);
+    EXPECT_EQ(SNormal()[i], expected[i].first);
+    EXPECT_EQ(SNormalPrice()[i], expected[i].second);
   }
   // Built once: the same list and objects, and marks set on them stay.
   EXPECT_EQ(&getNormalProps(), &list);
@@ -33,9 +40,13 @@ TEST(ShopConfig, PointShopTiers) {
   ASSERT_EQ(SPointPrice().size(), 43u);
   for (std::size_t i = 0; i < 43; ++i)
     EXPECT_EQ(SPointPrice()[i], i < 19 ? 100 : i < 28 ? 250 : 400) << i;
-  EXPECT_EQ(SPoint().front(), 5178);
-  EXPECT_EQ(SPoint()[19], 5179);
-  EXPECT_EQ(SPoint().back(), 5265);
+  EXPECT_EQ(SPoint(), (std::vector<int>{
+                          5178, 5117, 5148, 5241, 5084, 5114, 5036, 5208, 5176, 5239,
+                          5206, 5054, 5082, 5034, 5055, 5112, 5146, 5272, 5222,  // 100 points
+                          5179, 5118, 5149, 5242, 5085, 5115, 5043, 5209, 5223,  // 250
+                          5038, 5039, 5110, 5128, 5174, 5199, 5204, 5136, 5224, 5273,
+                          5235, 5257, 5270, 5262, 5265,  // 400
+                      }));
   const auto& list = getPointProps();
   ASSERT_EQ(list.size(), 43u);
   EXPECT_EQ(list[28]->pid, 5038);
@@ -48,6 +59,7 @@ TEST(ShopConfig, PointShopTiers) {
 
 TEST(ShopConfig, MysteriousShopHolds5001To5272) {
   const auto& shop = getMysteriousProps();
+  EXPECT_EQ(&SMysteriousProps(), &shop);
   EXPECT_EQ(shop.size(), 272u);
   EXPECT_EQ(shop.begin()->first, 5001);
   EXPECT_EQ(shop.rbegin()->first, 5272);
@@ -58,6 +70,13 @@ TEST(ShopConfig, MysteriousShopHolds5001To5272) {
     ++tiers[price.price];
   }
   EXPECT_EQ(tiers, (std::map<long long, int>{{100, 95}, {200, 110}, {500, 53}, {1000, 14}}));
+  std::set<int> dearest;
+  for (const auto& [pid, price] : shop)
+    if (price.price == 1000) dearest.insert(pid);
+  EXPECT_EQ(dearest, (std::set<int>{5038, 5039, 5110, 5128, 5136, 5174, 5199, 5204, 5224, 5235,
+                                    5257, 5262, 5265, 5270}));
+  for (int pid : {5040, 5041, 5042, 5043, 5269}) EXPECT_EQ(shop.at(pid).price, 500) << pid;
+  for (int pid : {5001, 5013, 5015, 5266}) EXPECT_EQ(shop.at(pid).price, 100) << pid;
   EXPECT_EQ(shop.at(5014).price, 200);
   EXPECT_EQ(shop.at(5040).price, 500);
   EXPECT_EQ(shop.at(5270).price, 1000);
@@ -86,6 +105,9 @@ TEST(ShopConfig, MysteriousStockFromTheServer) {
   EXPECT_EQ(stock[1]->price, 500);
   EXPECT_TRUE(makeMysteriousStock(Json()).empty());
   EXPECT_EQ(makeMysteriousStock(Json::parse("[5002, 0, 5003]")).size(), 1u);
+  // An id past the range of an int is no fragment, not the one it wraps to
+  // (4294972297 is 2^32 + 5001).
+  EXPECT_TRUE(makeMysteriousStock(Json::parse("[4294972297, 0, 1e30, 0]")).empty());
 }
 
 TEST(ShopConfig, ShortfallTexts) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console.h"
+#include "common/debug_tools.h"
+
 using common_tools::Json;
 using namespace task_config;
 
@@ -59,19 +62,45 @@ TEST(TaskConfig, FirstMainLineTaskAsGiven) {
   EXPECT_EQ(task->getAwards()[0], awards[0]);  // kept
 }
 
-TEST(TaskConfig, MainLineTasksRunOutWithAWarning) {
+// The console lines written while `run` runs.
+std::vector<std::string> consoleOf(const std::function<void()>& run) {
+  std::vector<std::string> lines;
+  auto previous = console::setWriter([&lines](std::string_view l) { lines.emplace_back(l); });
+  try {
+    run();
+  } catch (...) {
+    console::setWriter(previous);
+    throw;
+  }
+  console::setWriter(previous);
+  return lines;
+}
+
+TEST(TaskConfig, MainLineTasksRunOutWithAWarningBlock) {
   int last = static_cast<int>(MBarrierTasks().size());
   EXPECT_NE(CTask::newInstance3({}, TT.MainBarrierTask, last), nullptr);
-  EXPECT_EQ(CTask::newInstance3({}, TT.MainBarrierTask, last + 1), nullptr);
+  TaskPtr past;
+  auto lines = consoleOf([&] { past = CTask::newInstance3({}, TT.MainBarrierTask, last + 1); });
+  EXPECT_EQ(past, nullptr);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "--- WARNING! ------------------------------------------");
+  EXPECT_EQ(lines[1], "主线任务已全部完成！");
   EXPECT_EQ(CTask::newInstance3({}, TT.MainBarrierTask, 0), nullptr);
 }
 
-TEST(TaskConfig, UnknownKindIsAnError) {
-  try {
-    CTask::newInstance3({}, 3, 1);
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "ERROR: Unknown TaskType!");
+TEST(TaskConfig, UnknownKindIsARaisedErrorAfterTheTrace) {
+  for (int kind : {0, 3, -1}) {
+    bool raised = false;
+    auto lines = consoleOf([&] {
+      try {
+        CTask::newInstance3({}, kind, 1);
+      } catch (const debug_tools::RaisedError& e) {
+        raised = true;
+        EXPECT_STREQ(e.what(), "ERROR: Unknown TaskType!") << kind;
+      }
+    });
+    EXPECT_TRUE(raised) << kind;
+    EXPECT_FALSE(lines.empty()) << "the call trace is printed first";
   }
 }
 
@@ -112,6 +141,29 @@ TEST(TaskConfig, DailyRowsAsGiven) {
   EXPECT_EQ(t2->getExp(), 500);
   EXPECT_EQ(t2->getMoney(), 0);
   EXPECT_EQ(t2->getIngot(), 10);
+}
+
+TEST(TaskConfig, DailyNamesAndDescriptionsAsShown) {
+  const char* rows[13][2] = {
+      {"征战四方(普通)", "完成“征战”关卡（普通）挑战10次。"},
+      {"血战到底(普通)", "完成“征战”关卡（普通）挑战20次。"},
+      {"征战四方(精英)", "完成“征战”关卡（精英）挑战5次。"},
+      {"血战到底(精英)", "完成“征战”关卡（精英）挑战10次。"},
+      {"谁与争锋", "参与“争霸-积分战”挑战其他玩家5次。"},
+      {"醉卧沙场", "参与“争霸-积分战”挑战其他玩家10次。"},
+      {"连战连捷", "参与“争霸-积分战”挑战其他玩家且取得3连胜。"},
+      {"一掷千金", "在商城中使用元宝消费5次。"},
+      {"功名利禄", "在商城中使用积分兑换物品2次。"},
+      {"厉兵秣马", "执行兵种“升级”操作3次。"},
+      {"韬光养晦", "执行武将“升级”操作3次。"},
+      {"汗滴禾下土", "参与并完成“种粮”活动。"},
+      {"一夫当关", "参与并完成“兵临城下”活动1次。"},
+  };
+  for (int id = 1; id <= 13; ++id) {
+    auto t = daily(id);
+    EXPECT_EQ(t->getName(), rows[id - 1][0]) << id;
+    EXPECT_EQ(t->getDescription(), rows[id - 1][1]) << id;
+  }
 }
 
 TEST(TaskConfig, RewardItems) {

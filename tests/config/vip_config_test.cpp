@@ -51,6 +51,28 @@ TEST(VipConfig, PrivilegeRowsAndOutOfRangeLevels) {
   EXPECT_EQ(vip0.MaxForage, 30);
 }
 
+TEST(VipConfig, EveryPrivilegeRowAsGiven) {
+  // VIP, MaxAutoFight, MaxWorkers, DailyPVEJingYing, DailyMSRefresh, DailyUseYJ,
+  // DailyBuyGJLCB, DailyBuySBJYS, DailyBuySCL, DailyBuyTFL, MaxForage.
+  const int rows[11][11] = {
+      {0, 0, 1, 5, 5, 10, 1, 2, 1, 25, 30},    {1, 1, 1, 6, 6, 12, 2, 3, 2, 35, 35},
+      {2, 1, 1, 7, 7, 12, 2, 3, 2, 37, 40},    {3, 2, 1, 7, 8, 14, 2, 3, 3, 39, 45},
+      {4, 2, 1, 8, 9, 14, 3, 3, 3, 41, 50},    {5, 2, 2, 8, 10, 16, 3, 4, 4, 43, 50},
+      {6, 3, 2, 9, 11, 16, 4, 4, 4, 45, 50},   {7, 3, 2, 9, 12, 18, 4, 4, 4, 50, 50},
+      {8, 3, 2, 10, 13, 18, 5, 5, 5, 55, 50},  {9, 3, 2, 10, 14, 20, 5, 5, 5, 60, 50},
+      {10, 3, 3, 10, 15, 20, 6, 6, 5, 65, 50},
+  };
+  const auto& order = vip_config::getVIPVIPExplainOrder();
+  ASSERT_EQ(vip_config::VIPPrivils().size(), 11u);
+  for (const auto& r : rows) {
+    const auto& row = vip_config::getVIPPrivils(r[0]);
+    EXPECT_EQ(&row, &vip_config::VIPPrivils()[r[0]]);
+    // The first ten shown fields are the numeric ones, in the table's order.
+    for (int f = 0; f < 10; ++f)
+      EXPECT_EQ(row.value(order[f]), r[f + 1]) << r[0] << " " << order[f];
+  }
+}
+
 TEST(VipConfig, ColumnsReadByOtherScreens) {
   int elite[] = {5, 6, 7, 7, 8, 8, 9, 9, 10, 10, 10};
   int gjlcb[] = {1, 2, 2, 2, 3, 3, 4, 4, 5, 5, 6};

@@ -45,6 +45,140 @@ TEST(DataManagerTables, HoldTheWireVocabulary) {
   EXPECT_EQ(data_manager::QXZBState["SeasonCounting"], 3);
 }
 
+// The wire's names by value: a renamed or shifted entry breaks the protocol.
+TEST(DataManagerTables, NameEveryCodeAsTheServerDoes) {
+  const char* const mt[] = {"DIsServerAvailable",
+                            "DExecuteSQL",
+                            "DTransExecuteSQL",
+                            "DClearUserCache",
+                            "DReinitializeData",
+                            "DGiveMeAFreshID",
+                            "DIsUserDataCached",
+                            "DGiveMeAFreshID1",
+                            "DGiveMeAFreshID2",
+                            "DTurnTestModeOn",
+                            "Login",
+                            "GetBasicInfo",
+                            "GetBingsAndJiangs",
+                            "GetOperationInfo",
+                            "GetProps",
+                            "GetFriends",
+                            "SellBings",
+                            "SellJiangs",
+                            "UpdateChuZhanBing",
+                            "UpdateChuZhanJiang",
+                            "JiangStarUp",
+                            "JiangLevelUp",
+                            "BingLevelUp",
+                            "EnterBarrier",
+                            "FinishBarrier",
+                            "GetServerTime",
+                            "Sign",
+                            "GetGifts",
+                            "GetServerDiffTime",
+                            "BuyGift",
+                            "RecoverForage",
+                            "RecoverWrit",
+                            "BuyNormalProp",
+                            "BuyPointProp",
+                            "BuyMysteriousProp",
+                            "UseProp",
+                            "GetMysteriousProps",
+                            "PaidRefreshMShop",
+                            "ActFarming",
+                            "ServerPush",
+                            "GetPvpState",
+                            "GetPvpTargets",
+                            "GetTotalpointList",
+                            "GetReputeList",
+                            "PvpStart",
+                            "PvpFinish",
+                            "queryQXZBAwards",
+                            "GetMyQXZBAward",
+                            "GetFriendApps",
+                            "GetRecommendedFriends",
+                            "ApplyFriend",
+                            "RespondFriendApp",
+                            "DeleteFriend",
+                            "GetPvpWinPoint",
+                            "QueryTasks",
+                            "GetTaskAwards",
+                            "QueryMails",
+                            "HandleMail",
+                            "HandleAllMails",
+                            "SetNBStatus",
+                            "FinishNB",
+                            "GetRandomNickName",
+                            "SetNickName",
+                            "AddJiang",
+                            "SetBingsChuZhan",
+                            "FinishNBFinal",
+                            "CheckNameDuplication",
+                            "ActBLCX",
+                            "GetUserWorkers",
+                            "MakeJiangWork",
+                            "MakeJiangRetire",
+                            "GetYuanJiangList",
+                            "UseYuanJiang",
+                            "GetMultipleYJLists",
+                            "GetDailyJingYing",
+                            "GetDailyJYs",
+                            "InitNewDay",
+                            "GetDailyPvp",
+                            "PFLogin",
+                            "SubmitDepositInfo",
+                            "GetGiftPackage",
+                            "UpdateBJsChuZhan",
+                            "ActSGML",
+                            "ReportError",
+                            "ModChat",
+                            "GetUserInfo"};
+  ASSERT_EQ(std::size(mt), 86u);
+  for (int i = 0; i < 86; ++i) EXPECT_EQ(data_manager::MT[mt[i]], i) << mt[i];
+
+  const char* const rt[] = {
+      "EDataError",        "EUIDNotMatch",     "EColorNotMatch",  "ENoEnoughMoney",
+      "ENoEnoughForage",   "ENoEnoughPoint",   "ENoEnoughIngot",  "ENoEnoughWrit",
+      "ENoEnoughLevel",    "ENoEnoughExp",     "ENoEnoughRepute", "EInvalidUserID",
+      "EInvalidPvpUserID", "EInvalidBingID",   "EInvalidJiangID", "EInvalidBarrierID",
+      "EInvalidPropID",    "EInvalidGiftType", "ENotTheTime",     "ENoEnoughGiftTime",
+      "EInvalidCount",     "ENoEnoughCount",   "ENoSales",        "EActError",
+      "EAlreadyDone",      "EMaxCount",        "ETargetMaxCount", "EInvalidTaskID",
+      "ETaskNotFinish",    "ENoAvailableID",   "ENBFinished",     "EInvalidName",
+      "EReachDailyLimits", "EInvalidArgument", "EInvalidMailID",  "ENoEnoughProp",
+      "EPFError",          "EAlreadyUse",      "ENotLogin",       "EUnknownInterface",
+      "ENoEnoughPartner",  "ENotImplement"};
+  ASSERT_EQ(std::size(rt), 42u);
+  for (int i = 0; i < 42; ++i) EXPECT_EQ(data_manager::RT[rt[i]], i + 1) << rt[i];
+
+  const char* const de[] = {"ReLogin",
+                            "DailyTaskStateChange",
+                            "MBarrierTaskStateChange",
+                            "NewMail",
+                            "ServerBroadcast",
+                            "UserLevelChanged",
+                            "NewDayBegin",
+                            "DepositOK",
+                            "DepositError",
+                            "VIPLevelChanged",
+                            "Announcement",
+                            "ChatMessage"};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(DE[de[i]], i + 1) << de[i];
+  const char* const pt[] = {"ReLogin",
+                            "DailyTaskStateChange",
+                            "MBarrierTaskStateChange",
+                            "NewMail",
+                            "Broadcast",
+                            "Ping",
+                            "NewDay",
+                            "DepositOK",
+                            "DepositError",
+                            "Announcement",
+                            "ChatMessage"};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(data_manager::_PT[pt[i]], i + 1) << pt[i];
+  EXPECT_EQ(data_manager::GMT["DepositNotify"], 2);
+}
+
 TEST(DataManagerTables, AreFrozenButTheirValuesMayChange) {
   EXPECT_THROW(data_manager::MT["NoSuchMessage"], common_tools::FrozenTableError);
   EXPECT_THROW(data_manager::RT.set("ENewCode", 43), common_tools::FrozenTableError);
@@ -179,8 +313,11 @@ TEST_F(PushRoutingTest, ChannelPushesGoToTheirChannelByBase) {
   data_manager::setActivityChannel(
       [&](const Json& r) { routed.push_back("activity " + std::to_string(r["pt"].get<int>())); });
   for (int pt : {999, 1000, 1001, 1999, 2000, 2001, 2003}) push({{"mt", 39}, {"pt", pt}});
-  EXPECT_EQ(routed, (std::vector<std::string>{"module 1000", "module 1001", "module 1999",
-                                              "activity 2000", "activity 2001", "activity 2003"}));
+  push({{"mt", 39}, {"pt", 1001.0}});  // a whole number written with a fraction
+  routed.back() += " (1001.0)";
+  EXPECT_EQ(routed,
+            (std::vector<std::string>{"module 1000", "module 1001", "module 1999", "activity 2000",
+                                      "activity 2001", "activity 2003", "module 1001 (1001.0)"}));
   EXPECT_TRUE(events_.empty());
 }
 

@@ -109,7 +109,28 @@ TEST_F(ArmatureFixture, LoopsNamesIndexesAndDefault) {
   a->playDefault();
   EXPECT_EQ(a->getCurrentMovementID(), "Default");
   EXPECT_TRUE(a->isLooping());  // as authored
-  a->playWithIndex(1, 1);       // "Attack", forced to repeat
+  // The loop argument against the data's flag: "Default" loops in the data, "Attack" does not.
+  struct LoopCase {
+    const char* movement;
+    int loop;
+    bool loops;
+  } loopCases[] = {
+      {"Default", Armature::kLoopAsAuthored, true}, {"Default", -1, true},
+      {"Default", Armature::kLoopOnce, false},      {"Default", Armature::kLoopRepeat, true},
+      {"Attack", Armature::kLoopAsAuthored, false}, {"Attack", Armature::kLoopRepeat, true},
+      {"Attack", Armature::kLoopOnce, false},
+  };
+  for (auto& c : loopCases) {
+    a->play(c.movement, c.loop);
+    EXPECT_EQ(a->isLooping(), c.loops) << c.movement << " with loop " << c.loop;
+  }
+  // Played once, a movement authored as looping ends and reports it.
+  a->play("Default", Armature::kLoopOnce);
+  app.advance(1.2);
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(a->isPlaying());
+  ends = 0;
+  a->playWithIndex(1, 1);  // "Attack", forced to repeat
   EXPECT_EQ(a->getCurrentMovementID(), "Attack");
   app.advance(5);
   EXPECT_EQ(ends, 0);

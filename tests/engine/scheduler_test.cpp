@@ -242,5 +242,21 @@ TEST_F(SchedulerTest, TimersOfANodeOutsideTheRunningSceneWait) {
   EXPECT_EQ(fired, 1);
 }
 
+TEST_F(SchedulerTest, AFreshPerFrameTimerDoesNotStallTheJumpToTheNextEvent) {
+  int frames = 0;
+  scheduler.scheduleRepeating([&](double) { ++frames; }, 0);
+  scheduler.scheduleOnce([] {}, 1.5);
+  auto step = app.advanceToNextEvent();
+  ASSERT_TRUE(step.has_value());
+  EXPECT_DOUBLE_EQ(*step, 1.5);
+  EXPECT_EQ(frames, 1);
+  // With only per-frame work left there is nothing to jump to, but a one-shot at 0 still counts.
+  EXPECT_FALSE(app.advanceToNextEvent().has_value());
+  scheduler.scheduleOnce([] {}, 0);
+  step = app.advanceToNextEvent();
+  ASSERT_TRUE(step.has_value());
+  EXPECT_DOUBLE_EQ(*step, 0);
+}
+
 }  // namespace
 }  // namespace engine

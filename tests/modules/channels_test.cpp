@@ -113,10 +113,11 @@ TEST_F(ChannelsTest, ModulePushReachesItsServiceAndItsEventTheBus) {
                          [&](const common::EventArgs&) { heard.push_back("m_activeness_1"); });
   push({{{"mt", 39}, {"pt", 1001}, {"_spt", 1}},
         {{"mt", 39}, {"pt", 1002}, {"_spt", 1}},
-        {{"mt", 39}, {"pt", 1005}, {"_spt", 1}}});
-  ASSERT_EQ(activeness.pushes.size(), 1u);
+        {{"mt", 39}, {"pt", 1005}, {"_spt", 1}},
+        {{"mt", 39}, {"pt", 1001.0}, {"_spt", 1}}});
+  ASSERT_EQ(activeness.pushes.size(), 2u);
   EXPECT_EQ(activeness.pushes[0]["pt"], 1001);
-  EXPECT_EQ(heard, std::vector<std::string>{"m_activeness_1"});
+  EXPECT_EQ(heard, (std::vector<std::string>(2, "m_activeness_1")));
 }
 
 TEST_F(ChannelsTest, NothingHappensBeforeTheFirstBinding) {
@@ -237,6 +238,31 @@ TEST_F(ChannelsTest, RankingRequestsCarryTheirArguments) {
   server_.latest().sendJson({{"mt", 2001}, {"_smt", 4}, {"s", 19}});
   ASSERT_TRUE(pollUntil([&] { return failed.has_value(); }));
   EXPECT_EQ(*failed, 19);
+}
+
+TEST_F(ChannelsTest, RankingFinishCostsOneWritOnlyWhenReported) {
+  auto user = login(7, {{"writ", 1}});
+  struct Case {
+    int status;
+    double writ;
+  };
+  // A refused report keeps the writ; each accepted one costs one, never below 0.
+  const Case cases[] = {{19, 1}, {0, 0}, {0, 0}};
+  std::size_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    std::optional<int> got;
+    double writHeard = -1;
+    pvpranking_data::pvpFinish(true, 40, [&](int status, const Json&) {
+      got = status;
+      writHeard = user->userNumOr("writ", -1);
+    });
+    lastFrame(++n);
+    server_.latest().sendJson({{"mt", 2001}, {"_smt", 4}, {"s", c.status}, {"rf", 9}, {"rt", 5}});
+    ASSERT_TRUE(pollUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(*got, c.status);
+    EXPECT_EQ(writHeard, c.writ);  // settled before the caller hears
+  }
 }
 
 TEST_F(ChannelsTest, GiftClaimsApplyTheirGiftsToTheBoundPlayer) {

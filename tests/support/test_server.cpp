@@ -330,8 +330,9 @@ TestServer::~TestServer() {
   impl_->acceptor.close(ignored);
   for (auto& conn : impl_->connections) conn->fail();
   for (auto& socket : impl_->stalled) socket->close(ignored);
-  // Let the cancelled operations finish so nothing dangles into the next test.
-  pollFor(std::chrono::milliseconds(5));
+  // The cancelled operations finish in later polls; they hold the state they
+  // touch. No poll here: the client under test must not hear of the end while
+  // the test's own objects are being destroyed.
 }
 
 unsigned short TestServer::port() const {

@@ -1,0 +1,90 @@
+#include "modules/vipshop_data.h"
+
+#include <gtest/gtest.h>
+
+#include "config/shop_config.h"
+#include "modules/mod_fixture.h"
+
+namespace {
+
+using namespace game_link;
+using vipshop_data::Counts;
+
+class VipShopTest : public ModServiceTest {
+ protected:
+  Counts left() {
+    Result<const Counts&> got;
+    std::optional<Counts> counts;
+    vipshop_data::getTodayLeftCount([&](int s, const Counts& c) {
+      got.statusGot = s;
+      counts = c;
+    });
+    EXPECT_TRUE(got.wait());
+    return counts.value_or(Counts{});
+  }
+};
+
+TEST_F(VipShopTest, LeftCountsFollowTheBoughtOnesAndNeverGoBelowZero) {
+  user_->userData["deposit"] = 100;  // VIP 4
+  answer(1003, 1, modReply(1003, 1, 0, {{"bcnt", {{"3004", 1}}}}));
+  auto counts = left();
+  EXPECT_EQ(lastFrame(), Json::array({1003, 7, 1}));
+  EXPECT_EQ(counts[3004], 2);
+  EXPECT_EQ(counts[3003], 3);
+
+  vipshop_data::updateCache(3004, 3);
+  game_.clearFrames();
+  EXPECT_EQ(left()[3004], 0);
+  EXPECT_TRUE(game_.frames().empty());
+  EXPECT_EQ(vipshop_data::testing::bought()->at(3004), 4);
+
+  // A purchase in the ingot shop counts through the player model.
+  answer(32, reply(32, 0, {{"pu", "ingot"}, {"v", 1}}));
+  Status bought;
+  user_->buyNormalProp(3003, 2, bought.fn());
+  ASSERT_TRUE(bought.wait());
+  EXPECT_EQ(left()[3003], 1);
+
+  // A higher VIP level recomputes from the counts held.
+  user_->_addDeposit(400);  // VIP 6
+  EXPECT_EQ(vipshop_data::testing::left()->at(3004), 0);
+  EXPECT_EQ(vipshop_data::testing::left()->at(3003), 2);
+}
+
+TEST_F(VipShopTest, AVipChangeBeforeAnyFetchLeavesTheCountsUnknown) {
+  user_->userData["deposit"] = 0;
+  user_->_addDeposit(60);  // VIP 3, nothing fetched yet
+  EXPECT_FALSE(vipshop_data::testing::left());
+  answer(1003, 1, modReply(1003, 1, 0, {{"bcnt", {{"3010", 1}}}}));
+  auto counts = left();
+  EXPECT_EQ(lastFrame(), Json::array({1003, 7, 1}));
+  EXPECT_EQ(counts[3010], 0);
+  EXPECT_EQ(counts[3003], 3);
+
+  // Before the bought counts are known a purchase counts nothing.
+  vipshop_data::testing::reset();
+  vipshop_data::updateCache(3003, 1);
+  EXPECT_FALSE(vipshop_data::testing::bought());
+}
+
+TEST_F(VipShopTest, LimitsAndPointShopPrices) {
+  user_->userData["deposit"] = 0;
+  EXPECT_EQ(vipshop_data::getPropVipLevel(3010), 3);
+  EXPECT_FALSE(vipshop_data::getPropVipLevel(1001));
+  auto row = vipshop_data::getPropLimits();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->at(6009), 0);
+
+  int first = shop_config::SPoint()[0];
+  answer(1003, 2, modReply(1003, 2, 0, {{"propIDs", {first, 1001}}, {"propCounts", {1, 2}}}));
+  Result<std::vector<data_manager::PropPtr>> got;
+  vipshop_data::getPointShopPropsList(got.fn());
+  ASSERT_TRUE(got.wait());
+  EXPECT_EQ(lastFrame(), Json::array({1003, 7, 2}));
+  const auto& items = std::get<0>(*got.got);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]->price, shop_config::SPointPrice()[0]);
+  EXPECT_EQ(items[1]->price, 0);  // not in the point shop: no price
+}
+
+}  // namespace
