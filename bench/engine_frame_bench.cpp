@@ -192,13 +192,17 @@ void runFrames(benchmark::State& state, const ScenePtr& scene) {
   Director::instance().runWithScene(scene);
   Offscreen out;
   Renderer renderer;
-  for (auto _ : state) {
+  auto frame = [&] {
     Director::instance().mainLoop(1.0 / 60, &renderer);
     SDL_SetRenderDrawColor(out.sdl, 0, 0, 0, 255);
     SDL_RenderClear(out.sdl);
     renderer.rasterise(out.sdl, Director::kDesignSize);
     SDL_RenderFlush(out.sdl);
-  }
+  };
+  frame();  // targets, textures and capacities made once
+  long before = gAllocations.load();
+  for (auto _ : state) frame();
+  reportAllocations(state, before);
 }
 
 // The tutorial's overlay: a full-screen dim with one bright hole, cut by `clip` with `stencil`.

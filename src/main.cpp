@@ -1,8 +1,11 @@
 // The game's entry point. Until the shell exists it opens the engine's demo scene.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
+#include "config/catalog_loader.h"
+#include "config/global_config.h"
 #include "engine/app.h"
 #include "engine/demo_scene.h"
 #include "engine/director.h"
@@ -11,7 +14,9 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: sanguo [--headless] [--screenshot FILE.png] [--after SECONDS]\n");
+  std::fprintf(
+      stderr,
+      "usage: sanguo [--env NAME] [--headless] [--screenshot FILE.png] [--after SECONDS]\n");
   return 2;
 }
 
@@ -23,7 +28,10 @@ int main(int argc, char** argv) {
   double after = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--headless") {
+    if (arg == "--env" && i + 1 < argc) {
+      ++i;  // read by global_config::load below
+    } else if (arg.rfind("--env=", 0) == 0) {
+    } else if (arg == "--headless") {
       headless = true;
     } else if (arg == "--screenshot" && i + 1 < argc) {
       screenshot = argv[++i];
@@ -34,6 +42,13 @@ int main(int argc, char** argv) {
     } else {
       return usage();
     }
+  }
+  // A broken settings file or an unknown environment stops the start with its reason.
+  try {
+    global_config::load(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
   }
   if (!headless) {
     engine::WindowApp window;

@@ -1,7 +1,6 @@
 #include "data/data_manager_awards.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "common/logger.h"
 #include "config/shop_config.h"
@@ -16,13 +15,9 @@ namespace data_manager {
 
 namespace {
 
-std::string fieldText(const Json& value) {
-  return value.is_string() ? value.get<std::string>() : common_tools::JSON.encode(value);
-}
-
-bool isWhole(double v) {
-  return std::isfinite(v) && std::floor(v) == v;
-}
+using detail::describe;
+using detail::field;
+using detail::isWhole;
 
 // An item id of a server record (a number or digits); none otherwise.
 std::optional<int> readItemID(const Json& value) {
@@ -79,7 +74,7 @@ VisualAwardInfoPtr visualizeAwardInfo(const Json& ai) {
   bool named = false;
   if (auto ids = ai.find("propIDs"); ids != ai.end() && ids->is_array() && !ids->empty()) {
     named = true;
-    const Json counts = ai.value("propCounts", Json());
+    const Json& counts = field(ai, "propCounts");
     for (std::size_t i = 0; i < ids->size(); ++i) {
       auto pid = readItemID((*ids)[i]);
       auto prop = pid ? prop_config::CProp::newInstance1(*pid) : nullptr;
@@ -95,13 +90,13 @@ VisualAwardInfoPtr visualizeAwardInfo(const Json& ai) {
   if (auto ps = ai.find("ps"); ps != ai.end() && ps->is_array()) {
     named = true;
     for (const auto& e : *ps) {
-      auto pid = e.is_object() ? readItemID(e.value("pid", Json())) : std::nullopt;
+      auto pid = readItemID(field(e, "pid"));
       auto prop = pid ? prop_config::CProp::newInstance1(*pid) : nullptr;
       if (!prop) {
-        logger::warn("award item left out: " + fieldText(e));
+        logger::warn("award item left out: " + describe(e));
         continue;
       }
-      prop->count = static_cast<long long>(readNumber(e.value("count", Json())).value_or(0));
+      prop->count = static_cast<long long>(readNumber(field(e, "count")).value_or(0));
       list.push_back(prop);
     }
   }
@@ -133,13 +128,13 @@ std::vector<UserPtr> visualizeUsersInfo(const Json& uds) {
   if (!uds.is_array()) return out;
   out.reserve(uds.size());
   for (const auto& triple : uds) {
-    if (!triple.is_array()) logger::warn("listed player is no triple: " + fieldText(triple));
+    if (!triple.is_array()) logger::warn("listed player is no triple: " + describe(triple));
     auto part = [&](std::size_t i) {
       return triple.is_array() && i < triple.size() ? triple[i] : Json();
     };
     Json basic = part(0);
     if (!basic.is_null() && !basic.is_object()) {
-      logger::warn("listed player's record is no record: " + fieldText(basic));
+      logger::warn("listed player's record is no record: " + describe(basic));
       basic = Json();
     }
     auto user = CUser::newInstance1(basic);
@@ -156,7 +151,7 @@ void CUser::_settlePropsData(const Json& ps) {
   props.emplace();
   if (ps.is_null()) return;
   if (!ps.is_object()) {
-    logger::warn("bag is no record, left empty: " + fieldText(ps));
+    logger::warn("bag is no record, left empty: " + describe(ps));
     return;
   }
   for (auto it = ps.begin(); it != ps.end(); ++it) {
@@ -164,7 +159,7 @@ void CUser::_settlePropsData(const Json& ps) {
     auto count = readNumber(it.value());
     auto prop = pid ? prop_config::CProp::newInstance1(*pid) : nullptr;
     if (!prop || !count) {
-      logger::warn("bag item " + it.key() + " x " + fieldText(it.value()) + " left out");
+      logger::warn("bag item " + it.key() + " x " + describe(it.value()) + " left out");
       continue;
     }
     prop->id = *pid;
@@ -177,30 +172,25 @@ void CUser::_settleLoginData(const Json& data) {
   if (!data.is_object()) return;
   if (auto b = data.find("b"); b != data.end()) {
     if (b->is_object()) {
-      Json rec = Json::object();
-      for (auto it = b->begin(); it != b->end(); ++it) {
-        if (it.key() == "name") {
-          if (it->is_string()) {
-            rec["name"] = *it;
-          } else if (it->is_number()) {
-            rec["name"] = common_tools::JSON.encode(*it);
-          } else {
-            logger::warn("player name is no text, left out: " + fieldText(*it));
-          }
-          continue;
-        }
-        if (auto n = readNumber(*it)) {
-          rec[it.key()] = numberJson(*n);
+      Json rec = *b;
+      Json name;
+      if (auto it = rec.find("name"); it != rec.end()) {
+        if (it->is_string()) {
+          name = std::move(*it);
+        } else if (it->is_number()) {
+          name = common_tools::JSON.encode(*it);
         } else {
-          logger::warn("player record: field " + it.key() + " is not a number (" + fieldText(*it) +
-                       "), left out");
+          logger::warn("player name is no text, left out: " + describe(*it));
         }
+        rec.erase(it);
       }
+      detail::numericFieldsInPlace(rec, "player record");
+      if (!name.is_null()) rec["name"] = std::move(name);
       userData = std::move(rec);
       id = static_cast<long long>(userNumOr("id", 0));
       clearCache();
     } else {
-      logger::warn("player record is no record, left out: " + fieldText(*b));
+      logger::warn("player record is no record, left out: " + describe(*b));
     }
   }
   if (auto o = data.find("o"); o != data.end()) {
@@ -212,26 +202,19 @@ void CUser::_settleLoginData(const Json& data) {
       }
       oprData = std::move(rec);
     } else {
-      logger::warn("operation record is no record, left out: " + fieldText(*o));
+      logger::warn("operation record is no record, left out: " + describe(*o));
     }
   }
-  _settleBingJiangData(data.value("bs", Json()), data.value("js", Json()));
-  _settlePropsData(data.value("ps", Json()));
+  _settleBingJiangData(field(data, "bs"), field(data, "js"));
+  _settlePropsData(field(data, "ps"));
   if (auto ds = data.find("ds"); ds != data.end()) links::setRuntimeField("DebugServer", *ds);
   _limits = Json();
   if (auto lm = data.find("lm"); lm != data.end()) {
     if (lm->is_object()) {
-      Json rec = Json::object();
-      for (auto it = lm->begin(); it != lm->end(); ++it) {
-        if (auto n = readNumber(*it)) {
-          rec[it.key()] = numberJson(*n);
-        } else {
-          logger::warn("counter " + it.key() + " is not a number, left out: " + fieldText(*it));
-        }
-      }
-      _limits = std::move(rec);
+      _limits = *lm;
+      detail::numericFieldsInPlace(_limits, "counters");
     } else {
-      logger::warn("counters are no record, left out: " + fieldText(*lm));
+      logger::warn("counters are no record, left out: " + describe(*lm));
     }
   }
   if (auto pf = data.find("pfuid"); pf != data.end()) links::setRuntimeField("PFUid", *pf);
@@ -245,7 +228,7 @@ CUser::MysteriousData CUser::_settleMysteriousPropsData(const Json& data) {
       if (ps->size() % 2 != 0) logger::warn("mysterious shop: an item without its flag, left out");
       out.goods = shop_config::makeMysteriousStock(*ps);
     } else {
-      logger::warn("mysterious shop goods are no list: " + fieldText(*ps));
+      logger::warn("mysterious shop goods are no list: " + describe(*ps));
     }
   }
   if (auto t = data.find("t"); t != data.end() && t->is_string())
@@ -260,19 +243,19 @@ CUser::TaskData CUser::_settleTaskData(const Json& data) {
   const int daily = task_config::TT.DailyTask;
   if (auto dts = data.find("dts"); dts != data.end() && !dts->is_null()) {
     if (!dts->is_array()) {
-      logger::warn("daily task ids are no list, left out: " + fieldText(*dts));
+      logger::warn("daily task ids are no list, left out: " + describe(*dts));
       return out;
     }
-    const Json cs = data.value("cs", Json());
+    const Json& cs = field(data, "cs");
     if (!cs.is_null() && !cs.is_array())
-      logger::warn("daily task counts are no list: " + fieldText(cs));
+      logger::warn("daily task counts are no list: " + describe(cs));
     // The count at a place: 0 without counts, none (with a warning) when not a number.
     auto countAt = [&](std::size_t i) -> std::optional<long long> {
       if (!cs.is_array()) return 0;
       if (i >= cs.size()) return 0;
       auto n = readNumber(cs[i]);
       if (!n) {
-        logger::warn("daily task count is not a number: " + fieldText(cs[i]));
+        logger::warn("daily task count is not a number: " + describe(cs[i]));
         return std::nullopt;
       }
       return static_cast<long long>(*n);
@@ -282,7 +265,7 @@ CUser::TaskData CUser::_settleTaskData(const Json& data) {
       for (std::size_t i = 0; i < dts->size(); ++i) {
         auto wire = readNumber((*dts)[i]);
         if (!wire || !isWhole(*wire)) {
-          logger::warn("daily task id left out: " + fieldText((*dts)[i]));
+          logger::warn("daily task id left out: " + describe((*dts)[i]));
           continue;
         }
         auto task = task_config::CTask::newInstance3(
@@ -310,7 +293,7 @@ CUser::TaskData CUser::_settleTaskData(const Json& data) {
   if (auto mbt = data.find("mbt"); mbt != data.end()) {
     auto wire = readNumber(*mbt);
     if (!wire || !isWhole(*wire)) {
-      logger::warn("main-line task id left out: " + fieldText(*mbt));
+      logger::warn("main-line task id left out: " + describe(*mbt));
       return out;
     }
     int tid = task_config::taskIdFromWire(static_cast<long long>(*wire));
@@ -381,7 +364,8 @@ void CUser::_settleFinishBarrierReturn(
   auto stage = links::findStage(bid, isJingYing);
   if (!stage) logger::warn("finished stage " + std::to_string(bid) + " is in no catalogue");
   if (stage) result.money = stage->dOutMoney;
-  const Json reply = data.is_object() ? data : Json::object();
+  static const Json kNoReply = Json::object();
+  const Json& reply = data.is_object() ? data : kNoReply;
   if (isWin) {
     if (stage) {
       _addMoney(stage->dOutMoney);
@@ -389,25 +373,15 @@ void CUser::_settleFinishBarrierReturn(
         userData["progress"] = stage->id;
     }
     if (auto p = reply.find("p"); p != reply.end() && p->is_object()) {
-      auto pid = readItemID(p->value("propid", Json()));
+      auto pid = readItemID(field(*p, "propid"));
       auto drop = pid ? prop_config::CProp::newInstance1(*pid) : nullptr;
       if (drop) {
-        drop->count = static_cast<long long>(readNumber(p->value("count", Json())).value_or(0));
+        drop->count = static_cast<long long>(readNumber(field(*p, "count")).value_or(0));
         result.props.push_back(drop);
         // A card item stands for a card the server adds itself.
-        if (!prop_config::isBingJiangType(*pid) && props) {
-          auto held = props->find(*pid);
-          if (held != props->end()) {
-            held->second->count += drop->count;
-          } else {
-            auto item = prop_config::CProp::newInstance1(*pid);
-            item->id = *pid;
-            item->count = drop->count;
-            props->emplace(*pid, item);
-          }
-        }
+        if (!prop_config::isBingJiangType(*pid)) detail::addToBag(*this, *pid, drop->count);
       } else if (p->contains("propid")) {
-        logger::warn("dropped item left out: " + fieldText(*p));
+        logger::warn("dropped item left out: " + describe(*p));
       }
     }
     raisePropChange();
@@ -425,7 +399,7 @@ void CUser::_settleFinishBarrierReturn(
     result.exp1 = gained - base;
     _addUserLimitCount("sbjys_count", -1.0);
   }
-  result.star = reply.value("star", Json());
+  result.star = field(reply, "star");
   if (auto extra = reply.find("extra"); extra != reply.end() && extra->is_object()) {
     result.extra = _settlePropUseReturn(*extra);
     if (result.extra && result.extra->props && !result.extra->props->empty())

@@ -26,6 +26,21 @@ VisualAwardInfoPtr visualizeAwardInfo(const Json& ai);
 // list gives an empty list.
 std::vector<UserPtr> visualizeUsersInfo(const Json& uds);
 
+// Reading server records, shared by the settlers.
+namespace detail {
+// The field of a record; a null value when absent or when the record is none.
+const Json& field(const Json& record, const char* key);
+// A server value as a warning shows it.
+std::string describe(const Json& value);
+bool isWhole(double v);
+// Reads every field of a record as a number, in place; a field that is not
+// numeric is dropped with a warning.
+void numericFieldsInPlace(Json& record, const char* what);
+// Adds items to the player's bag without announcing them; false when the
+// player has no bag or the id names no catalogue row.
+bool addToBag(CUser& user, int pid, long long count);
+}  // namespace detail
+
 namespace links {
 
 // The chapter of the stage after a progress (0 below stage 1, 9 past the last

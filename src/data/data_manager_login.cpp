@@ -117,23 +117,27 @@ bool isIPv6(const std::string& inner) {
   return colons >= 2;
 }
 
-void bindBoth(const UserPtr& user) {
-  bindChannels(user);
+// The chosen zone's address when it is a host and a port; anything else is
+// refused with a warning.
+std::optional<std::string> zoneAddress(const char* what) {
+  std::string iport = gCurrentZone.is_object() ? idText(gCurrentZone.value("iport", Json())) : "";
+  if (isHostAndPort(iport)) return iport;
+  logger::warn(std::string(what) + " address refused (not a host and a port): " + iport);
+  return std::nullopt;
 }
 
 // --- The gateway exchange -------------------------------------------------------
 
 void gatewayAttempt(common_tools::StatusCallback done) {
   logger::debug("trying...");
-  std::string iport = gCurrentZone.is_object() ? idText(gCurrentZone.value("iport", Json())) : "";
-  if (!isHostAndPort(iport)) {
-    logger::warn("zone gateway address refused (not a host and a port): " + iport);
+  auto iport = zoneAddress("zone gateway");
+  if (!iport) {
     done(ws_client::EServerError);
     return;
   }
   auto ex = std::make_shared<Exchange>();
   ex->finish = [done](int status, const Json&) { done(status); };
-  ws_client::setGameHost(iport);
+  ws_client::setGameHost(*iport);
   ws_client::connectServer(
       [ex](const Json& answer) {
         if (ex->over) return;
@@ -204,7 +208,7 @@ void channelRelogin(StatusFn onFinish) {
         return;
       }
       // The screens hold the current player: it stays, the new one is dropped.
-      bindBoth(gCurrentUser);
+      bindChannels(gCurrentUser);
       onFinish(0);
     });
   });
@@ -392,14 +396,13 @@ void DConnectToServer(StatusFn onFinish) {
   auto finish = [onFinish](int status) {
     if (onFinish) onFinish(status);
   };
-  std::string iport = gCurrentZone.is_object() ? idText(gCurrentZone.value("iport", Json())) : "";
-  if (!isHostAndPort(iport)) {
-    logger::warn("zone address refused (not a host and a port): " + iport);
+  auto iport = zoneAddress("zone");
+  if (!iport) {
     finish(ws_client::EServerError);
     return;
   }
-  L().gameServer = iport;
-  ws_client::setGameHost(iport);
+  L().gameServer = *iport;
+  ws_client::setGameHost(*iport);
   ws_client::connectServer(nullptr, finish);
 }
 
@@ -426,7 +429,7 @@ void pfLogin(const std::string& sid, std::function<void(int, UserPtr)> onFinish)
           std::to_string(user->id), name, std::to_string(user->getLevel()),
           idText(zone.value("id", Json())), idText(zone.value("name", Json())));
     }
-    bindBoth(user);
+    bindChannels(user);
     if (onFinish) onFinish(0, user);
   });
 }
@@ -505,7 +508,7 @@ void fetchUserData(long long userID, std::function<void(int, UserPtr)> onFinish)
                            }
                            auto user = CUser::newInstance();
                            user->_settleLoginData(reply);
-                           bindBoth(user);
+                           bindChannels(user);
                            if (onFinish) onFinish(0, user);
                          });
 }

@@ -1,12 +1,12 @@
 #include "data/user.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "common/event.h"
 #include "common/global.h"
 #include "common/logger.h"
+#include "config/config_util.h"
 #include "config/exp_config.h"
 #include "config/game_config.h"
 #include "config/res_config.h"
@@ -20,27 +20,8 @@ namespace {
 
 constexpr int kTotalSignDay = sign_config::TOTAL_SIGN_DAY;
 
-std::string fieldText(const Json& value) {
-  return value.is_string() ? value.get<std::string>() : common_tools::JSON.encode(value);
-}
-
-bool isWhole(double v) {
-  return std::isfinite(v) && std::floor(v) == v;
-}
-
-// Every field of a record read as a number; fields that are not numeric drop out.
-Json numericFields(const Json& record, const char* what) {
-  Json out = Json::object();
-  for (auto it = record.begin(); it != record.end(); ++it) {
-    if (auto n = readNumber(it.value())) {
-      out[it.key()] = numberJson(*n);
-    } else {
-      logger::warn(std::string(what) + ": field " + it.key() + " is not a number (" +
-                   fieldText(it.value()) + "), left out");
-    }
-  }
-  return out;
-}
+using detail::describe;
+using detail::isWhole;
 
 std::optional<long long> wholeField(const Json& record, const char* key) {
   auto it = record.find(key);
@@ -55,31 +36,132 @@ bool inRange(std::optional<long long> v, long long lo, long long hi) {
 }
 
 std::optional<Json> rejectCard(const char* what, const Json& record, const std::string& why) {
-  logger::warn(std::string(what) + " record left out (" + why + "): " + fieldText(record));
+  logger::warn(std::string(what) + " record left out (" + why + "): " + describe(record));
   return std::nullopt;
+}
+
+// A deployed slot outside the formation would hide the card from both the
+// formation and the camp: the field is dropped and the card counts as not
+// deployed.
+void checkSlot(Json& rec, const char* what, int slots) {
+  auto it = rec.find("chuzhan");
+  if (it == rec.end() || (it->is_number_integer() && it->get<long long>() == 0)) return;
+  if (inRange(wholeField(rec, "chuzhan"), 0, slots)) return;
+  logger::warn(std::string(what) + ": slot " + describe(*it) + " out of range, not deployed");
+  rec.erase(it);
+}
+
+std::optional<Json> checkBing(Json rec, bool needId) {
+  if (!rec.is_object()) return rejectCard("soldier card", rec, "not a record");
+  detail::numericFieldsInPlace(rec, "soldier card");
+  if (needId && !wholeField(rec, "id")) return rejectCard("soldier card", rec, "no id");
+  auto btype = wholeField(rec, "btype");
+  if (!btype || !game_config::BAT.contains(static_cast<int>(*btype)))
+    return rejectCard("soldier card", rec, "unknown soldier kind");
+  if (!inRange(wholeField(rec, "color"), 1, game_config::kColorCount))
+    return rejectCard("soldier card", rec, "colour out of range");
+  if (!inRange(wholeField(rec, "number"), 1, game_config::MAX_NUMSTAR))
+    return rejectCard("soldier card", rec, "grade out of range");
+  checkSlot(rec, "soldier card", game_config::ARMY.nBingCount);
+  return rec;
+}
+
+std::optional<Json> checkJiang(Json rec, bool needId) {
+  if (!rec.is_object()) return rejectCard("general card", rec, "not a record");
+  detail::numericFieldsInPlace(rec, "general card");
+  if (needId && !wholeField(rec, "id")) return rejectCard("general card", rec, "no id");
+  auto jtype = wholeField(rec, "jtype");
+  if (!jtype || !game_config::Jiangs().contains(static_cast<int>(*jtype)))
+    return rejectCard("general card", rec, "unknown general type");
+  if (!inRange(wholeField(rec, "star"), 0, game_config::MAX_NUMSTAR))
+    return rejectCard("general card", rec, "star out of range");
+  if (rec.contains("color") && !inRange(wholeField(rec, "color"), 1, game_config::kColorCount))
+    return rejectCard("general card", rec, "colour out of range");
+  checkSlot(rec, "general card", game_config::ARMY.nMaxJiang);
+  return rec;
+}
+
+template <class Card>
+std::shared_ptr<Card> cardOver(std::optional<Json> rec) {
+  if (!rec) return nullptr;
+  return Card::newInstance1(std::make_shared<Json>(std::move(*rec)));
+}
+
+// Puts a card into its table under its id (replacing one of the same id) and,
+// when deployed, into its slot.
+template <class Ptr>
+Ptr storeCard(std::map<long long, Ptr>& table, std::optional<std::map<int, long long>>& slots,
+              Ptr card) {
+  if (!card) return nullptr;
+  long long cid = static_cast<long long>(card->num("id"));
+  table[cid] = card;
+  int slot = static_cast<int>(card->num("chuzhan"));
+  if (slot > 0) {
+    if (!slots) slots.emplace();
+    (*slots)[slot] = cid;
+  }
+  return card;
+}
+
+// Adds `count` of an item to a bag; false when the id names no catalogue row.
+bool putInBag(std::map<int, PropPtr>& bag, int pid, long long count) {
+  if (auto it = bag.find(pid); it != bag.end()) {
+    it->second->count += count;
+    return true;
+  }
+  auto prop = prop_config::CProp::newInstance1(pid);
+  if (!prop) return false;
+  prop->id = pid;
+  prop->count = count;
+  bag.emplace(pid, std::move(prop));
+  return true;
 }
 
 }  // namespace
 
+namespace detail {
+
+const Json& field(const Json& record, const char* key) {
+  static const Json none;
+  if (!record.is_object()) return none;
+  auto it = record.find(key);
+  return it == record.end() ? none : *it;
+}
+
+std::string describe(const Json& value) {
+  return value.is_string() ? value.get<std::string>() : common_tools::JSON.encode(value);
+}
+
+bool isWhole(double v) {
+  return std::isfinite(v) && std::floor(v) == v;
+}
+
+void numericFieldsInPlace(Json& record, const char* what) {
+  for (auto it = record.begin(); it != record.end();) {
+    if (it->is_number_integer()) {
+      ++it;
+    } else if (auto n = readNumber(*it)) {
+      *it = numberJson(*n);
+      ++it;
+    } else {
+      logger::warn(std::string(what) + ": field " + it.key() + " is not a number (" +
+                   describe(*it) + "), left out");
+      it = record.erase(it);
+    }
+  }
+}
+
+bool addToBag(CUser& user, int pid, long long count) {
+  return user.props && putInBag(*user.props, pid, count);
+}
+
+}  // namespace detail
+
 // ---------------------------------------------------------------------------
 
+// One rule for every number the server or a catalogue hands over.
 std::optional<double> readNumber(const Json& value) {
-  if (value.is_number()) {
-    double v = value.get<double>();
-    if (std::isfinite(v)) return v;
-    return std::nullopt;
-  }
-  if (value.is_string()) {
-    const std::string& s = value.get_ref<const std::string&>();
-    // Plain decimal text only: no blanks, no hex, no "inf".
-    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos)
-      return std::nullopt;
-    const char* begin = s.c_str();
-    char* end = nullptr;
-    double v = std::strtod(begin, &end);
-    if (end != begin && *end == '\0' && std::isfinite(v)) return v;
-  }
-  return std::nullopt;
+  return config_util::toNumber(value);
 }
 
 Json numberJson(double value) {
@@ -89,43 +171,19 @@ Json numberJson(double value) {
 }
 
 std::optional<Json> readBingRecord(const Json& record, bool needId) {
-  if (!record.is_object()) return rejectCard("soldier card", record, "not a record");
-  Json rec = numericFields(record, "soldier card");
-  if (needId && !wholeField(rec, "id")) return rejectCard("soldier card", record, "no id");
-  auto btype = wholeField(rec, "btype");
-  if (!btype || !game_config::BAT.contains(static_cast<int>(*btype)))
-    return rejectCard("soldier card", record, "unknown soldier kind");
-  if (!inRange(wholeField(rec, "color"), 1, game_config::kColorCount))
-    return rejectCard("soldier card", record, "colour out of range");
-  if (!inRange(wholeField(rec, "number"), 1, game_config::MAX_NUMSTAR))
-    return rejectCard("soldier card", record, "grade out of range");
-  return rec;
+  return checkBing(record, needId);
 }
 
 std::optional<Json> readJiangRecord(const Json& record, bool needId) {
-  if (!record.is_object()) return rejectCard("general card", record, "not a record");
-  Json rec = numericFields(record, "general card");
-  if (needId && !wholeField(rec, "id")) return rejectCard("general card", record, "no id");
-  auto jtype = wholeField(rec, "jtype");
-  if (!jtype || !game_config::Jiangs().contains(static_cast<int>(*jtype)))
-    return rejectCard("general card", record, "unknown general type");
-  if (!inRange(wholeField(rec, "star"), 0, game_config::MAX_NUMSTAR))
-    return rejectCard("general card", record, "star out of range");
-  if (rec.contains("color") && !inRange(wholeField(rec, "color"), 1, game_config::kColorCount))
-    return rejectCard("general card", record, "colour out of range");
-  return rec;
+  return checkJiang(record, needId);
 }
 
 BingPtr makeBing(const Json& record, bool needId) {
-  auto rec = readBingRecord(record, needId);
-  if (!rec) return nullptr;
-  return game_config::CBingData::newInstance1(std::make_shared<Json>(std::move(*rec)));
+  return cardOver<game_config::CBingData>(checkBing(record, needId));
 }
 
 JiangPtr makeJiang(const Json& record, bool needId) {
-  auto rec = readJiangRecord(record, needId);
-  if (!rec) return nullptr;
-  return game_config::CJiangData::newInstance1(std::make_shared<Json>(std::move(*rec)));
+  return cardOver<game_config::CJiangData>(checkJiang(record, needId));
 }
 
 const Json* workInfoOf(const game_config::CJiangData& card) {
@@ -178,20 +236,9 @@ std::optional<common_tools::DateRecord> CUser::oprDate(const std::string& key) c
   if (!oprData.is_object()) return std::nullopt;
   auto it = oprData.find(key);
   if (it == oprData.end() || !it->is_object()) return std::nullopt;
-  common_tools::DateRecord d;
-  auto get = [&](const char* f, int& out) {
-    auto n = readNumber(it->value(f, Json()));
-    if (!n) return false;
-    out = static_cast<int>(*n);
-    return true;
-  };
-  if (!get("year", d.year) || !get("month", d.month) || !get("day", d.day)) return std::nullopt;
-  get("hour", d.hour);
-  get("min", d.min);
-  get("sec", d.sec);
-  get("wday", d.wday);
-  get("yday", d.yday);
-  return d;
+  for (const char* f : {"year", "month", "day"})
+    if (!readNumber(detail::field(*it, f))) return std::nullopt;
+  return common_tools::DateRecord::fromJson(*it);
 }
 
 // --- Derived values ---------------------------------------------------------
@@ -202,16 +249,17 @@ long long CUser::getProgress() const {
 
 int CUser::getLevel() {
   if (!hasUserData()) return -1;
-  auto it = userData.find("exp");
-  int level = exp_config::getLevelByExp(it == userData.end() ? Json() : *it);
+  // A listed player's record is kept as received, where amounts may be text.
+  auto exp = userNum("exp");
+  int level = exp ? exp_config::getLevelByExp(*exp) : -1;
   _level = level;
   return level;
 }
 
 std::pair<long long, long long> CUser::getLevelUpInfo() {
-  if (!hasUserData()) return {0, 0};
-  auto it = userData.find("exp");
-  auto info = exp_config::getLevelUpInfo(it == userData.end() ? Json() : *it);
+  auto exp = userNum("exp");
+  if (!exp) return {0, 0};
+  auto info = exp_config::getLevelUpInfo(*exp);
   _nextLevelExp = info.first;
   _currLUExp = info.second;
   return info;
@@ -431,18 +479,8 @@ void CUser::_addDeposit(const Json& v) {
 }
 
 void CUser::_addProp(int pid, long long count) {
-  if (props) {
-    auto it = props->find(pid);
-    if (it != props->end()) {
-      it->second->count += count;
-    } else if (auto prop = prop_config::CProp::newInstance1(pid)) {
-      prop->id = pid;
-      prop->count = count;
-      props->emplace(pid, prop);
-    } else {
-      logger::warn("item " + std::to_string(pid) + " is in no catalogue, not added to the bag");
-    }
-  }
+  if (props && !putInBag(*props, pid, count))
+    logger::warn("item " + std::to_string(pid) + " is in no catalogue, not added to the bag");
   raisePropChange();
 }
 
@@ -452,7 +490,7 @@ void CUser::_addProps1(const Json& pids, const Json& counts) {
     auto pid = readNumber(pids[i]);
     auto count = readNumber(counts[i]);
     if (!pid || !count || !isWhole(*pid)) {
-      logger::warn("award item " + fieldText(pids[i]) + " x " + fieldText(counts[i]) +
+      logger::warn("award item " + describe(pids[i]) + " x " + describe(counts[i]) +
                    " is not an item id and count, left out");
       continue;
     }
@@ -461,20 +499,9 @@ void CUser::_addProps1(const Json& pids, const Json& counts) {
 }
 
 void CUser::addProps(const std::vector<PropPtr>& list) {
-  if (props) {
-    for (const auto& p : list) {
-      if (!p || !p->config) continue;
-      int pid = p->config->pid;
-      auto it = props->find(pid);
-      if (it != props->end()) {
-        it->second->count += p->count;
-      } else if (auto prop = prop_config::CProp::newInstance1(pid)) {
-        prop->id = pid;
-        prop->count = p->count;
-        props->emplace(pid, prop);
-      }
-    }
-  }
+  if (props)
+    for (const auto& p : list)
+      if (p && p->config) putInBag(*props, p->config->pid, p->count);
   raisePropChange();
 }
 
@@ -492,30 +519,12 @@ void CUser::subProp(int pid, long long count) {
 
 BingPtr CUser::_addBing(const Json& record) {
   if (record.is_null() || !bings) return nullptr;
-  auto card = makeBing(record);
-  if (!card) return nullptr;
-  long long cid = static_cast<long long>(card->num("id"));
-  (*bings)[cid] = card;
-  int slot = static_cast<int>(card->num("chuzhan"));
-  if (slot > 0) {
-    if (!usingBingIDs) usingBingIDs.emplace();
-    (*usingBingIDs)[slot] = cid;
-  }
-  return card;
+  return storeCard(*bings, usingBingIDs, makeBing(record));
 }
 
 JiangPtr CUser::_addJiang(const Json& record) {
   if (record.is_null() || !jiangs) return nullptr;
-  auto card = makeJiang(record);
-  if (!card) return nullptr;
-  long long cid = static_cast<long long>(card->num("id"));
-  (*jiangs)[cid] = card;
-  int slot = static_cast<int>(card->num("chuzhan"));
-  if (slot > 0) {
-    if (!usingJiangIDs) usingJiangIDs.emplace();
-    (*usingJiangIDs)[slot] = cid;
-  }
-  return card;
+  return storeCard(*jiangs, usingJiangIDs, makeJiang(record));
 }
 
 void CUser::_settleBingJiangData(const Json& bs, const Json& js) {
@@ -524,20 +533,20 @@ void CUser::_settleBingJiangData(const Json& bs, const Json& js) {
   if (!usingBingIDs) usingBingIDs.emplace();
   if (!usingJiangIDs) usingJiangIDs.emplace();
   // Each card arrives as JSON text of its record; a record sent as an object
-  // is taken as it is.
+  // is taken as it is. A decoded record is handed on, not copied.
   auto each = [](const Json& list, const char* what, const auto& add) {
     if (list.is_null()) return;
     if (!list.is_array()) {
-      logger::warn(std::string(what) + " list is not a list, left out: " + fieldText(list));
+      logger::warn(std::string(what) + " list is not a list, left out: " + describe(list));
       return;
     }
     for (const auto& item : list) {
       if (item.is_object()) {
-        add(item);
+        add(Json(item));
         continue;
       }
       if (!item.is_string()) {
-        logger::warn(std::string(what) + " record left out (not text): " + fieldText(item));
+        logger::warn(std::string(what) + " record left out (not text): " + describe(item));
         continue;
       }
       Json rec;
@@ -547,14 +556,16 @@ void CUser::_settleBingJiangData(const Json& bs, const Json& js) {
         logger::warn(std::string(what) + " record left out (unreadable: " + e.what() + ")");
         continue;
       }
-      add(rec);
+      if (!rec.is_null()) add(std::move(rec));
     }
   };
-  each(bs, "soldier card", [this](const Json& r) {
-    if (!r.is_null()) _addBing(r);
+  each(bs, "soldier card", [this](Json&& r) {
+    storeCard(*bings, usingBingIDs,
+              cardOver<game_config::CBingData>(checkBing(std::move(r), true)));
   });
-  each(js, "general card", [this](const Json& r) {
-    if (!r.is_null()) _addJiang(r);
+  each(js, "general card", [this](Json&& r) {
+    storeCard(*jiangs, usingJiangIDs,
+              cardOver<game_config::CJiangData>(checkJiang(std::move(r), true)));
   });
 }
 
@@ -566,7 +577,7 @@ void CUser::addAwards(const Json& ai) {
     auto it = ai.find(key);
     if (it == ai.end()) return std::nullopt;
     auto n = readNumber(*it);
-    if (!n) logger::warn(std::string("award ") + key + " is not a number: " + fieldText(*it));
+    if (!n) logger::warn(std::string("award ") + key + " is not a number: " + describe(*it));
     return n;
   };
   if (auto v = amount("forage")) _addForage(*v);
@@ -576,19 +587,19 @@ void CUser::addAwards(const Json& ai) {
   if (auto v = amount("ingot")) _addIngot(*v);
   if (auto v = amount("point")) _addPoint(*v);
   if (ai.contains("propIDs") || ai.contains("propCounts")) {
-    const Json& pids = ai.value("propIDs", Json());
-    const Json& counts = ai.value("propCounts", Json());
+    const Json& pids = detail::field(ai, "propIDs");
+    const Json& counts = detail::field(ai, "propCounts");
     if (!pids.is_array() || !counts.is_array() || pids.size() != counts.size())
-      logger::warn("award items and counts don't pair up, left out: " + fieldText(pids) + " / " +
-                   fieldText(counts));
+      logger::warn("award items and counts don't pair up, left out: " + describe(pids) + " / " +
+                   describe(counts));
     _addProps1(pids, counts);
   }
   if (auto ps = ai.find("ps"); ps != ai.end() && ps->is_array()) {
     for (const auto& e : *ps) {
-      auto pid = e.is_object() ? readNumber(e.value("pid", Json())) : std::nullopt;
-      auto count = e.is_object() ? readNumber(e.value("count", Json())) : std::nullopt;
+      auto pid = readNumber(detail::field(e, "pid"));
+      auto count = readNumber(detail::field(e, "count"));
       if (!pid || !count || !isWhole(*pid)) {
-        logger::warn("award item left out: " + fieldText(e));
+        logger::warn("award item left out: " + describe(e));
         continue;
       }
       _addProp(static_cast<int>(*pid), static_cast<long long>(*count));
@@ -601,7 +612,7 @@ void CUser::addAwards(const Json& ai) {
   if (auto js = ai.find("jiangs"); js != ai.end() && js->is_array())
     for (const auto& r : *js) _addJiang(r);
   if (auto d = ai.find("deposit"); d != ai.end()) {
-    if (!readNumber(*d)) logger::warn("award deposit is not a number: " + fieldText(*d));
+    if (!readNumber(*d)) logger::warn("award deposit is not a number: " + describe(*d));
     _addDeposit(*d);
   }
 }

@@ -158,15 +158,38 @@ void CUser::fetchBingsAndJiangs(ResultFn<const Json&> onFinish) {
                   });
 }
 
+namespace {
+
+// A sale: the reply's copper total stands, the sold cards leave the map.
+template <class Cards>
+void settleSale(CUser& self, Cards& cards, const std::vector<long long>& ids, const Json& reply) {
+  if (auto m = readNumber(field(reply, "money")); m && self.hasUserData())
+    self.userData["money"] = numberJson(*m);
+  if (cards)
+    for (long long id : ids) cards->erase(id);
+}
+
+// A level-up: the target takes the reply's level and experience, the material
+// cards leave the map, the copper total stands and the figures are recomputed.
+template <class Cards>
+void settleLevelUp(CUser& self, Cards& cards, long long target,
+                   const std::vector<long long>& sources, const Json& reply) {
+  if (!cards) return;
+  if (auto it = cards->find(target); it != cards->end()) {
+    for (const char* key : {"level", "exp"})
+      if (auto v = readNumber(field(reply, key))) setCardNum(*it->second, key, *v);
+    it->second->clearCache();
+  }
+  settleSale(self, cards, sources, reply);
+  self.clearCache();
+}
+
+}  // namespace
+
 void CUser::sellBings(const std::vector<long long>& bingIDs, StatusFn onFinish) {
   sendUserRequest("SellBings", Json::array({idList(bingIDs)}),
                   [bingIDs, onFinish](CUser& self, int status, const Json& reply) {
-                    if (status == 0) {
-                      if (auto m = readNumber(field(reply, "money")); m && self.hasUserData())
-                        self.userData["money"] = numberJson(*m);
-                      if (self.bings)
-                        for (long long id : bingIDs) self.bings->erase(id);
-                    }
+                    if (status == 0) settleSale(self, self.bings, bingIDs, reply);
                     if (onFinish) onFinish(status);
                   });
 }
@@ -174,12 +197,7 @@ void CUser::sellBings(const std::vector<long long>& bingIDs, StatusFn onFinish) 
 void CUser::sellJiangs(const std::vector<long long>& jiangIDs, StatusFn onFinish) {
   sendUserRequest("SellJiangs", Json::array({idList(jiangIDs)}),
                   [jiangIDs, onFinish](CUser& self, int status, const Json& reply) {
-                    if (status == 0) {
-                      if (auto m = readNumber(field(reply, "money")); m && self.hasUserData())
-                        self.userData["money"] = numberJson(*m);
-                      if (self.jiangs)
-                        for (long long id : jiangIDs) self.jiangs->erase(id);
-                    }
+                    if (status == 0) settleSale(self, self.jiangs, jiangIDs, reply);
                     if (onFinish) onFinish(status);
                   });
 }
@@ -205,20 +223,7 @@ void CUser::jiangLevelUp(long long jidTarget, const std::vector<long long>& jids
                          StatusFn onFinish) {
   sendUserRequest("JiangLevelUp", Json::array({jidTarget, idList(jidsSource)}),
                   [=](CUser& self, int status, const Json& reply) {
-                    if (status == 0 && self.jiangs) {
-                      auto it = self.jiangs->find(jidTarget);
-                      if (it != self.jiangs->end()) {
-                        if (auto v = readNumber(field(reply, "level")))
-                          setCardNum(*it->second, "level", *v);
-                        if (auto v = readNumber(field(reply, "exp")))
-                          setCardNum(*it->second, "exp", *v);
-                        it->second->clearCache();
-                      }
-                      for (long long id : jidsSource) self.jiangs->erase(id);
-                      if (auto m = readNumber(field(reply, "money")); m && self.hasUserData())
-                        self.userData["money"] = numberJson(*m);
-                      self.clearCache();
-                    }
+                    if (status == 0) settleLevelUp(self, self.jiangs, jidTarget, jidsSource, reply);
                     if (onFinish) onFinish(status);
                   });
 }
@@ -227,20 +232,7 @@ void CUser::bingLevelUp(long long bidTarget, const std::vector<long long>& bidsS
                         StatusFn onFinish) {
   sendUserRequest("BingLevelUp", Json::array({bidTarget, idList(bidsSource)}),
                   [=](CUser& self, int status, const Json& reply) {
-                    if (status == 0 && self.bings) {
-                      auto it = self.bings->find(bidTarget);
-                      if (it != self.bings->end()) {
-                        if (auto v = readNumber(field(reply, "level")))
-                          setCardNum(*it->second, "level", *v);
-                        if (auto v = readNumber(field(reply, "exp")))
-                          setCardNum(*it->second, "exp", *v);
-                        it->second->clearCache();
-                      }
-                      for (long long id : bidsSource) self.bings->erase(id);
-                      if (auto m = readNumber(field(reply, "money")); m && self.hasUserData())
-                        self.userData["money"] = numberJson(*m);
-                      self.clearCache();
-                    }
+                    if (status == 0) settleLevelUp(self, self.bings, bidTarget, bidsSource, reply);
                     if (onFinish) onFinish(status);
                   });
 }

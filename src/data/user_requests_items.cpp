@@ -115,28 +115,33 @@ void CUser::sign(ResultFn<std::vector<PropPtr>> onFinish) {
   });
 }
 
+namespace {
+
+// The settlement of a stamina recovery: the reply's amount stands and its `t`
+// becomes the next recovery moment.
+std::function<void(CUser&, int, const Json&)> staminaSettler(const char* key, const char* replyKey,
+                                                             const char* nextKey,
+                                                             std::function<void(int)> onFinish) {
+  return [=](CUser& self, int status, const Json& reply) {
+    if (status == 0) {
+      if (auto v = readNumber(field(reply, replyKey)); v && self.hasUserData())
+        self.userData[key] = numberJson(*v);
+      if (reply.contains("t")) setOprDate(self, nextKey, reply["t"]);
+    }
+    done(onFinish, status);
+  };
+}
+
+}  // namespace
+
 void CUser::recoverForage(StatusFn onFinish) {
   sendUserRequest("RecoverForage", Json::array(),
-                  [onFinish](CUser& self, int status, const Json& reply) {
-                    if (status == 0) {
-                      if (auto f = readNumber(field(reply, "f")); f && self.hasUserData())
-                        self.userData["forage"] = numberJson(*f);
-                      if (reply.contains("t")) setOprDate(self, "next_forage", reply["t"]);
-                    }
-                    done(onFinish, status);
-                  });
+                  staminaSettler("forage", "f", "next_forage", std::move(onFinish)));
 }
 
 void CUser::recoverWrit(StatusFn onFinish) {
   sendUserRequest("RecoverWrit", Json::array(),
-                  [onFinish](CUser& self, int status, const Json& reply) {
-                    if (status == 0) {
-                      if (auto w = readNumber(field(reply, "w")); w && self.hasUserData())
-                        self.userData["writ"] = numberJson(*w);
-                      if (reply.contains("t")) setOprDate(self, "next_writ", reply["t"]);
-                    }
-                    done(onFinish, status);
-                  });
+                  staminaSettler("writ", "w", "next_writ", std::move(onFinish)));
 }
 
 void CUser::initNewDay(StatusFn onFinish) {

@@ -11,13 +11,26 @@
 
 namespace engine {
 
-// The stencil's coverage over the last masked area, kept while the stencil draws the same.
+// The stencil's coverage over the last masked area, kept while the stencil draws the same, and
+// what this frame's draw list asks of the masking step. The step holds a plain pointer to it,
+// like every command holds its targets: the node outlives the list it drew into.
 struct ClippingNode::MaskCache {
   bool valid = false;
   uint64_t signature = 0;
   int x = 0, y = 0, w = 0, h = 0;
   std::vector<uint8_t> inside;  // 1 where the stencil counts, row 0 at the top
   std::vector<uint32_t> pixels, maskPixels;
+
+  struct Request {
+    RenderTarget* content = nullptr;
+    RenderTarget* mask = nullptr;  // null: the kept mask holds
+    uint64_t signature = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool inverted = false;
+    float threshold = 1;
+  } request;
+
+  void rasterise(RasterContext& ctx);
 };
 
 namespace {
@@ -126,6 +139,43 @@ struct SavedTarget {
 };
 
 }  // namespace
+
+void ClippingNode::MaskCache::rasterise(RasterContext& ctx) {
+  const Request& r = request;
+  SDL_Texture* contentTex = r.content ? r.content->sdlTexture(ctx.sdl) : nullptr;
+  SDL_Texture* maskTex = r.mask ? r.mask->sdlTexture(ctx.sdl) : nullptr;
+  if (!contentTex || (r.mask && !maskTex)) return;
+  size_t n = static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
+  {
+    SavedTarget saved(ctx.sdl);
+    if (r.mask) {
+      valid = false;
+      if (!readPixels(ctx.sdl, maskTex, r.w, r.h, maskPixels)) return;
+      inside.resize(n);
+      for (size_t i = 0; i < n; ++i) {
+        // RGBA32 keeps alpha in the fourth byte of each pixel in memory.
+        uint8_t alpha = reinterpret_cast<const uint8_t*>(&maskPixels[i])[3];
+        inside[i] = counts(alpha, r.threshold) ? 1 : 0;
+      }
+      valid = true;
+      signature = r.signature;
+      x = r.x, y = r.y, w = r.w, h = r.h;
+    }
+    if (!valid || inside.size() != n) return;
+    if (!readPixels(ctx.sdl, contentTex, r.w, r.h, pixels)) return;
+    const uint8_t drop = r.inverted ? 1 : 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (inside[i] == drop) pixels[i] = 0;
+    }
+    if (SDL_UpdateTexture(contentTex, nullptr, pixels.data(), r.w * 4) != 0) return;
+  }
+  SDL_SetTextureBlendMode(contentTex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(contentTex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(contentTex, 255);
+  SDL_FRect dst{static_cast<float>(r.x), ctx.height - static_cast<float>(r.y + r.h),
+                static_cast<float>(r.w), static_cast<float>(r.h)};
+  SDL_RenderCopyF(ctx.sdl, contentTex, nullptr, &dst);
+}
 
 std::shared_ptr<ClippingNode> ClippingNode::create() {
   return makeNode<ClippingNode>();
@@ -280,43 +330,10 @@ void ClippingNode::visit(Renderer& renderer, const Transform& parentWorld, uint8
   }
   // Set again if the rasteriser computes it; a list built but never drawn leaves it unset.
   _cache->valid = _cache->valid && maskKept;
-  renderer.addCustom([cache = _cache, content = _content, mask = maskKept ? nullptr : _mask,
-                      signature = shape.signature, ix, iy, iw, ih, inverted = _inverted,
-                      threshold = _alphaThreshold](RasterContext& ctx) {
-    SDL_Texture* contentTex = content->sdlTexture(ctx.sdl);
-    SDL_Texture* maskTex = mask ? mask->sdlTexture(ctx.sdl) : nullptr;
-    if (!contentTex || (mask && !maskTex)) return;
-    size_t n = static_cast<size_t>(iw) * static_cast<size_t>(ih);
-    {
-      SavedTarget saved(ctx.sdl);
-      if (mask) {
-        cache->valid = false;
-        if (!readPixels(ctx.sdl, maskTex, iw, ih, cache->maskPixels)) return;
-        cache->inside.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-          // RGBA32 keeps alpha in the fourth byte of each pixel in memory.
-          uint8_t alpha = reinterpret_cast<const uint8_t*>(&cache->maskPixels[i])[3];
-          cache->inside[i] = counts(alpha, threshold) ? 1 : 0;
-        }
-        cache->valid = true;
-        cache->signature = signature;
-        cache->x = ix, cache->y = iy, cache->w = iw, cache->h = ih;
-      }
-      if (!cache->valid || cache->inside.size() != n) return;
-      if (!readPixels(ctx.sdl, contentTex, iw, ih, cache->pixels)) return;
-      const uint8_t drop = inverted ? 1 : 0;
-      for (size_t i = 0; i < n; ++i) {
-        if (cache->inside[i] == drop) cache->pixels[i] = 0;
-      }
-      if (SDL_UpdateTexture(contentTex, nullptr, cache->pixels.data(), iw * 4) != 0) return;
-    }
-    SDL_SetTextureBlendMode(contentTex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(contentTex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(contentTex, 255);
-    SDL_FRect dst{static_cast<float>(ix), ctx.height - static_cast<float>(iy + ih),
-                  static_cast<float>(iw), static_cast<float>(ih)};
-    SDL_RenderCopyF(ctx.sdl, contentTex, nullptr, &dst);
-  });
+  _cache->request = {
+      _content.get(), maskKept ? nullptr : _mask.get(), shape.signature, ix, iy, iw, ih, _inverted,
+      _alphaThreshold};
+  renderer.addCustom([cache = _cache.get()](RasterContext& ctx) { cache->rasterise(ctx); });
 }
 
 }  // namespace engine

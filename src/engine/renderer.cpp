@@ -120,14 +120,6 @@ void Renderer::repeatCommands(size_t first, size_t last) {
 
 namespace {
 
-struct TargetState {
-  SDL_Texture* previous;
-  float height;
-  Size design;
-  float scaleX, scaleY;
-  size_t clipDepth;
-};
-
 // Reads a target's pixels as RGBA32.
 bool readTarget(SDL_Renderer* sdl, SDL_Texture* texture, int w, int h, std::vector<uint32_t>& out) {
   SDL_Texture* previous = SDL_GetRenderTarget(sdl);
@@ -143,7 +135,8 @@ bool readTarget(SDL_Renderer* sdl, SDL_Texture* texture, int w, int h, std::vect
 void Renderer::rasterise(SDL_Renderer* sdl, Size design) {
   if (!sdl) return;
   RasterContext ctx{sdl, design, design.height};
-  std::vector<TargetState> targets;  // rare: only with off-screen targets
+  std::vector<TargetState>& targets = _targets;  // kept between frames: no allocation
+  targets.clear();
   _clipStack.clear();
   SDL_RenderSetClipRect(sdl, nullptr);
 

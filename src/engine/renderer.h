@@ -125,6 +125,14 @@ class Renderer {
   void rasterise(SDL_Renderer* sdl, Size design);
 
  private:
+  struct TargetState {  // the drawing area to return to at EndTarget
+    SDL_Texture* previous;
+    float height;
+    Size design;
+    float scaleX, scaleY;
+    size_t clipDepth;
+  };
+  std::vector<TargetState> _targets;
   std::vector<DrawCommand> _commands;
   std::vector<Vertex> _vertices;
   std::vector<CustomStep> _custom;

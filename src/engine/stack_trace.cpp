@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -47,12 +48,15 @@ std::string demangleFrame(const char* raw) {
   return line.substr(0, open + 1) + name.get() + line.substr(plus);
 }
 
-// `skipThrowHook`: also drop leading frames inside the throw hook (with the sanitizers'
-// interceptors in between, the hook is not always frame 0).
+// `skipThrowHook`: start after the throw hook's frame. How many frames lie above it (the
+// recording helper, the sanitizers' interceptors) depends on the build, so look for it among
+// the first few; the hook is the program's own exported `__cxa_throw`, so its name shows.
 std::string formatFrames(void* const* frames, int count, int first, bool skipThrowHook = false) {
   std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
   if (symbols && skipThrowHook) {
-    while (first < count && std::strstr(symbols.get()[first], "__cxa_throw")) ++first;
+    for (int i = 0; i < std::min(count, 6); ++i) {
+      if (std::strstr(symbols.get()[i], "__cxa_throw")) first = i + 1;
+    }
   }
   std::ostringstream out;
   out << "stack traceback:";
@@ -73,7 +77,6 @@ std::string stackTrace(int skip) {
 std::string lastThrowTrace() {
   if (tLatest < 0) return {};
   const ThrowFrames& t = tThrows[tLatest];
-  // Frame 0 is the throw hook itself.
   return formatFrames(t.frames, t.count, 1, true);
 }
 

@@ -14,7 +14,7 @@ const common_tools::FrozenMap<int> AMT{
 
 CMessageChannel& channel() {
   static CMessageChannel c("acts_data", global_config::ACT_MSG_START,
-                           {"pvpranking_data", "growgifts_data", "timinggifts_data"});
+                           {"pvpranking_data", "growgifts_data", "timinggifts_data"}, "a_");
   return c;
 }
 

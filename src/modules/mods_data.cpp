@@ -9,8 +9,18 @@
 
 namespace mods_data {
 
-CMessageChannel::CMessageChannel(std::string name, int base, std::vector<std::string> services)
-    : name_(std::move(name)), base_(base), serviceNames_(std::move(services)) {}
+CMessageChannel::CMessageChannel(std::string name, int base, std::vector<std::string> services,
+                                 std::string eventPrefix)
+    : name_(std::move(name)),
+      base_(base),
+      eventPrefix_(std::move(eventPrefix)),
+      serviceNames_(std::move(services)) {}
+
+void CMessageChannel::checkEvent(const std::string& event) const {
+  if (!event.starts_with(eventPrefix_))
+    throw std::invalid_argument(name_ + ": event " + event + " does not begin with " +
+                                eventPrefix_);
+}
 
 void CMessageChannel::provideService(const std::string& name, Service service) {
   bool known = false;
@@ -92,7 +102,7 @@ const common_tools::FrozenMap<int> MMT{
 
 CMessageChannel& channel() {
   static CMessageChannel c("mods_data", global_config::MOD_MSG_START,
-                           {"activeness_data", "sweep_data", "vipshop_data", "newbie_data"});
+                           {"activeness_data", "sweep_data", "vipshop_data", "newbie_data"}, "m_");
   return c;
 }
 

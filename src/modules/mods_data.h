@@ -37,8 +37,11 @@ class CMessageChannel {
   using OnFailure = std::function<void(int status)>;
 
   // `services` names the services in list order: position i (from 1) belongs
-  // to message type base + i.
-  CMessageChannel(std::string name, int base, std::vector<std::string> services);
+  // to message type base + i. Every event name on the channel's bus begins
+  // with `eventPrefix` ("m_", "a_"); another name is a programming error
+  // (std::invalid_argument), since a listener under it would never hear.
+  CMessageChannel(std::string name, int base, std::vector<std::string> services,
+                  std::string eventPrefix = {});
 
   // The player the channel acts for; none before the first binding.
   UserPtr gUser;
@@ -70,29 +73,36 @@ class CMessageChannel {
   // added then is not kept for later).
   template <class... A>
   void dispatchEvent(const std::string& event, A&&... args) {
+    checkEvent(event);
     if (bus_) bus_->dispatchEvent(event, std::forward<A>(args)...);
   }
   void addListener(const std::string& event, const common::ListenerId& id,
                    CEventDispatcher::Listener func) {
+    checkEvent(event);
     if (bus_) bus_->addListener(event, id, std::move(func));
   }
   void addListener(const std::string& event, CEventDispatcher::PlainListener func) {
+    checkEvent(event);
     if (bus_) bus_->addListener(event, func);
   }
   template <class T, class F>
   void addListener(const std::string& event, const std::shared_ptr<T>& owner, std::string name,
                    F func) {
+    checkEvent(event);
     if (bus_) bus_->addListener(event, owner, std::move(name), std::move(func));
   }
   void removeListener(const std::string& event, const common::ListenerId& id) {
+    checkEvent(event);
     if (bus_) bus_->removeListener(event, id);
   }
   void removeListener(const std::string& event, CEventDispatcher::PlainListener func) {
+    checkEvent(event);
     if (bus_) bus_->removeListener(event, func);
   }
   template <class T>
   void removeListener(const std::string& event, const std::shared_ptr<T>& owner,
                       const std::string& name) {
+    checkEvent(event);
     if (bus_) bus_->removeListener(event, owner, name);
   }
 
@@ -104,8 +114,11 @@ class CMessageChannel {
   void resetForTesting();
 
  private:
+  void checkEvent(const std::string& event) const;
+
   std::string name_;
   int base_;
+  std::string eventPrefix_;
   std::vector<std::string> serviceNames_;
   std::map<std::string, Service> provided_;
   std::unique_ptr<CEventDispatcher> bus_;

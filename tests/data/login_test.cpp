@@ -76,8 +76,8 @@ class LoginTest : public GameLinkTest {
     return st.got.value_or(999);
   }
 
-  UserPtr pfLogin(TestServer& game, const Json& data) {
-    (void)game;
+  // The channel login answered with `data`: its status and player.
+  std::pair<int, UserPtr> pfLoginAnswered(const Json& data) {
     answer(MT["PFLogin"], data);
     std::optional<int> status;
     UserPtr user;
@@ -86,6 +86,10 @@ class LoginTest : public GameLinkTest {
       user = u;
     });
     EXPECT_TRUE(pollUntil([&] { return status.has_value(); }));
+    return {status.value_or(999), user};
+  }
+  UserPtr pfLogin(const Json& data) {
+    auto [status, user] = pfLoginAnswered(data);
     EXPECT_EQ(status, 0);
     return user;
   }
@@ -245,7 +249,7 @@ TEST_F(LoginTest, PfLoginSettlesThePlayerAndSubmitsItsData) {
   connectDirect(game);
   auto bridge = std::make_shared<channel_bridge::RecordingBridge>();
   channel_bridge::setBridge(bridge);
-  auto user = pfLogin(game, loginData(901, "曹操", 0));
+  auto user = pfLogin(loginData(901, "曹操", 0));
   ASSERT_TRUE(user);
   EXPECT_EQ(game.jsonFrames().back(), Json::array({78, 4, kSid, "u42", "阿斗"}));
   EXPECT_EQ(user->id, 901);
@@ -267,14 +271,7 @@ TEST_F(LoginTest, PfLoginSettlesThePlayerAndSubmitsItsData) {
 TEST_F(LoginTest, PfLoginRefusedKeepsNoSession) {
   TestServer game;
   connectDirect(game);
-  answer(MT["PFLogin"], reply(MT["PFLogin"], 37));
-  std::optional<int> status;
-  UserPtr user;
-  data_manager::pfLogin(kSid, [&](int s, UserPtr u) {
-    status = s;
-    user = u;
-  });
-  ASSERT_TRUE(pollUntil([&] { return status.has_value(); }));
+  auto [status, user] = pfLoginAnswered(reply(MT["PFLogin"], 37));
   EXPECT_EQ(status, 37);
   EXPECT_FALSE(user);
   EXPECT_FALSE(data_manager::testing::hasSessionId());
@@ -287,7 +284,7 @@ TEST_F(LoginTest, ReloginKeepsThePlayerObjectOrForgetsTheSession) {
 
   TestServer game;
   connectDirect(game);
-  auto user = pfLogin(game, loginData(901));
+  auto user = pfLogin(loginData(901));
   gCurrentUser = user;
   bound_.clear();
 
@@ -336,7 +333,7 @@ TEST_F(LoginTest, LocalIdReloginLogsTheSamePlayerInByItsId) {
 TEST_F(LoginTest, EnterBarrierIsReplayedAfterARefusal) {
   TestServer game;
   connectDirect(game);
-  auto user = pfLogin(game, loginData(7));
+  auto user = pfLogin(loginData(7));
   gCurrentUser = user;
   user->userData["forage"] = 30;
   int enters = 0;
@@ -458,6 +455,99 @@ TEST_F(LoginTest, DevelopmentRequests) {
   ASSERT_TRUE(player->yuanJiang);
   EXPECT_EQ(player->yuanJiang->num("jtype"), 233);
   EXPECT_EQ(player->yuanJiang->num("level"), 12);
+}
+
+// The requests only development tools send: each is refused once (the code
+// reaches the callback alone), then answered; the frame and the value handed
+// on are checked.
+TEST_F(LoginTest, FramesAndAnswersOfTheDevelopmentAndFetchRequests) {
+  TestServer game;
+  connectDirect(game);
+  login();
+  Json got;
+  auto keep = [&got](std::function<void(int)> f) {
+    return [&got, f](int s, const Json& v) {
+      got = v;
+      f(s);
+    };
+  };
+  struct Case {
+    const char* name;
+    Json fields;  // of the status-0 reply
+    Json frame;
+    std::function<void(std::function<void(int)>)> call;
+    Json handedOn;
+  };
+  const Case cases[] = {
+      {"getServerDiffTime",
+       {{"d", "2026-03-11T08:00:00.250Z"}},
+       {28, 7},
+       [&](auto f) { data_manager::getServerDiffTime(keep(f)); },
+       "2026-03-11T08:00:00.250Z"},  // unchanged, not parsed
+      {"isServerAvailable",
+       {{"ok", 1}},
+       {0, 9, "s2"},
+       [&](auto f) { data_manager::isServerAvailable(9, "s2", keep(f)); },
+       {{"mt", 0}, {"ok", 1}, {"s", 0}}},
+      {"DClearUserCache",
+       Json::object(),
+       {3, 9},
+       [&](auto f) { data_manager::DClearUserCache(9, keep(f)); },
+       {{"mt", 3}, {"s", 0}}},
+      {"DReinitializeData",
+       Json::object(),
+       {4, 9},
+       [&](auto f) { data_manager::DReinitializeData(9, keep(f)); },
+       {{"mt", 4}, {"s", 0}}},
+      {"DIsUserDataCached",
+       {{"r", true}},
+       {6, 9},
+       [&](auto f) { data_manager::DIsUserDataCached(9, keep(f)); },
+       true},
+      {"giveMeAFreshID1",
+       {{"id", "321"}},
+       {7},
+       [&](auto f) {
+         data_manager::giveMeAFreshID1([&got, f](int s, std::optional<long long> id) {
+           got = id ? Json(*id) : Json();
+           f(s);
+         });
+       },
+       321},  // as a number
+      {"fetchUserData",
+       {{"b", {{"id", 9}, {"name", "孙权"}, {"exp", 0}}}, {"o", {{"nb", -1}}}},
+       {11, 9},
+       [&](auto f) {
+         bound_.clear();
+         data_manager::fetchUserData(9, [&, f](int s, UserPtr u) {
+           got = u ? Json{u->id, u->userData.value("name", Json()),
+                          bound_.size() == 1 && bound_[0] == u}
+                   : Json();
+           f(s);
+         });
+       },
+       {9, "孙权", true}},  // a new player, bound to the channels
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int mt = c.frame[0].get<int>();
+    answer(mt, reply(mt, 5, c.fields));
+    Status no;
+    got = "untouched";
+    c.call(no.fn());
+    ASSERT_TRUE(no.wait());
+    EXPECT_EQ(no.got, 5);
+    EXPECT_TRUE(got.is_null() || got == Json::object() || got.value("s", 0) == 5) << got;
+
+    answer(mt, reply(mt, 0, c.fields));
+    Status yes;
+    c.call(yes.fn());
+    ASSERT_TRUE(yes.wait());
+    EXPECT_EQ(yes.got, 0);
+    EXPECT_EQ(game.jsonFrames().back(), c.frame);
+    EXPECT_EQ(got, c.handedOn);
+  }
+  EXPECT_EQ(gCurrentUser->id, 7);  // fetching a player leaves the current one
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(SettleAwards, ServerNumbersAreNumbersOrDecimalText) {
                                          {Json("-3.5"), -3.5},
                                          {Json("1e2"), 100},
                                          {Json(""), std::nullopt},
-                                         {Json(" 12"), std::nullopt},
+                                         {Json(" 12 "), 12},
                                          {Json("0x10"), std::nullopt},
                                          {Json("inf"), std::nullopt},
                                          {Json("12abc"), std::nullopt},
@@ -294,10 +294,40 @@ TEST(SettleCards, BadRecordsAreLeftOutAndTheRestSettles) {
   EXPECT_FALSE(user->bings->at(6)->userData->contains("level"));
 }
 
+TEST(SettleCards, OnlyFormationSlotsDeployACard) {
+  struct Case {
+    Json chuzhan;
+    int slot;  // 0: kept, but not deployed
+  };
+  for (const auto& c : std::vector<Case>{{Json(0), 0},
+                                         {Json(3), 3},
+                                         {Json("2"), 2},
+                                         {Json(5), 0},
+                                         {Json(-1), 0},
+                                         {Json(1.5), 0}}) {
+    Json bing = bingRecord(1, 0);
+    Json jiang = jiangRecord(2, 0);
+    bing["chuzhan"] = jiang["chuzhan"] = c.chuzhan;
+    auto user = loggedIn(Json{{"bs", {text(bing)}}, {"js", {text(jiang)}}});
+    ASSERT_EQ(user->bings->size(), 1u) << c.chuzhan.dump();
+    ASSERT_EQ(user->jiangs->size(), 1u) << c.chuzhan.dump();
+    std::map<int, long long> bingSlots, jiangSlots;
+    if (c.slot) bingSlots = {{c.slot, 1}}, jiangSlots = {{c.slot, 2}};
+    EXPECT_EQ(*user->usingBingIDs, bingSlots) << c.chuzhan.dump();
+    EXPECT_EQ(*user->usingJiangIDs, jiangSlots) << c.chuzhan.dump();
+    // A card in no slot shows among the undeployed ones.
+    EXPECT_EQ(user->getNoUseBings().size(), c.slot ? 0u : 1u) << c.chuzhan.dump();
+    EXPECT_EQ(user->getNoUseJiangs().size(), c.slot ? 0u : 1u) << c.chuzhan.dump();
+  }
+}
+
 TEST(SettleCards, UserTriplesBecomePlayersInOrder) {
   Json uds = Json::array(
       {Json::array({Json{{"id", 31}, {"name", "甲"}, {"exp", 0}}, Json::array(), Json::array()}),
-       Json::array({Json{{"id", 32}, {"name", "乙"}},
+       // A listed player's record is kept as received, amounts as text too.
+       Json::array({Json{{"id", 32},
+                         {"name", "乙"},
+                         {"exp", std::to_string(exp_config::getLevelThreshold(30))}},
                     {text(bingRecord(1, 1)), "{broken", text(bingRecord(2, 2))},
                     {text(jiangRecord(5, 1)), text(jiangRecord(6, 0, 99999))}}),
        Json("not a triple")});
@@ -308,6 +338,8 @@ TEST(SettleCards, UserTriplesBecomePlayersInOrder) {
   EXPECT_TRUE(users[0]->usingJiangIDs->empty());
   EXPECT_EQ(users[0]->getMorale(), 15);
   EXPECT_EQ(users[1]->id, 32);
+  EXPECT_EQ(users[1]->getLevel(), 30);
+  EXPECT_EQ(users[1]->getMorale(), 20);
   EXPECT_EQ(users[1]->getUsingBings().size(), 2u);
   EXPECT_EQ(users[1]->jiangs->size(), 1u);
   EXPECT_EQ(users[1]->getMainJiang()->num("id"), 5);

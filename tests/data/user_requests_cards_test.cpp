@@ -18,42 +18,31 @@ class CardRequestsTest : public RequestTest {};
 
 TEST_F(CardRequestsTest, FailedRepliesChangeNothing) {
   // Each request, answered with a server code, leaves the model as it was.
-  struct Case {
-    const char* name;
-    int mt;
-    std::function<void(CUser&, std::function<void(int)>)> call;
-  };
-  const Case cases[] = {
-      {"sellBings", 16, [](CUser& u, auto f) { u.sellBings({1}, f); }},
-      {"sellJiangs", 17, [](CUser& u, auto f) { u.sellJiangs({13}, f); }},
-      {"jiangStarUp", 20, [](CUser& u, auto f) { u.jiangStarUp(11, 13, f); }},
-      {"jiangLevelUp", 21, [](CUser& u, auto f) { u.jiangLevelUp(11, {13}, f); }},
-      {"bingLevelUp", 22, [](CUser& u, auto f) { u.bingLevelUp(1, {5}, f); }},
-      {"updateChuZhanBing", 18, [](CUser& u, auto f) { u.updateChuZhanBing(1, 5, 1, f); }},
-      {"updateChuZhanJiang", 19, [](CUser& u, auto f) { u.updateChuZhanJiang(11, 13, 1, f); }},
-      {"updateBJsChuZhan", 81,
-       [](CUser& u, auto f) {
-         u.updateBJsChuZhan({5, 1, 2, 3}, {{13}}, f);
-       }},
-      {"getDailyJYs", 75, [](CUser& u, auto f) { u.getDailyJYs({3}, [f](int s, auto) { f(s); }); }},
-      {"useYuanJiang", 72,
-       [](CUser& u, auto f) { u.useYuanJiang(u.jiangs->at(13), [f](int s, double) { f(s); }); }},
-      {"getPvpTargets", 41,
-       [](CUser& u, auto f) { u.getPvpTargets(true, [f](int s, auto) { f(s); }); }},
-      {"makeJiangRetire", 70,
-       [](CUser& u, auto f) { u.makeJiangRetire(11, [f](int s, auto) { f(s); }); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    answer(c.mt, reply(c.mt, 4, {{"money", 1}, {"star", 5}, {"pr", 10}, {"cnts", {9}}}));
-    std::string before = snapshot(*user_);
-    Status st;
-    c.call(*user_, st.fn());
-    ASSERT_TRUE(st.wait());
-    EXPECT_EQ(st.got, 4);
-    EXPECT_EQ(lastFrame()[0], c.mt);
-    EXPECT_EQ(snapshot(*user_), before);
-  }
+  expectRefusalsChangeNothing(
+      {
+          {"sellBings", 16, [](CUser& u, auto f) { u.sellBings({1}, f); }},
+          {"sellJiangs", 17, [](CUser& u, auto f) { u.sellJiangs({13}, f); }},
+          {"jiangStarUp", 20, [](CUser& u, auto f) { u.jiangStarUp(11, 13, f); }},
+          {"jiangLevelUp", 21, [](CUser& u, auto f) { u.jiangLevelUp(11, {13}, f); }},
+          {"bingLevelUp", 22, [](CUser& u, auto f) { u.bingLevelUp(1, {5}, f); }},
+          {"updateChuZhanBing", 18, [](CUser& u, auto f) { u.updateChuZhanBing(1, 5, 1, f); }},
+          {"updateChuZhanJiang", 19, [](CUser& u, auto f) { u.updateChuZhanJiang(11, 13, 1, f); }},
+          {"updateBJsChuZhan", 81,
+           [](CUser& u, auto f) {
+             u.updateBJsChuZhan({5, 1, 2, 3}, {{13}}, f);
+           }},
+          {"getDailyJYs", 75,
+           [](CUser& u, auto f) { u.getDailyJYs({3}, [f](int s, auto) { f(s); }); }},
+          {"useYuanJiang", 72,
+           [](CUser& u, auto f) {
+             u.useYuanJiang(u.jiangs->at(13), [f](int s, double) { f(s); });
+           }},
+          {"getPvpTargets", 41,
+           [](CUser& u, auto f) { u.getPvpTargets(true, [f](int s, auto) { f(s); }); }},
+          {"makeJiangRetire", 70,
+           [](CUser& u, auto f) { u.makeJiangRetire(11, [f](int s, auto) { f(s); }); }},
+      },
+      4, {{"money", 1}, {"star", 5}, {"pr", 10}, {"cnts", {9}}});
 }
 
 TEST_F(CardRequestsTest, SellingAndLevelling) {

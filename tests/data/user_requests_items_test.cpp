@@ -30,37 +30,21 @@ class ItemRequestsTest : public RequestTest {
 };
 
 TEST_F(ItemRequestsTest, FailedRepliesChangeNothing) {
-  struct Case {
-    const char* name;
-    int mt;
-    std::function<void(CUser&, std::function<void(int)>)> call;
-  };
-  const Case cases[] = {
-      {"useProp", 35, [](CUser& u, auto f) { u.useProp(5001, [f](int s, auto) { f(s); }); }},
-      {"buyNormalProp", 32, [](CUser& u, auto f) { u.buyNormalProp(6001, 2, f); }},
-      {"sign", 26, [](CUser& u, auto f) { u.sign([f](int s, auto) { f(s); }); }},
-      {"recoverForage", 30, [](CUser& u, auto f) { u.recoverForage(f); }},
-      {"initNewDay", 76, [](CUser& u, auto f) { u.initNewDay(f); }},
-      {"handleAllMails", 58, [](CUser& u, auto f) { u.handleAllMails(f); }},
-      {"setUserName", 62, [](CUser& u, auto f) { u.setUserName("新名", f); }},
-      {"paidRefreshMSProps", 37,
-       [](CUser& u, auto f) { u.paidRefreshMSProps([f](int s, const auto&) { f(s); }); }},
-      {"getGiftPackage", 80,
-       [](CUser& u, auto f) { u.getGiftPackage("CODE", [f](int s, auto) { f(s); }); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    answer(c.mt,
-           reply(c.mt, 7,
-                 {{"f", 99}, {"pu", "money"}, {"v", 1}, {"i", 1}, {"propid", 1001}, {"money", 5}}));
-    std::string before = snapshot(*user_);
-    Status st;
-    c.call(*user_, st.fn());
-    ASSERT_TRUE(st.wait());
-    EXPECT_EQ(st.got, 7);
-    EXPECT_EQ(lastFrame()[0], c.mt);
-    EXPECT_EQ(snapshot(*user_), before);
-  }
+  expectRefusalsChangeNothing(
+      {
+          {"useProp", 35, [](CUser& u, auto f) { u.useProp(5001, [f](int s, auto) { f(s); }); }},
+          {"buyNormalProp", 32, [](CUser& u, auto f) { u.buyNormalProp(6001, 2, f); }},
+          {"sign", 26, [](CUser& u, auto f) { u.sign([f](int s, auto) { f(s); }); }},
+          {"recoverForage", 30, [](CUser& u, auto f) { u.recoverForage(f); }},
+          {"initNewDay", 76, [](CUser& u, auto f) { u.initNewDay(f); }},
+          {"handleAllMails", 58, [](CUser& u, auto f) { u.handleAllMails(f); }},
+          {"setUserName", 62, [](CUser& u, auto f) { u.setUserName("新名", f); }},
+          {"paidRefreshMSProps", 37,
+           [](CUser& u, auto f) { u.paidRefreshMSProps([f](int s, const auto&) { f(s); }); }},
+          {"getGiftPackage", 80,
+           [](CUser& u, auto f) { u.getGiftPackage("CODE", [f](int s, auto) { f(s); }); }},
+      },
+      7, {{"f", 99}, {"pu", "money"}, {"v", 1}, {"i", 1}, {"propid", 1001}, {"money", 5}});
 }
 
 TEST_F(ItemRequestsTest, ItemUseTakesFromTheBag) {
@@ -388,6 +372,194 @@ TEST_F(ItemRequestsTest, WholeRecordsAreFetchedOnce) {
   EXPECT_TRUE(user_->oprData["last_sign"].is_object());
   EXPECT_FALSE(user_->oprData.contains("mt"));
   EXPECT_FALSE(user_->oprData.contains("s"));
+}
+
+// The requests no screen sends yet: each is refused once (the model stays and
+// the callback gets the code alone), then answered; the frame, the values
+// handed on and what the reply settles are checked.
+TEST_F(ItemRequestsTest, FramesAndSettlementOfTheRestOfTheRequests) {
+  Json got;  // what the callback handed on, as JSON
+  double ingot = 0;
+  auto triple = [](long long id) { return Json::array({{{"id", id}, {"name", "p"}}}); };
+  const Json shop = {{"ps", {5001, 0, 5002, 1, 42, 0}}, {"t", "2026-03-11T00:00:00.000Z"}};
+  auto goods = [&got](const CUser::MysteriousData& d) {
+    got = Json::array();
+    if (d.goods)
+      for (const auto& p : *d.goods) got.push_back(p->pid);
+    if (!d.nextRefresh) got = "no date";
+  };
+  struct Case {
+    const char* name;
+    Json fields;  // of the status-0 reply
+    Json frame;
+    std::function<void(CUser&, std::function<void(int)>)> call;
+    Json handedOn;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"recoverWrit",
+       {{"w", 12}, {"t", "2026-03-11T08:00:00.000Z"}},
+       {31, 7},
+       [&](CUser& u, auto f) {
+         got = Json();
+         u.recoverWrit(f);
+       },
+       Json(),
+       [this] {
+         EXPECT_EQ(num("writ"), 12);
+         EXPECT_TRUE(user_->oprData["next_writ"].is_object());
+       }},
+      {"getRecommendedFriends",
+       {{"d", {triple(21), triple(22)}}},
+       {49, 7, 2},
+       [&](CUser& u, auto f) {
+         u.getRecommendedFriends(2, [&got, f](int s, std::vector<UserPtr> list) {
+           got = Json::array();
+           for (const auto& p : list) got.push_back(p->id);
+           f(s);
+         });
+       },
+       {21, 22},
+       [this] { EXPECT_FALSE(user_->friends); }},  // not cached
+      {"applyFriend",
+       {{"note", "sent"}},
+       {50, 7, 21},
+       [&](CUser& u, auto f) {
+         u.applyFriend(21, [&got, f](int s, const Json& r) {
+           got = r.value("note", Json());
+           f(s);
+         });
+       },
+       "sent",
+       nullptr},
+      {"getMysteriousProps",
+       shop,
+       {36, 7, true},
+       [&](CUser& u, auto f) {
+         u.getMysteriousProps(true, [&, f](int s, const auto& d) {
+           goods(d);
+           f(s);
+         });
+       },
+       {5001, 5002},
+       nullptr},
+      {"paidRefreshMSProps",
+       [&] {
+         Json r = shop;
+         r["i"] = 44;
+         return r;
+       }(),
+       {37, 7},
+       [&](CUser& u, auto f) {
+         u.paidRefreshMSProps([&, f](int s, const auto& d) {
+           goods(d);
+           f(s);
+         });
+       },
+       {5001, 5002},
+       [this] {
+         EXPECT_EQ(num("ingot"), 44);
+         EXPECT_EQ(counter("d_msrefresh"), 1);
+       }},
+      {"getDailyPvp",
+       {{"cnt", "4"}},
+       {77, 7},
+       [&](CUser& u, auto f) {
+         u.getDailyPvp([&got, f](int s, std::optional<double> n) {
+           got = n ? Json(*n) : Json("none");
+           f(s);
+         });
+       },
+       4.0,
+       nullptr},
+      {"getPvpWinPoint",
+       {{"p", 15}},
+       {53, 7},
+       [&](CUser& u, auto f) {
+         u.getPvpWinPoint([&got, f](int s, Json p) {
+           got = p;
+           f(s);
+         });
+       },
+       15,
+       nullptr},
+      {"getMyQXZBAward",
+       {{"gai", {{"ingot", 5}}}, {"ingot", {{"propIDs", {5001}}, {"propCounts", {2}}}}, {"rp", 9}},
+       {47, 7},
+       [&](CUser& u, auto f) {
+         ingot = u.userNumOr("ingot", 0);
+         u.getMyQXZBAward([&got, f](int s, const CUser::QXZBAward& a) {
+           got = {a.record.is_object() ? a.record.value("repute", Json()) : Json(),
+                  static_cast<int>(a.props.size())};
+           f(s);
+         });
+       },
+       {9, 1},
+       [&] {
+         EXPECT_EQ(num("ingot"), ingot + 5);  // the granted award applied
+         // The season award is held: asking for it sends nothing.
+         auto sent = game_.frames().size();
+         Result<const CUser::QXZBAward&> again;
+         user_->queryQXZBAwards(again.fn());
+         EXPECT_EQ(again.statusGot, 0);
+         EXPECT_EQ(game_.frames().size(), sent);
+       }},
+      {"finishNB",
+       Json::object(),
+       {60, 7},
+       [&](CUser& u, auto f) {
+         got = Json();
+         u.finishNB(f);
+       },
+       Json(),
+       [this] { EXPECT_EQ(user_->oprData["nb"], -1); }},
+      {"getRandomNickName",
+       {{"n", "张飞"}},
+       {61, 7},
+       [&](CUser& u, auto f) {
+         u.getRandomNickName([&got, f](int s, Json n) {
+           got = n;
+           f(s);
+         });
+       },
+       "张飞",
+       nullptr},
+      {"checkNameDuplication",
+       {{"r", true}},
+       {66, 7, "关羽"},
+       [&](CUser& u, auto f) {
+         u.checkNameDuplication("关羽", [&got, f](int s, bool taken) {
+           got = taken;
+           f(s);
+         });
+       },
+       true,
+       nullptr},
+  };
+  user_->oprData["nb"] = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int mt = c.frame[0].get<int>();
+    Json refused = c.fields;
+    answer(mt, reply(mt, 9, refused));
+    std::string before = snapshot(*user_);
+    Status no;
+    c.call(*user_, no.fn());
+    ASSERT_TRUE(no.wait());
+    EXPECT_EQ(no.got, 9);
+    EXPECT_EQ(snapshot(*user_), before);
+
+    answer(mt, reply(mt, 0, c.fields));
+    Status yes;
+    c.call(*user_, yes.fn());
+    ASSERT_TRUE(yes.wait());
+    EXPECT_EQ(yes.got, 0);
+    EXPECT_EQ(lastFrame(), c.frame);
+    if (!c.handedOn.is_null()) {
+      EXPECT_EQ(got, c.handedOn);
+    }
+    if (c.check) c.check();
+  }
 }
 
 }  // namespace

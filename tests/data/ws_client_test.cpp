@@ -55,12 +55,17 @@ class WsClientTest : public ::testing::Test {
     engine::Scheduler::instance().setTimeScale(1);
   }
 
-  // Connects to `server` as the game server and gives the cycle's result.
+  // Connects to `server` as the game server and gives the cycle's result; on
+  // success server.latest() is the new connection.
   int connect(TestServer& server, ws_client::MessageHandler handler = nullptr) {
     ws_client::setGameHost(server.address());
+    std::size_t before = server.handshakeCount();
     std::optional<int> result;
     ws_client::connectServer(std::move(handler), [&](int status) { result = status; });
     EXPECT_TRUE(pollUntil([&] { return result.has_value(); }));
+    if (result == 0) {
+      EXPECT_TRUE(pollUntil([&] { return server.handshakeCount() > before; }));
+    }
     return result.value_or(999);
   }
 
@@ -86,23 +91,29 @@ TEST_F(WsClientTest, ConnectCycleResults) {
   struct Case {
     const char* name;
     TestServer::AcceptMode mode;
-    bool address;
+    const char* host;  // nullptr: the server's address; "": none set
     int status;
     std::size_t sockets;  // TCP connections the server saw
   };
   const Case cases[] = {
-      {"open", TestServer::AcceptMode::Normal, true, 0, 1},
-      {"no address", TestServer::AcceptMode::Normal, false, 1, 0},
-      {"three sockets fail", TestServer::AcceptMode::DropTcp, true, ws_client::EWSFailed, 3},
-      {"three refusals", TestServer::AcceptMode::Refuse, true, ws_client::EWSFailed, 3},
-      {"deadline", TestServer::AcceptMode::Stall, true, ws_client::ETimeOut, 1},
+      {"open", TestServer::AcceptMode::Normal, nullptr, 0, 1},
+      {"no address", TestServer::AcceptMode::Normal, "", 1, 0},
+      {"three sockets fail", TestServer::AcceptMode::DropTcp, nullptr, ws_client::EWSFailed, 3},
+      {"three refusals", TestServer::AcceptMode::Refuse, nullptr, ws_client::EWSFailed, 3},
+      {"no socket can be made", TestServer::AcceptMode::Normal, "127.0.0.1:0", ws_client::EWSFailed,
+       0},
+      {"deadline", TestServer::AcceptMode::Stall, nullptr, ws_client::ETimeOut, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ws_client::testing::reset();
     TestServer server;
     server.setAcceptMode(c.mode);
-    if (c.address) ws_client::setGameHost(server.address());
+    if (!c.host) {
+      ws_client::setGameHost(server.address());
+    } else if (*c.host) {
+      ws_client::setGameHost(c.host);
+    }
     std::vector<int> results;
     ws_client::connectServer(nullptr, [&](int status) { results.push_back(status); });
     if (c.mode == TestServer::AcceptMode::Stall) {
@@ -139,7 +150,7 @@ TEST_F(WsClientTest, WaitersJoinOneCycleInCallOrderAndTheLatestHandlerWins) {
                            [&](int status) { calls.push_back("A " + std::to_string(status)); });
   ws_client::connectServer([&](const Json&) { calls.push_back("handler B"); },
                            [&](int status) { calls.push_back("B " + std::to_string(status)); });
-  ASSERT_TRUE(pollUntil([&] { return calls.size() == 2; }));
+  ASSERT_TRUE(pollUntil([&] { return calls.size() == 2 && server.handshakeCount() == 1; }));
   EXPECT_EQ(calls, (std::vector<std::string>{"A 0", "B 0"}));
   EXPECT_EQ(server.connectionCount(), 1u);
   server.latest().sendJson({{"mt", 10}, {"s", 0}});
@@ -207,8 +218,9 @@ TEST_F(WsClientTest, RepliesReachTheirCallbackByKeyAndASecondRequestReplacesTheF
   EXPECT_EQ(server.frames(), (std::vector<std::string>{"[25,7]", "[25,7]", "[2001,7,5,\"x\"]"}));
   // A sub-typed reply matches only with its _smt; without it, it goes by mt alone.
   server.latest().sendJson({{"mt", 2001}, {"s", 0}});
-  server.latest().sendJson({{"mt", 2001}, {"_smt", 5}, {"s", 4}, {"rank", 3}});
-  server.latest().sendJson({{"mt", 25}, {"s", 0}, {"d", "first"}});
+  // Whole numbers written with a fraction key like integers.
+  server.latest().send("{\"mt\":2001,\"_smt\":5.0,\"s\":4.0,\"rank\":3}");
+  server.latest().send("{\"mt\":25.0,\"s\":0,\"d\":\"first\"}");
   server.latest().sendJson({{"mt", 25}, {"s", 0}, {"d", "second"}});
   pollFor(50ms);
   EXPECT_TRUE(first.got.empty());
@@ -455,20 +467,6 @@ TEST(WsClientWholeNumber, ReadsOnlyWholeNumbersWithinInt) {
     SCOPED_TRACE(c.value.dump());
     EXPECT_EQ(ws_client::wholeNumber(c.value), c.expected);
   }
-}
-
-TEST_F(WsClientTest, WholeNumbersWithAFractionRouteLikeIntegers) {
-  TestServer server;
-  ASSERT_EQ(connect(server), 0);
-  Replies request, sub;
-  ws_client::sendRequest({25, 7}, request.callback());
-  ws_client::sendAMRequest({2001, 7, 5}, sub.callback());
-  ASSERT_TRUE(pollUntil([&] { return server.frames().size() == 2; }));
-  server.latest().send("{\"mt\":25.0,\"s\":3.0}");
-  server.latest().send("{\"mt\":2001,\"_smt\":5.0,\"s\":0}");
-  ASSERT_TRUE(pollUntil([&] { return request.got.size() == 1 && sub.got.size() == 1; }));
-  EXPECT_EQ(request.got[0].first, 3);
-  EXPECT_EQ(sub.got[0].first, 0);
 }
 
 TEST_F(WsClientTest, ThrowingHandlersEndOnlyTheirOwnCall) {

@@ -35,6 +35,19 @@ struct Recorder {
   }
 };
 
+// A socket to `url` whose events `rec` records.
+std::shared_ptr<WebSocket> recorded(const std::string& url, Recorder& rec,
+                                    WebSocketOptions options = {}) {
+  auto ws = WebSocket::create(url, std::move(options));
+  if (ws) rec.attach(*ws);
+  return ws;
+}
+
+// Waits until the server holds the connection and the socket has heard it open.
+bool opened(TestServer& server, const Recorder& rec) {
+  return pollUntil([&] { return server.openCount() == 1 && !rec.events.empty(); });
+}
+
 TEST(WebSocket, OpensSendsReceivesAndClosesOnce) {
   TestServer server;
   server.onFrame(
@@ -61,9 +74,8 @@ TEST(WebSocket, OpensSendsReceivesAndClosesOnce) {
 
 TEST(WebSocket, EachMessageArrivesWholeWhateverItsSize) {
   TestServer server;
-  auto ws = WebSocket::create(server.url());
   Recorder rec;
-  rec.attach(*ws);
+  auto ws = recorded(server.url(), rec);
   ASSERT_TRUE(pollUntil([&] { return server.openCount() == 1; }));
   const std::string big(100000, 'x');
   server.latest().send(big);
@@ -97,11 +109,10 @@ TEST(WebSocket, EndsWithCloseOrErrorByWhatThePeerDoes) {
     SCOPED_TRACE(c.name);
     TestServer server;
     server.setAcceptMode(c.mode);
-    auto ws = WebSocket::create(server.url());
     Recorder rec;
-    rec.attach(*ws);
+    auto ws = recorded(server.url(), rec);
     if (c.afterOpen) {
-      ASSERT_TRUE(pollUntil([&] { return server.openCount() == 1 && !rec.events.empty(); }));
+      ASSERT_TRUE(opened(server, rec));
       c.afterOpen(server);
     }
     ASSERT_TRUE(pollUntil([&] { return rec.ended(); }));
@@ -116,9 +127,8 @@ TEST(WebSocket, SilentPeerIsReportedAsCloseAfterTheIdleTimeOut) {
   server.setAcceptMode(TestServer::AcceptMode::Silent);
   WebSocketOptions options;
   options.idleTimeout = 300ms;
-  auto ws = WebSocket::create(server.url(), options);
   Recorder rec;
-  rec.attach(*ws);
+  auto ws = recorded(server.url(), rec, options);
   ASSERT_TRUE(pollUntil([&] { return rec.ended(); }, 5000ms));
   EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "close"}));
 }
@@ -126,50 +136,59 @@ TEST(WebSocket, SilentPeerIsReportedAsCloseAfterTheIdleTimeOut) {
 TEST(WebSocket, HealthyIdlePeerStaysOpenPastTheIdleTimeOut) {
   TestServer server;
   WebSocketOptions options;
-  options.idleTimeout = 200ms;
-  auto ws = WebSocket::create(server.url(), options);
+  // Wide enough that a loaded machine still gets the pong back in time (the
+  // peer has half the time-out to answer a ping).
+  options.idleTimeout = 500ms;
   Recorder rec;
-  rec.attach(*ws);
+  auto ws = recorded(server.url(), rec, options);
   ASSERT_TRUE(pollUntil([&] { return ws->readyState() == ReadyState::Open; }));
-  pollFor(700ms);  // pings at half the time-out keep it alive
+  pollFor(1200ms);  // pings at half the time-out keep it alive
   EXPECT_EQ(rec.events, (std::vector<std::string>{"open"}));
 }
 
 TEST(WebSocket, CloseWhileConnectingAbandonsTheAttempt) {
   TestServer server;
   server.setAcceptMode(TestServer::AcceptMode::Stall);
-  auto ws = WebSocket::create(server.url());
   Recorder rec;
-  rec.attach(*ws);
+  auto ws = recorded(server.url(), rec);
   ASSERT_TRUE(pollUntil([&] { return server.connectionCount() == 1; }));
   ws->close();
   ASSERT_TRUE(pollUntil([&] { return rec.ended(); }));
   EXPECT_EQ(rec.events, (std::vector<std::string>{"close"}));
 }
 
-TEST(WebSocket, ClearedHandlersAreNeverCalled) {
-  TestServer server;
-  auto ws = WebSocket::create(server.url());
-  Recorder rec;
-  rec.attach(*ws);
-  ASSERT_TRUE(pollUntil([&] { return server.openCount() == 1 && !rec.events.empty(); }));
-  ws->clearHandlers();
-  server.latest().send("late");
-  server.latest().fail();
-  ASSERT_TRUE(pollUntil([&] { return ws->readyState() == ReadyState::Closed; }));
-  EXPECT_TRUE(rec.messages.empty());
-  EXPECT_EQ(rec.events, (std::vector<std::string>{"open"}));
-}
-
-TEST(WebSocket, DroppingTheLastReferenceClosesTheConnection) {
-  TestServer server;
-  auto ws = WebSocket::create(server.url());
-  Recorder rec;
-  rec.attach(*ws);
-  ASSERT_TRUE(pollUntil([&] { return server.openCount() == 1 && !rec.events.empty(); }));
-  ws.reset();
-  ASSERT_TRUE(pollUntil([&] { return server.openCount() == 0; }));
-  EXPECT_EQ(rec.events, (std::vector<std::string>{"open"}));
+// An owner that lets go of its socket hears nothing more from it, whichever way
+// it lets go.
+TEST(WebSocket, ForgottenSocketNeverCallsBack) {
+  struct Case {
+    const char* name;
+    // Lets go of the socket and makes the connection end.
+    void (*forget)(std::shared_ptr<WebSocket>& ws, TestServer& server);
+  };
+  const Case cases[] = {
+      {"handlers cleared",
+       [](std::shared_ptr<WebSocket>& ws, TestServer& server) {
+         ws->clearHandlers();
+         server.latest().send("late");
+         server.latest().fail();
+       }},
+      // The last reference closes the connection itself.
+      {"last reference dropped", [](std::shared_ptr<WebSocket>& ws, TestServer&) { ws.reset(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server;
+    Recorder rec;
+    auto ws = recorded(server.url(), rec);
+    ASSERT_TRUE(opened(server, rec));
+    c.forget(ws, server);
+    ASSERT_TRUE(pollUntil([&] {
+      return server.openCount() == 0 && (!ws || ws->readyState() == ReadyState::Closed);
+    }));
+    pollFor(20ms);
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"open"}));
+  }
 }
 
 TEST(WebSocket, HandlerExceptionReachesTheSinkAndTheSocketGoesOn) {
@@ -196,9 +215,8 @@ TEST(WebSocket, MessageOverTheBoundEndsWithError) {
   TestServer server;
   WebSocketOptions options;
   options.maxMessageSize = 1000;
-  auto ws = WebSocket::create(server.url(), options);
   Recorder rec;
-  rec.attach(*ws);
+  auto ws = recorded(server.url(), rec, options);
   ASSERT_TRUE(pollUntil([&] { return server.openCount() == 1; }));
   server.latest().send(std::string(1001, 'z'));
   ASSERT_TRUE(pollUntil([&] { return rec.ended(); }));
@@ -256,9 +274,8 @@ TEST(WebSocket, SecureSocketRefusesATrustedCertificateForAnotherHost) {
   WebSocketOptions options;
   options.useSystemTrust = false;
   options.trustedPem = server.certificatePem();
-  auto ws = WebSocket::create(server.url(), options);
   Recorder rec;
-  rec.attach(*ws);
+  auto ws = recorded(server.url(), rec, options);
   ASSERT_TRUE(pollUntil([&] { return rec.ended(); }));
   EXPECT_EQ(rec.events, (std::vector<std::string>{"error"}));
 }

@@ -102,6 +102,14 @@ TEST_F(ChannelsTest, TypeTablesFollowTheBases) {
   EXPECT_EQ(acts_data::AMT["ActTimingGifts"], 2003);
   EXPECT_THROW(acts_data::AMT["ActFarming"], common_tools::FrozenTableError);
   EXPECT_THROW(mods_data::provideService("chat_data", {}), std::invalid_argument);
+  // Each bus carries only its own channel's event names, bound or not.
+  auto listener = [](const common::EventArgs&) {};
+  EXPECT_THROW(mods_data::addListener("a_pvpranking_1", common::ListenerId(this, "x"), listener),
+               std::invalid_argument);
+  EXPECT_THROW(acts_data::dispatchEvent("m_activeness_1"), std::invalid_argument);
+  EXPECT_THROW(acts_data::removeListener("pvpranking_1", common::ListenerId(this, "x")),
+               std::invalid_argument);
+  EXPECT_NO_THROW(acts_data::dispatchEvent("a_pvpranking_1"));
 }
 
 TEST_F(ChannelsTest, ModulePushReachesItsServiceAndItsEventTheBus) {

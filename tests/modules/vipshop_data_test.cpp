@@ -87,4 +87,34 @@ TEST_F(VipShopTest, LimitsAndPointShopPrices) {
   EXPECT_EQ(items[1]->price, 0);  // not in the point shop: no price
 }
 
+TEST_F(VipShopTest, BoughtCountsCarryTheUserIdAgainAndFillBothCaches) {
+  user_->userData["deposit"] = 100;  // VIP 4
+  auto bought = [] {
+    Result<const Counts&> got;
+    std::optional<Counts> counts;
+    vipshop_data::getTodayBoughtCount([&](int s, const Counts& c) {
+      got.statusGot = s;
+      counts = c;
+    });
+    EXPECT_TRUE(got.wait());
+    return std::make_pair(got.statusGot.value_or(999), counts.value_or(Counts{}));
+  };
+  answer(1003, 1, modReply(1003, 1, 6, {{"bcnt", {{"3003", 2}}}}));
+  EXPECT_EQ(bought().first, 6);
+  EXPECT_FALSE(vipshop_data::testing::bought());
+  EXPECT_FALSE(vipshop_data::testing::left());
+
+  answer(1003, 1, modReply(1003, 1, 0, {{"bcnt", {{"3003", 2}}}}));
+  auto [status, counts] = bought();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lastFrame(), Json::array({1003, 7, 1, 7}));
+  EXPECT_EQ(counts[3003], 2);
+
+  // Both are known now: neither query asks again.
+  game_.clearFrames();
+  EXPECT_EQ(bought().second[3003], 2);
+  EXPECT_EQ(left()[3003], 1);
+  EXPECT_TRUE(game_.frames().empty());
+}
+
 }  // namespace

@@ -386,6 +386,9 @@ std::size_t TestServer::openCount() const {
   for (auto& c : impl_->connections) n += c->isOpen() ? 1 : 0;
   return n;
 }
+std::size_t TestServer::handshakeCount() const {
+  return impl_->connections.size();
+}
 TestServer::Connection& TestServer::latest() {
   if (impl_->connections.empty()) throw std::logic_error("test server: no connection yet");
   return *impl_->connections.back();

@@ -85,6 +85,10 @@ class TestServer {
   std::size_t connectionCount() const;
   // Connections whose WebSocket handshake completed and that are still open.
   std::size_t openCount() const;
+  // Connections whose WebSocket handshake completed, open or not. The client
+  // may hear its socket open a poll before the server has counted it: wait for
+  // this to grow before using latest().
+  std::size_t handshakeCount() const;
   // The latest connection that completed its handshake; throws when none.
   Connection& latest();
 
