@@ -54,6 +54,16 @@ struct Exchange {
   engine::TimerHandle timer = 0;
   bool over = false;
 
+  // A connect result: anything but 0 closes the socket and ends the exchange
+  // with it. True when the exchange goes on.
+  bool connected(int status) {
+    if (over) return false;
+    if (status == 0) return true;
+    ws_client::closeServer();
+    end(status);
+    return false;
+  }
+
   void end(int status, const Json& value = Json()) {
     if (over) return;
     over = true;
@@ -157,12 +167,7 @@ void gatewayAttempt(common_tools::StatusCallback done) {
       },
       [ex](int status) {
         logger::debug("fetchServer return: " + std::to_string(status));
-        if (ex->over) return;
-        if (status != 0) {
-          ws_client::closeServer();
-          ex->end(status);
-          return;
-        }
+        if (!ex->connected(status)) return;
         ws_client::sendRequest(Json::array({GMT["ChooseGameServer"]}), nullptr);
         startAnswerTimer(ex, "gateway");
       });
@@ -368,12 +373,7 @@ void getZoneList(std::function<void(int, const Json&)> onFinish) {
         }
       },
       [ex](int status) {
-        if (ex->over) return;
-        if (status != 0) {
-          ws_client::closeServer();
-          ex->end(status);
-          return;
-        }
+        if (!ex->connected(status)) return;
         ws_client::directSend(std::to_string(global_config::CURRENT_PFID) + "_" +
                               idText(gRuntimeConfig.PFUid));
         startAnswerTimer(ex, "zone list");

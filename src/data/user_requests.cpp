@@ -66,11 +66,7 @@ std::optional<long long> whole(const Json& v) {
   return static_cast<long long>(*n);
 }
 
-Json field(const Json& reply, const char* key) {
-  if (!reply.is_object()) return Json();
-  auto it = reply.find(key);
-  return it == reply.end() ? Json() : *it;
-}
+using data_manager::detail::field;
 
 std::optional<common_tools::DateRecord> parseDate(const Json& v) {
   if (!v.is_string()) return std::nullopt;

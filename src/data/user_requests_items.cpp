@@ -20,11 +20,7 @@ namespace data_manager {
 
 namespace {
 
-Json field(const Json& reply, const char* key) {
-  if (!reply.is_object()) return Json();
-  auto it = reply.find(key);
-  return it == reply.end() ? Json() : *it;
-}
+using detail::field;
 
 template <class... A>
 void answer(const std::function<void(int, A...)>& f, int status, A... values) {
@@ -431,30 +427,40 @@ bool holds(const std::optional<std::vector<UserPtr>>& list, long long fid) {
 
 }  // namespace
 
+namespace {
+
+using FriendList = std::optional<std::vector<UserPtr>> CUser::*;
+
+// A forced refresh of either friend list drops both.
+void dropFriendListsIf(CUser& user, bool forceRefresh) {
+  if (!forceRefresh) return;
+  user.friends.reset();
+  user.friendApps.reset();
+}
+
+// The reply's user triples become the list.
+std::function<void(CUser&, int, const Json&)> friendListSettler(FriendList list,
+                                                                std::function<void(int)> onFinish) {
+  return [list, onFinish](CUser& self, int status, const Json& reply) {
+    if (status == 0) self.*list = visualizeUsersInfo(field(reply, "d"));
+    done(onFinish, status);
+  };
+}
+
+}  // namespace
+
 void CUser::fetchFriends(bool forceRefresh, StatusFn onFinish) {
-  if (forceRefresh) {
-    friends.reset();
-    friendApps.reset();
-  }
+  dropFriendListsIf(*this, forceRefresh);
   if (friends) return done(onFinish, 0);
   sendUserRequest("GetFriends", Json::array(),
-                  [onFinish](CUser& self, int status, const Json& reply) {
-                    if (status == 0) self.friends = visualizeUsersInfo(field(reply, "d"));
-                    done(onFinish, status);
-                  });
+                  friendListSettler(&CUser::friends, std::move(onFinish)));
 }
 
 void CUser::getFriendApps(bool forceRefresh, StatusFn onFinish) {
-  if (forceRefresh) {
-    friends.reset();
-    friendApps.reset();
-  }
+  dropFriendListsIf(*this, forceRefresh);
   if (friendApps) return done(onFinish, 0);
   sendUserRequest("GetFriendApps", Json::array(),
-                  [onFinish](CUser& self, int status, const Json& reply) {
-                    if (status == 0) self.friendApps = visualizeUsersInfo(field(reply, "d"));
-                    done(onFinish, status);
-                  });
+                  friendListSettler(&CUser::friendApps, std::move(onFinish)));
 }
 
 void CUser::getRecommendedFriends(int count, ResultFn<std::vector<UserPtr>> onFinish) {
