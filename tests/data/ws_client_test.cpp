@@ -222,7 +222,10 @@ TEST_F(WsClientTest, RepliesReachTheirCallbackByKeyAndASecondRequestReplacesTheF
   server.latest().send("{\"mt\":2001,\"_smt\":5.0,\"s\":4.0,\"rank\":3}");
   server.latest().send("{\"mt\":25.0,\"s\":0,\"d\":\"first\"}");
   server.latest().sendJson({{"mt", 25}, {"s", 0}, {"d", "second"}});
-  pollFor(50ms);
+  // Messages arrive in order: once both callbacks have their reply, only the last
+  // message can still be on its way, and it must find no callback.
+  ASSERT_TRUE(pollUntil([&] { return !second.got.empty() && !am.got.empty(); }));
+  pollFor(20ms);
   EXPECT_TRUE(first.got.empty());
   ASSERT_EQ(second.got.size(), 1u);
   EXPECT_EQ(second.got[0].second["d"], "first");
@@ -251,10 +254,10 @@ TEST_F(WsClientTest, FramesOfTheLimitOrMoreAreJoinedIntoOneMessage) {
 
   const std::string exact = messageOfSize(ws_client::DATA_LIMIT);
   server.latest().send(exact);
-  pollFor(50ms);
+  ASSERT_TRUE(
+      pollUntil([&] { return ws_client::testing::partBufferSize() == ws_client::DATA_LIMIT; }));
   EXPECT_TRUE(replies.got.empty());  // held as a part
-  EXPECT_EQ(ws_client::testing::partBufferSize(), ws_client::DATA_LIMIT);
-  server.latest().send("");  // an empty frame ends it
+  server.latest().send("");          // an empty frame ends it
   ASSERT_TRUE(pollUntil([&] { return replies.got.size() == 1; }));
   EXPECT_EQ(replies.got[0].second["pad"].get<std::string>().size(),
             exact.size() - std::string("{\"mt\":12,\"pad\":\"\",\"s\":0}").size());
