@@ -6,18 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "config/buff_config.h"
 #include "config/catalog_loader.h"
-#include "config/chapter_config.h"
-#include "config/exp_config.h"
-#include "config/game_config.h"
-#include "config/gift_config.h"
 #include "config/global_config.h"
-#include "config/prop_config.h"
-#include "config/shop_config.h"
-#include "config/sign_config.h"
-#include "config/task_config.h"
-#include "config/vip_config.h"
+#include "config/static_data.h"
 
 namespace {
 
@@ -44,16 +35,7 @@ BENCHMARK(BM_DecodeEveryCatalogueFile)->Unit(benchmark::kMillisecond);
 void BM_FirstLoadOfAllStaticData(benchmark::State& state) {
   for (auto _ : state) {
     global_config::load(std::string("Local"));
-    game_config::load();
-    exp_config::load();
-    vip_config::load();
-    prop_config::load();
-    shop_config::load();
-    buff_config::load();
-    gift_config::load();
-    task_config::load();
-    sign_config::load();
-    chapter_config::load();
+    static_data::load();
   }
 }
 BENCHMARK(BM_FirstLoadOfAllStaticData)->Iterations(1)->Unit(benchmark::kMillisecond);

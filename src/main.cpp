@@ -6,6 +6,8 @@
 
 #include "config/catalog_loader.h"
 #include "config/global_config.h"
+#include "config/res_config.h"
+#include "config/static_data.h"
 #include "engine/app.h"
 #include "engine/demo_scene.h"
 #include "engine/director.h"
@@ -43,9 +45,11 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  // A broken settings file or an unknown environment stops the start with its reason.
+  // A broken settings or data file, or an unknown environment, stops the start with its reason.
   try {
     global_config::load(argc, argv);
+    static_data::load();
+    res_config::bindAssetSizes();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

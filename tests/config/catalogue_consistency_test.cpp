@@ -15,6 +15,7 @@
 #include "config/prop_config.h"
 #include "config/shop_config.h"
 #include "config/sign_config.h"
+#include "config/static_data.h"
 #include "config/task_config.h"
 #include "config/vip_config.h"
 
@@ -133,17 +134,7 @@ TEST(CatalogueConsistency, CampaignAndTasksAgree) {
 }
 
 TEST(CatalogueConsistency, EveryCatalogueLoadsAtStart) {
-  EXPECT_NO_THROW({
-    exp_config::load();
-    vip_config::load();
-    prop_config::load();
-    shop_config::load();
-    buff_config::load();
-    gift_config::load();
-    task_config::load();
-    sign_config::load();
-    chapter_config::load();
-  });
+  EXPECT_NO_THROW(static_data::load());
   EXPECT_EQ(exp_config::getLevelByExp(0.0), 1);
   EXPECT_NE(buff_config::CBuff::newInstance1(1), nullptr);
   EXPECT_EQ(vip_config::getPayList().size(), 11u);
