@@ -155,21 +155,26 @@ ActionPtr Liquid::clone() const {
   return std::make_shared<Liquid>(getDuration(), _grid);
 }
 
-std::shared_ptr<FadeOutUpTiles> FadeOutUpTiles::create(double duration, Size gridSize) {
+namespace {
+GridState tileFade(GridEffectKind kind, Size gridSize) {
   GridState s;
-  s.kind = GridEffectKind::FADE_OUT_UP_TILES;
+  s.kind = kind;
   s.gridSize = gridSize;
-  return std::make_shared<FadeOutUpTiles>(duration, s);
+  return s;
+}
+}  // namespace
+
+std::shared_ptr<FadeOutUpTiles> FadeOutUpTiles::create(double duration, Size gridSize) {
+  return std::make_shared<FadeOutUpTiles>(duration,
+                                          tileFade(GridEffectKind::FADE_OUT_UP_TILES, gridSize));
 }
 ActionPtr FadeOutUpTiles::clone() const {
   return std::make_shared<FadeOutUpTiles>(getDuration(), _grid);
 }
 
 std::shared_ptr<FadeOutDownTiles> FadeOutDownTiles::create(double duration, Size gridSize) {
-  GridState s;
-  s.kind = GridEffectKind::FADE_OUT_DOWN_TILES;
-  s.gridSize = gridSize;
-  return std::make_shared<FadeOutDownTiles>(duration, s);
+  return std::make_shared<FadeOutDownTiles>(
+      duration, tileFade(GridEffectKind::FADE_OUT_DOWN_TILES, gridSize));
 }
 ActionPtr FadeOutDownTiles::clone() const {
   return std::make_shared<FadeOutDownTiles>(getDuration(), _grid);
