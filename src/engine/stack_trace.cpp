@@ -27,13 +27,6 @@ constexpr int kKeptThrows = 4;
 thread_local ThrowFrames tThrows[kKeptThrows];
 thread_local int tLatest = -1;
 
-void recordThrow(const void* object) {
-  tLatest = (tLatest + 1) % kKeptThrows;
-  ThrowFrames& t = tThrows[tLatest];
-  t.object = object;
-  t.count = backtrace(t.frames, 64);
-}
-
 // backtrace_symbols gives "binary(mangled+0x1f) [0xaddr]"; demangle the middle.
 std::string demangleFrame(const char* raw) {
   std::string line(raw);
@@ -68,6 +61,13 @@ std::string formatFrames(void* const* frames, int count, int first, bool skipThr
 
 }  // namespace
 
+void recordThrow(const void* object) {
+  tLatest = (tLatest + 1) % kKeptThrows;
+  ThrowFrames& t = tThrows[tLatest];
+  t.object = object;
+  t.count = backtrace(t.frames, 64);
+}
+
 std::string stackTrace(int skip) {
   void* frames[64];
   int count = backtrace(frames, 64);
@@ -91,20 +91,3 @@ std::string throwTraceOf(const void* object) {
 }
 
 }  // namespace engine
-
-// Every `throw` goes through __cxa_throw, also those inside libstdc++ (std::stoi, at()) and
-// header-only libraries, since the program's definition comes first in symbol lookup; record
-// the stack's addresses (a few microseconds), then hand over to the next definition: the
-// sanitizer runtime's interceptor when there is one, else the C++ runtime's. Re-throws
-// (`throw;`, std::rethrow_exception) do not pass here, so they keep the original throw site.
-namespace __cxxabiv1 {
-extern "C" [[noreturn]] void __cxa_throw(void* object, std::type_info* type,
-                                         void(_GLIBCXX_CDTOR_CALLABI* destructor)(void*)) {
-  using Throw = void (*)(void*, std::type_info*, void(_GLIBCXX_CDTOR_CALLABI*)(void*));
-  static Throw next = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
-  if (!next) std::abort();
-  engine::recordThrow(object);
-  next(object, type, destructor);
-  __builtin_unreachable();
-}
-}  // namespace __cxxabiv1

@@ -18,4 +18,8 @@ std::string lastThrowTrace();
 // the last few throws of the calling thread.
 std::string throwTraceOf(const void* object);
 
+// Keeps the calling thread's stack for the exception at `object`; called by the program's
+// `__cxa_throw` hook (throw_hook.cpp), which every executable carries.
+void recordThrow(const void* object);
+
 }  // namespace engine
