@@ -115,6 +115,19 @@ class FrozenTable {
 template <class V>
 using FrozenMap = FrozenTable<std::string, V>;
 
+#define SANGUO_ENUM_CONST(name, value) static constexpr auto name = value;
+#define SANGUO_ENUM_ENTRY(name, value) {#name, value},
+// An enum table: names checked by the compiler (`MT.Login`) plus the frozen name-to-value table
+// over them, for names that come from data (`MT.Login`, an error when missing).
+#define SANGUO_ENUM_TABLE(Type, ValueType, MEMBERS)                     \
+  struct Type : ::common_tools::FrozenMap<ValueType> {                  \
+    MEMBERS(SANGUO_ENUM_CONST)                                          \
+    Type()                                                              \
+        : ::common_tools::FrozenMap<ValueType>(                         \
+              std::vector<::common_tools::FrozenMap<ValueType>::Entry>{ \
+                  MEMBERS(SANGUO_ENUM_ENTRY)}) {}                       \
+  }
+
 // Freezes a table built as a map: the frozen form keeps its entries (in key order).
 template <class K, class V, class C, class A>
 FrozenTable<K, V> lockTable(const std::map<K, V, C, A>& table) {

@@ -34,18 +34,6 @@ using common_tools::FrozenMap;
 using common_tools::FrozenTable;
 using common_tools::Json;
 
-#define SANGUO_ENUM_CONST(name, value) static constexpr auto name = value;
-#define SANGUO_ENUM_ENTRY(name, value) {#name, value},
-// An enum table: constants plus the frozen name-to-value table over them.
-#define SANGUO_ENUM_TABLE(Type, ValueType, MEMBERS)                     \
-  struct Type : ::common_tools::FrozenMap<ValueType> {                  \
-    MEMBERS(SANGUO_ENUM_CONST)                                          \
-    Type()                                                              \
-        : ::common_tools::FrozenMap<ValueType>(                         \
-              std::vector<::common_tools::FrozenMap<ValueType>::Entry>{ \
-                  MEMBERS(SANGUO_ENUM_ENTRY)}) {}                       \
-  }
-
 // A skeletal animation named by its armature and folder: the file is
 // Path + Node + ".ExportJson".
 struct ArmatureCfg {

@@ -168,7 +168,7 @@ void gatewayAttempt(common_tools::StatusCallback done) {
       [ex](int status) {
         logger::debug("fetchServer return: " + std::to_string(status));
         if (!ex->connected(status)) return;
-        ws_client::sendRequest(Json::array({GMT["ChooseGameServer"]}), nullptr);
+        ws_client::sendRequest(Json::array({GMT.ChooseGameServer}), nullptr);
         startAnswerTimer(ex, "gateway");
       });
 }
@@ -198,7 +198,7 @@ void channelRelogin(StatusFn onFinish) {
       return;
     }
     if (!gCurrentUser || !L().sessionId) {
-      onFinish(RT["ENotLogin"]);
+      onFinish(RT.ENotLogin);
       return;
     }
     pfLogin(*L().sessionId, [onFinish](int rt, UserPtr user) {
@@ -209,7 +209,7 @@ void channelRelogin(StatusFn onFinish) {
       }
       if (!gCurrentUser || !user || user->id != gCurrentUser->id) {
         L().sessionId.reset();
-        onFinish(RT["ENotLogin"]);
+        onFinish(RT.ENotLogin);
         return;
       }
       // The screens hold the current player: it stays, the new one is dropped.
@@ -409,7 +409,7 @@ void DConnectToServer(StatusFn onFinish) {
 void pfLogin(const std::string& sid, std::function<void(int, UserPtr)> onFinish) {
   logger::info("PFUid=" + idText(gRuntimeConfig.PFUid));
   logger::info("PFNickName=" + gRuntimeConfig.PFNickName);
-  Json params = Json::array({MT["PFLogin"], global_config::CURRENT_PFID, sid, gRuntimeConfig.PFUid,
+  Json params = Json::array({MT.PFLogin, global_config::CURRENT_PFID, sid, gRuntimeConfig.PFUid,
                              gRuntimeConfig.PFNickName});
   ws_client::sendRequest(params, [sid, onFinish](int status, const Json& reply) {
     if (status != 0) {
@@ -445,7 +445,7 @@ void reconnectAndLogin(StatusFn onFinish) {
   }
   reconnectToServer([finish](int) {
     if (!gCurrentUser) {
-      finish(RT["EInvalidUserID"]);
+      finish(RT.EInvalidUserID);
       return;
     }
     auto user = gCurrentUser;
@@ -466,32 +466,32 @@ bool isServerConnected() {
 
 void getServerTime(std::function<void(int, std::optional<common_tools::DateRecord>)> onFinish) {
   if (!gCurrentUser) {
-    if (onFinish) onFinish(RT["EInvalidUserID"], std::nullopt);
+    if (onFinish) onFinish(RT.EInvalidUserID, std::nullopt);
     return;
   }
-  ws_client::sendRequest(Json::array({MT["GetServerTime"], gCurrentUser->id}),
-                         [onFinish](int status, const Json& reply) {
-                           if (!onFinish) return;
-                           if (status != 0) return onFinish(status, std::nullopt);
-                           auto d = reply.value("d", Json());
-                           std::optional<common_tools::DateRecord> date;
-                           if (d.is_string())
-                             date = common_tools::parseISO8601DTString(
-                                 std::string_view(d.get_ref<const std::string&>()));
-                           if (!date) {
-                             logger::warn("server time is not a time: " + logger::text(d));
-                             return onFinish(ws_client::EServerError, std::nullopt);
-                           }
-                           onFinish(0, date);
-                         });
+  ws_client::sendRequest(
+      Json::array({MT.GetServerTime, gCurrentUser->id}), [onFinish](int status, const Json& reply) {
+        if (!onFinish) return;
+        if (status != 0) return onFinish(status, std::nullopt);
+        auto d = reply.value("d", Json());
+        std::optional<common_tools::DateRecord> date;
+        if (d.is_string())
+          date =
+              common_tools::parseISO8601DTString(std::string_view(d.get_ref<const std::string&>()));
+        if (!date) {
+          logger::warn("server time is not a time: " + logger::text(d));
+          return onFinish(ws_client::EServerError, std::nullopt);
+        }
+        onFinish(0, date);
+      });
 }
 
 void getServerDiffTime(std::function<void(int, const Json&)> onFinish) {
   if (!gCurrentUser) {
-    if (onFinish) onFinish(RT["EInvalidUserID"], Json());
+    if (onFinish) onFinish(RT.EInvalidUserID, Json());
     return;
   }
-  ws_client::sendRequest(Json::array({MT["GetServerDiffTime"], gCurrentUser->id}),
+  ws_client::sendRequest(Json::array({MT.GetServerDiffTime, gCurrentUser->id}),
                          [onFinish](int status, const Json& reply) {
                            if (!onFinish) return;
                            if (status != 0) return onFinish(status, Json());
@@ -500,7 +500,7 @@ void getServerDiffTime(std::function<void(int, const Json&)> onFinish) {
 }
 
 void fetchUserData(long long userID, std::function<void(int, UserPtr)> onFinish) {
-  ws_client::sendRequest(Json::array({MT["GetBasicInfo"], userID}),
+  ws_client::sendRequest(Json::array({MT.GetBasicInfo, userID}),
                          [onFinish](int status, const Json& reply) {
                            if (status != 0) {
                              if (onFinish) onFinish(status, nullptr);
@@ -515,7 +515,7 @@ void fetchUserData(long long userID, std::function<void(int, UserPtr)> onFinish)
 
 void reportError(const std::string& msg, const std::string& stackTrace) {
   long long uid = gCurrentUser ? gCurrentUser->id : 0;
-  ws_client::sendRequest(Json::array({MT["ReportError"], uid, msg, stackTrace}),
+  ws_client::sendRequest(Json::array({MT.ReportError, uid, msg, stackTrace}),
                          [](int, const Json&) {});
 }
 
@@ -526,19 +526,19 @@ void bindErrorReport() {
 // --- Development requests ---------------------------------------------------------
 
 void isServerAvailable(long long uid, const Json& sz, ReplyFn onResult) {
-  sendPlain(Json::array({MT["DIsServerAvailable"], uid, sz}), std::move(onResult));
+  sendPlain(Json::array({MT.DIsServerAvailable, uid, sz}), std::move(onResult));
 }
 
 void DClearUserCache(long long uid, ReplyFn onFinish) {
-  sendPlain(Json::array({MT["DClearUserCache"], uid}), std::move(onFinish));
+  sendPlain(Json::array({MT.DClearUserCache, uid}), std::move(onFinish));
 }
 
 void DReinitializeData(long long uid, ReplyFn onFinish) {
-  sendPlain(Json::array({MT["DReinitializeData"], uid}), std::move(onFinish));
+  sendPlain(Json::array({MT.DReinitializeData, uid}), std::move(onFinish));
 }
 
 void giveMeAFreshID(std::function<void(int, const Json&)> onFinish) {
-  ws_client::sendRequest(Json::array({MT["DGiveMeAFreshID"]}),
+  ws_client::sendRequest(Json::array({MT.DGiveMeAFreshID}),
                          [onFinish](int status, const Json& reply) {
                            if (!onFinish) return;
                            if (status != 0) return onFinish(status, Json());
@@ -547,7 +547,7 @@ void giveMeAFreshID(std::function<void(int, const Json&)> onFinish) {
 }
 
 void DIsUserDataCached(long long uid, std::function<void(int, const Json&)> onFinish) {
-  ws_client::sendRequest(Json::array({MT["DIsUserDataCached"], uid}),
+  ws_client::sendRequest(Json::array({MT.DIsUserDataCached, uid}),
                          [onFinish](int status, const Json& reply) {
                            if (!onFinish) return;
                            if (status != 0) return onFinish(status, Json());
@@ -556,11 +556,11 @@ void DIsUserDataCached(long long uid, std::function<void(int, const Json&)> onFi
 }
 
 void giveMeAFreshID1(std::function<void(int, std::optional<long long>)> onFinish) {
-  freshIdAsNumber(MT["DGiveMeAFreshID1"], std::move(onFinish));
+  freshIdAsNumber(MT.DGiveMeAFreshID1, std::move(onFinish));
 }
 
 void giveMeAFreshID2(std::function<void(int, std::optional<long long>)> onFinish) {
-  freshIdAsNumber(MT["DGiveMeAFreshID2"], std::move(onFinish));
+  freshIdAsNumber(MT.DGiveMeAFreshID2, std::move(onFinish));
 }
 
 std::optional<std::string> testModePassPhrase() {
@@ -587,7 +587,7 @@ void DTurnTestModeOn(bool isOn, ReplyFn onFinish) {
     if (onFinish) onFinish(ws_client::EServerError, Json());
     return;
   }
-  sendPlain(Json::array({MT["DTurnTestModeOn"], *phrase, isOn}), std::move(onFinish));
+  sendPlain(Json::array({MT.DTurnTestModeOn, *phrase, isOn}), std::move(onFinish));
 }
 
 void DFetchUserData(long long userID, std::function<void(int, UserPtr)> onFinish) {

@@ -465,7 +465,7 @@ void CUser::_addExp(const Json& v) {
   if (!amount || !hasUserData()) return;
   int before = getLevel();
   addToField("exp", *amount, false);
-  if (getLevel() != before) raiseDataEvent(DE["UserLevelChanged"]);
+  if (getLevel() != before) raiseDataEvent(DE.UserLevelChanged);
   clearCache();
 }
 
@@ -474,7 +474,7 @@ void CUser::_addDeposit(const Json& v) {
   if (!amount || !hasUserData()) return;
   int before = getVIPLevel();
   addToField("deposit", *amount, false);
-  if (getVIPLevel() != before) raiseDataEvent(DE["VIPLevelChanged"]);
+  if (getVIPLevel() != before) raiseDataEvent(DE.VIPLevelChanged);
   clearCache();
 }
 

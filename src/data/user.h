@@ -366,7 +366,7 @@ class CUser : public common_tools::Class<CUser>,
 
  private:
   // Sends [type, id, args...]; the reply reaches `onReply` while this player lives.
-  void sendUserRequest(const char* type, const Json& args,
+  void sendUserRequest(int type, const Json& args,
                        std::function<void(CUser& self, int status, const Json& reply)> onReply);
   void addToField(const char* key, double v, bool clampAtZero);
 };

@@ -120,9 +120,9 @@ std::string smallFaceOfType(const Json& jtype) {
 
 }  // namespace
 
-void CUser::sendUserRequest(const char* type, const Json& args,
+void CUser::sendUserRequest(int type, const Json& args,
                             std::function<void(CUser&, int, const Json&)> onReply) {
-  Json params = Json::array({MT[type], id});
+  Json params = Json::array({type, id});
   for (const auto& a : args) params.push_back(a);
   std::weak_ptr<CUser> weak = weak_from_this();
   ws_client::sendRequest(params,
@@ -141,7 +141,7 @@ void CUser::sendUserRequest(const char* type, const Json& args,
 
 void CUser::fetchBingsAndJiangs(ResultFn<const Json&> onFinish) {
   if (bings || jiangs) return answer<const Json&>(onFinish, 0, Json());
-  sendUserRequest("GetBingsAndJiangs", Json::array(),
+  sendUserRequest(MT.GetBingsAndJiangs, Json::array(),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<const Json&>(onFinish, status, reply);
                     self.bings.emplace();
@@ -183,7 +183,7 @@ void settleLevelUp(CUser& self, Cards& cards, long long target,
 }  // namespace
 
 void CUser::sellBings(const std::vector<long long>& bingIDs, StatusFn onFinish) {
-  sendUserRequest("SellBings", Json::array({idList(bingIDs)}),
+  sendUserRequest(MT.SellBings, Json::array({idList(bingIDs)}),
                   [bingIDs, onFinish](CUser& self, int status, const Json& reply) {
                     if (status == 0) settleSale(self, self.bings, bingIDs, reply);
                     if (onFinish) onFinish(status);
@@ -191,7 +191,7 @@ void CUser::sellBings(const std::vector<long long>& bingIDs, StatusFn onFinish) 
 }
 
 void CUser::sellJiangs(const std::vector<long long>& jiangIDs, StatusFn onFinish) {
-  sendUserRequest("SellJiangs", Json::array({idList(jiangIDs)}),
+  sendUserRequest(MT.SellJiangs, Json::array({idList(jiangIDs)}),
                   [jiangIDs, onFinish](CUser& self, int status, const Json& reply) {
                     if (status == 0) settleSale(self, self.jiangs, jiangIDs, reply);
                     if (onFinish) onFinish(status);
@@ -199,7 +199,7 @@ void CUser::sellJiangs(const std::vector<long long>& jiangIDs, StatusFn onFinish
 }
 
 void CUser::jiangStarUp(long long jidTarget, long long jidSource, StatusFn onFinish) {
-  sendUserRequest("JiangStarUp", Json::array({jidTarget, jidSource}),
+  sendUserRequest(MT.JiangStarUp, Json::array({jidTarget, jidSource}),
                   [=](CUser& self, int status, const Json& reply) {
                     if (status == 0 && self.jiangs) {
                       auto it = self.jiangs->find(jidTarget);
@@ -217,7 +217,7 @@ void CUser::jiangStarUp(long long jidTarget, long long jidSource, StatusFn onFin
 
 void CUser::jiangLevelUp(long long jidTarget, const std::vector<long long>& jidsSource,
                          StatusFn onFinish) {
-  sendUserRequest("JiangLevelUp", Json::array({jidTarget, idList(jidsSource)}),
+  sendUserRequest(MT.JiangLevelUp, Json::array({jidTarget, idList(jidsSource)}),
                   [=](CUser& self, int status, const Json& reply) {
                     if (status == 0) settleLevelUp(self, self.jiangs, jidTarget, jidsSource, reply);
                     if (onFinish) onFinish(status);
@@ -226,7 +226,7 @@ void CUser::jiangLevelUp(long long jidTarget, const std::vector<long long>& jids
 
 void CUser::bingLevelUp(long long bidTarget, const std::vector<long long>& bidsSource,
                         StatusFn onFinish) {
-  sendUserRequest("BingLevelUp", Json::array({bidTarget, idList(bidsSource)}),
+  sendUserRequest(MT.BingLevelUp, Json::array({bidTarget, idList(bidsSource)}),
                   [=](CUser& self, int status, const Json& reply) {
                     if (status == 0) settleLevelUp(self, self.bings, bidTarget, bidsSource, reply);
                     if (onFinish) onFinish(status);
@@ -237,7 +237,7 @@ void CUser::bingLevelUp(long long bidTarget, const std::vector<long long>& bidsS
 // Formation.
 
 void CUser::updateChuZhanBing(long long orgBID, long long newBID, int posIndex, StatusFn onFinish) {
-  sendUserRequest("UpdateChuZhanBing", Json::array({orgBID, newBID, posIndex}),
+  sendUserRequest(MT.UpdateChuZhanBing, Json::array({orgBID, newBID, posIndex}),
                   [=](CUser& self, int status, const Json&) {
                     if (status == 0) {
                       self.clearCache();
@@ -256,7 +256,7 @@ void CUser::updateChuZhanBing(long long orgBID, long long newBID, int posIndex, 
 
 void CUser::updateChuZhanJiang(long long orgJID, long long newJID, int posIndex,
                                StatusFn onFinish) {
-  sendUserRequest("UpdateChuZhanJiang", Json::array({orgJID, newJID, posIndex}),
+  sendUserRequest(MT.UpdateChuZhanJiang, Json::array({orgJID, newJID, posIndex}),
                   [=](CUser& self, int status, const Json&) {
                     if (status == 0) {
                       self.clearCache();
@@ -293,7 +293,7 @@ void CUser::setBingsChuZhan(const std::map<long long, BingPtr>& cards,
     slots.push_back(pos->second);
     pairs.emplace_back(cid, pos->second);
   }
-  sendUserRequest("SetBingsChuZhan", Json::array({ids, slots}),
+  sendUserRequest(MT.SetBingsChuZhan, Json::array({ids, slots}),
                   [pairs, cards, onFinish](CUser& self, int status, const Json&) {
                     if (status == 0) {
                       if (!self.usingBingIDs) self.usingBingIDs.emplace();
@@ -327,7 +327,7 @@ void CUser::updateBJsChuZhan(const std::vector<long long>& bingIDs,
     for (std::size_t i = 0; i < last; ++i)
       generals.push_back((*jiangIDs)[i] ? Json(*(*jiangIDs)[i]) : Json());
   }
-  sendUserRequest("UpdateBJsChuZhan", Json::array({idList(bingIDs), generals}),
+  sendUserRequest(MT.UpdateBJsChuZhan, Json::array({idList(bingIDs), generals}),
                   [bingIDs, jiangIDs, onFinish](CUser& self, int status, const Json&) {
                     if (status == 0) {
                       if (!self.bings) self.bings.emplace();
@@ -380,7 +380,7 @@ void CUser::enterBarrier(int bid, bool isJingYing, StatusFn onFinish) {
         auto self = weak.lock();
         if (!self) return;
         self->sendUserRequest(
-            "EnterBarrier", Json::array({bid, isJingYing}),
+            MT.EnterBarrier, Json::array({bid, isJingYing}),
             [done](CUser&, int status, const Json& reply) { done(status, reply); });
       },
       [weak, bid, isJingYing, onFinish](int status, const Json& reply) {
@@ -398,7 +398,7 @@ void CUser::finishBarrier(int bid, bool isJingYing, bool isWin, double leftMoral
       [weak, bid, isJingYing, isWin, ratio](std::function<void(int, Json)> done) {
         auto self = weak.lock();
         if (!self) return;
-        self->sendUserRequest("FinishBarrier", Json::array({bid, isWin, isJingYing, ratio}),
+        self->sendUserRequest(MT.FinishBarrier, Json::array({bid, isWin, isJingYing, ratio}),
                               [=](CUser&, int status, const Json& reply) {
                                 // Stars only rise, so every won reply counts.
                                 if (isWin && reply.is_object())
@@ -417,7 +417,7 @@ void CUser::finishBarrier(int bid, bool isJingYing, bool isWin, double leftMoral
 void CUser::getDailyJingYing(int bid, ResultFn<std::optional<long long>> onFinish) {
   if (auto it = _dailyJY.find(bid); it != _dailyJY.end())
     return answer<std::optional<long long>>(onFinish, 0, it->second);
-  sendUserRequest("GetDailyJingYing", Json::array({bid}),
+  sendUserRequest(MT.GetDailyJingYing, Json::array({bid}),
                   [bid, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<std::optional<long long>>(onFinish, status, {});
                     long long cnt = whole(field(reply, "cnt")).value_or(0);
@@ -441,7 +441,7 @@ void CUser::getDailyJYs(const std::vector<int>& bids, ResultFn<std::vector<long 
   if (missing.empty()) return answer<std::vector<long long>>(onFinish, 0, counts(*this));
   Json sent = Json::array();
   for (int bid : missing) sent.push_back(bid);
-  sendUserRequest("GetDailyJYs", Json::array({sent}),
+  sendUserRequest(MT.GetDailyJYs, Json::array({sent}),
                   [missing, counts, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<std::vector<long long>>(onFinish, status, {});
                     Json cnts = field(reply, "cnts");
@@ -465,7 +465,7 @@ void CUser::getYuanJiangList(int btype, bool forceRefresh,
   if (!forceRefresh)
     if (auto it = _innJiangs.find(btype); it != _innJiangs.end())
       return answer<std::vector<JiangPtr>>(onFinish, 0, it->second);
-  sendUserRequest("GetYuanJiangList", Json::array({btype, getPower()}),
+  sendUserRequest(MT.GetYuanJiangList, Json::array({btype, getPower()}),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<std::vector<JiangPtr>>(onFinish, status, {});
                     auto list = helperGenerals(field(reply, "js"));
@@ -496,7 +496,7 @@ void CUser::getMultipleYJLists(
   if (toSend.empty()) return answer<Lists>(onFinish, 0, lists(*this));
   Json kinds = Json::array();
   for (int k : toSend) kinds.push_back(k);
-  sendUserRequest("GetMultipleYJLists", Json::array({kinds, getPower()}),
+  sendUserRequest(MT.GetMultipleYJLists, Json::array({kinds, getPower()}),
                   [toSend, lists, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<Lists>(onFinish, status, {});
                     for (int k : toSend) self._innJiangs.erase(k);
@@ -511,8 +511,8 @@ void CUser::getMultipleYJLists(
 }
 
 void CUser::useYuanJiang(const JiangPtr& jiang, ResultFn<double> onFinish) {
-  if (!jiang) return answer<double>(onFinish, RT["EInvalidJiangID"], 0);
-  sendUserRequest("UseYuanJiang", Json::array({numberJson(jiang->num("id"))}),
+  if (!jiang) return answer<double>(onFinish, RT.EInvalidJiangID, 0);
+  sendUserRequest(MT.UseYuanJiang, Json::array({numberJson(jiang->num("id"))}),
                   [jiang, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<double>(onFinish, status, 0);
                     double pr = readNumber(field(reply, "pr")).value_or(0);
@@ -526,7 +526,7 @@ void CUser::useYuanJiang(const JiangPtr& jiang, ResultFn<double> onFinish) {
 
 void CUser::useBingFa(const PropPtr& prop, StatusFn onFinish) {
   if (!prop || !prop->config || prop->ptype != prop_config::PT.Strategy) {
-    if (onFinish) onFinish(RT["EInvalidPropID"]);
+    if (onFinish) onFinish(RT.EInvalidPropID);
     return;
   }
   std::weak_ptr<CUser> weak = weak_from_this();
@@ -545,7 +545,7 @@ void CUser::useBingFa(const PropPtr& prop, StatusFn onFinish) {
 // PvP contest.
 
 void CUser::getPvpTargets(bool isPaidRefresh, ResultFn<std::vector<UserPtr>> onFinish) {
-  sendUserRequest("GetPvpTargets", Json::array({isPaidRefresh}),
+  sendUserRequest(MT.GetPvpTargets, Json::array({isPaidRefresh}),
                   [isPaidRefresh, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<std::vector<UserPtr>>(onFinish, status, {});
                     auto targets = visualizeUsersInfo(field(reply, "us"));
@@ -586,7 +586,7 @@ Json at(const Json& list, std::size_t i) {
 void CUser::getTotalpointList(int firstCount, int aroundCount,
                               ResultFn<std::vector<UserPtr>, std::vector<UserPtr>> onFinish) {
   using Users = std::vector<UserPtr>;
-  sendUserRequest("GetTotalpointList", Json::array({firstCount, aroundCount}),
+  sendUserRequest(MT.GetTotalpointList, Json::array({firstCount, aroundCount}),
                   [onFinish](CUser&, int status, const Json& reply) {
                     if (status != 0) return answer<Users, Users>(onFinish, status, {}, {});
                     auto setPoints = [](const UserPtr& u, const Json& v) {
@@ -611,7 +611,7 @@ void CUser::getTotalpointList(int firstCount, int aroundCount,
 void CUser::getReputeList(int firstCount, int aroundCount,
                           ResultFn<std::vector<Json>, std::vector<Json>> onFinish) {
   using Rows = std::vector<Json>;
-  sendUserRequest("GetReputeList", Json::array({firstCount, aroundCount}),
+  sendUserRequest(MT.GetReputeList, Json::array({firstCount, aroundCount}),
                   [onFinish](CUser&, int status, const Json& reply) {
                     if (status != 0) return answer<Rows, Rows>(onFinish, status, {}, {});
                     Rows top, around;
@@ -634,7 +634,7 @@ void CUser::getReputeList(int firstCount, int aroundCount,
 
 void CUser::pvpStart(int writs, StatusFn onFinish) {
   if (!gPvpUser) {
-    if (onFinish) onFinish(RT["EInvalidPvpUserID"]);
+    if (onFinish) onFinish(RT.EInvalidPvpUserID);
     return;
   }
   long long opponent = gPvpUser->id;
@@ -644,7 +644,7 @@ void CUser::pvpStart(int writs, StatusFn onFinish) {
         auto self = weak.lock();
         if (!self) return;
         self->sendUserRequest(
-            "PvpStart", Json::array({opponent, writs}),
+            MT.PvpStart, Json::array({opponent, writs}),
             [done](CUser&, int status, const Json& reply) { done(status, reply); });
       },
       [weak, writs, onFinish](int status, const Json&) {
@@ -656,7 +656,7 @@ void CUser::pvpStart(int writs, StatusFn onFinish) {
 }
 
 void CUser::pvpFinish(bool isWin, double leftMoraleRatio, ResultFn<Json, Json> onFinish) {
-  if (!gPvpUser) return answer<Json, Json>(onFinish, RT["EInvalidPvpUserID"], Json(), Json());
+  if (!gPvpUser) return answer<Json, Json>(onFinish, RT.EInvalidPvpUserID, Json(), Json());
   long long opponent = gPvpUser->id;
   Json ratio = numberJson(leftMoraleRatio);
   std::weak_ptr<CUser> weak = weak_from_this();
@@ -665,7 +665,7 @@ void CUser::pvpFinish(bool isWin, double leftMoraleRatio, ResultFn<Json, Json> o
         auto self = weak.lock();
         if (!self) return;
         self->sendUserRequest(
-            "PvpFinish", Json::array({opponent, isWin, ratio}),
+            MT.PvpFinish, Json::array({opponent, isWin, ratio}),
             [done](CUser&, int status, const Json& reply) { done(status, reply); });
       },
       [weak, isWin, onFinish](int status, const Json& reply) {
@@ -688,14 +688,14 @@ void CUser::pvpFinish(bool isWin, double leftMoraleRatio, ResultFn<Json, Json> o
 
 void CUser::getPvpState(ResultFn<Json, std::optional<common_tools::DateRecord>> onFinish) {
   using Date = std::optional<common_tools::DateRecord>;
-  sendUserRequest("GetPvpState", Json::array(), [onFinish](CUser&, int status, const Json& reply) {
+  sendUserRequest(MT.GetPvpState, Json::array(), [onFinish](CUser&, int status, const Json& reply) {
     if (status != 0) return answer<Json, Date>(onFinish, status, Json(), std::nullopt);
     answer<Json, Date>(onFinish, 0, field(reply, "st"), parseDate(field(reply, "t")));
   });
 }
 
 void CUser::getPvpWinPoint(ResultFn<Json> onFinish) {
-  sendUserRequest("GetPvpWinPoint", Json::array(),
+  sendUserRequest(MT.GetPvpWinPoint, Json::array(),
                   [onFinish](CUser&, int status, const Json& reply) {
                     answer<Json>(onFinish, status, status == 0 ? field(reply, "p") : Json());
                   });
@@ -723,7 +723,7 @@ Json seasonRecord(const Json& reply) {
 void CUser::queryQXZBAwards(ResultFn<const QXZBAward&> onFinish) {
   if (!_pvpReputeAward.is_null())
     return answer<const QXZBAward&>(onFinish, 0, seasonAward(_pvpReputeAward));
-  sendUserRequest("queryQXZBAwards", Json::array(),
+  sendUserRequest(MT.queryQXZBAwards, Json::array(),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<const QXZBAward&>(onFinish, status, {});
                     self._pvpReputeAward = seasonRecord(reply);
@@ -732,7 +732,7 @@ void CUser::queryQXZBAwards(ResultFn<const QXZBAward&> onFinish) {
 }
 
 void CUser::getMyQXZBAward(ResultFn<const QXZBAward&> onFinish) {
-  sendUserRequest("GetMyQXZBAward", Json::array(),
+  sendUserRequest(MT.GetMyQXZBAward, Json::array(),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<const QXZBAward&>(onFinish, status, {});
                     self.addAwards(field(reply, "gai"));
@@ -742,14 +742,14 @@ void CUser::getMyQXZBAward(ResultFn<const QXZBAward&> onFinish) {
 }
 
 void CUser::getDailyPvp(ResultFn<std::optional<double>> onFinish) {
-  sendUserRequest("GetDailyPvp", Json::array(), [onFinish](CUser&, int status, const Json& reply) {
+  sendUserRequest(MT.GetDailyPvp, Json::array(), [onFinish](CUser&, int status, const Json& reply) {
     if (status != 0) return answer<std::optional<double>>(onFinish, status, std::nullopt);
     answer<std::optional<double>>(onFinish, 0, readNumber(field(reply, "cnt")));
   });
 }
 
 void CUser::getUserInfo(long long uid, ResultFn<const UserInfo&> onFinish) {
-  Json params = Json::array({MT["GetUserInfo"], uid});
+  Json params = Json::array({MT.GetUserInfo, uid});
   ws_client::sendRequest(params, [onFinish](int status, const Json& reply) {
     if (status != 0) return answer<const UserInfo&>(onFinish, status, {});
     UserInfo info;
@@ -787,7 +787,7 @@ void CUser::getUserWorkers(bool forceRefresh, ResultFn<std::vector<JiangPtr>> on
     _workers = owned;
     return answer<std::vector<JiangPtr>>(onFinish, 0, owned);
   }
-  sendUserRequest("GetUserWorkers", Json::array(),
+  sendUserRequest(MT.GetUserWorkers, Json::array(),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<std::vector<JiangPtr>>(onFinish, status, {});
                     std::vector<JiangPtr> list;
@@ -811,11 +811,11 @@ void CUser::getUserWorkers(bool forceRefresh, ResultFn<std::vector<JiangPtr>> on
 
 void CUser::makeJiangWork(long long jid, StatusFn onFinish) {
   if (!jiangs || !jiangs->count(jid)) {
-    if (onFinish) onFinish(RT["EInvalidJiangID"]);
+    if (onFinish) onFinish(RT.EInvalidJiangID);
     return;
   }
   sendUserRequest(
-      "MakeJiangWork", Json::array({jid}),
+      MT.MakeJiangWork, Json::array({jid}),
       [jid, onFinish](CUser& self, int status, const Json& reply) {
         if (status == 0 && self._workers && self.jiangs) {
           if (auto it = self.jiangs->find(jid); it != self.jiangs->end()) {
@@ -833,7 +833,7 @@ void CUser::makeJiangWork(long long jid, StatusFn onFinish) {
 }
 
 void CUser::makeJiangRetire(long long jid, ResultFn<std::optional<double>> onFinish) {
-  sendUserRequest("MakeJiangRetire", Json::array({jid}),
+  sendUserRequest(MT.MakeJiangRetire, Json::array({jid}),
                   [jid, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0)
                       return answer<std::optional<double>>(onFinish, status, std::nullopt);

@@ -54,7 +54,7 @@ const char* const kDailyCounters[] = {"d_pvejingying", "d_msrefresh", "d_useyj",
 
 void CUser::login(long long uid, StatusFn onFinish) {
   std::weak_ptr<CUser> weak = weak_from_this();
-  ws_client::sendRequest(Json::array({MT["Login"], uid}),
+  ws_client::sendRequest(Json::array({MT.Login, uid}),
                          [weak, onFinish](int status, const Json& reply) {
                            auto self = weak.lock();
                            if (!self) return;
@@ -68,7 +68,7 @@ void CUser::login(long long uid, StatusFn onFinish) {
 
 void CUser::fetchOperationInfo(StatusFn onFinish) {
   if (!oprData.is_null()) return done(onFinish, 0);
-  sendUserRequest("GetOperationInfo", Json::array(),
+  sendUserRequest(MT.GetOperationInfo, Json::array(),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status == 0) {
                       Json rec = Json::object();
@@ -86,7 +86,7 @@ void CUser::fetchOperationInfo(StatusFn onFinish) {
 
 void CUser::fetchProps(StatusFn onFinish) {
   if (props) return done(onFinish, 0);
-  sendUserRequest("GetProps", Json::array(),
+  sendUserRequest(MT.GetProps, Json::array(),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status == 0) self._settlePropsData(field(reply, "d"));
                     done(onFinish, status);
@@ -97,7 +97,7 @@ void CUser::fetchProps(StatusFn onFinish) {
 // Sign-in, stamina and the new day.
 
 void CUser::sign(ResultFn<std::vector<PropPtr>> onFinish) {
-  sendUserRequest("Sign", Json::array(), [onFinish](CUser& self, int status, const Json& reply) {
+  sendUserRequest(MT.Sign, Json::array(), [onFinish](CUser& self, int status, const Json& reply) {
     if (status != 0) return answer<std::vector<PropPtr>>(onFinish, status, {});
     Json awards = field(reply, "awards");
     self.addAwards(awards);
@@ -131,17 +131,17 @@ std::function<void(CUser&, int, const Json&)> staminaSettler(const char* key, co
 }  // namespace
 
 void CUser::recoverForage(StatusFn onFinish) {
-  sendUserRequest("RecoverForage", Json::array(),
+  sendUserRequest(MT.RecoverForage, Json::array(),
                   staminaSettler("forage", "f", "next_forage", std::move(onFinish)));
 }
 
 void CUser::recoverWrit(StatusFn onFinish) {
-  sendUserRequest("RecoverWrit", Json::array(),
+  sendUserRequest(MT.RecoverWrit, Json::array(),
                   staminaSettler("writ", "w", "next_writ", std::move(onFinish)));
 }
 
 void CUser::initNewDay(StatusFn onFinish) {
-  sendUserRequest("InitNewDay", Json::array(), [onFinish](CUser& self, int status, const Json&) {
+  sendUserRequest(MT.InitNewDay, Json::array(), [onFinish](CUser& self, int status, const Json&) {
     if (status == 0) {
       if (self._limits.is_object())
         for (const char* key : kDailyCounters) self._limits[key] = 0;
@@ -158,8 +158,8 @@ void CUser::initNewDay(StatusFn onFinish) {
 // Gift packs, gift codes and recharge.
 
 void CUser::getMyGifts(int gt, ResultFn<VisualAwardInfoPtr> onFinish) {
-  if (!isGiftKind(gt)) return answer<VisualAwardInfoPtr>(onFinish, RT["EInvalidGiftType"], {});
-  sendUserRequest("GetGifts", Json::array({gt}),
+  if (!isGiftKind(gt)) return answer<VisualAwardInfoPtr>(onFinish, RT.EInvalidGiftType, {});
+  sendUserRequest(MT.GetGifts, Json::array({gt}),
                   [gt, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<VisualAwardInfoPtr>(onFinish, status, {});
                     if (reply.contains("d")) {
@@ -176,8 +176,8 @@ void CUser::getMyGifts(int gt, ResultFn<VisualAwardInfoPtr> onFinish) {
 }
 
 void CUser::buyGift(int gt, StatusFn onFinish) {
-  if (!isGiftKind(gt)) return done(onFinish, RT["EInvalidGiftType"]);
-  sendUserRequest("BuyGift", Json::array({gt}),
+  if (!isGiftKind(gt)) return done(onFinish, RT.EInvalidGiftType);
+  sendUserRequest(MT.BuyGift, Json::array({gt}),
                   [gt, onFinish](CUser& self, int status, const Json& reply) {
                     if (status == 0) {
                       if (reply.contains("d")) {
@@ -196,7 +196,7 @@ void CUser::buyGift(int gt, StatusFn onFinish) {
 }
 
 void CUser::getGiftPackage(const std::string& gpCode, ResultFn<PropPtr> onFinish) {
-  sendUserRequest("GetGiftPackage", Json::array({gpCode}),
+  sendUserRequest(MT.GetGiftPackage, Json::array({gpCode}),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<PropPtr>(onFinish, status, nullptr);
                     auto pid = readNumber(field(reply, "propid"));
@@ -216,7 +216,7 @@ void CUser::getGiftPackage(const std::string& gpCode, ResultFn<PropPtr> onFinish
 
 void CUser::submitDepositInfo(const Json& transID, const Json& amount, const Json& depPFID,
                               ResultFn<const Json&> onFinish) {
-  sendUserRequest("SubmitDepositInfo",
+  sendUserRequest(MT.SubmitDepositInfo,
                   Json::array({global_config::CURRENT_PFID, transID, amount, depPFID}),
                   [onFinish](CUser&, int status, const Json& reply) {
                     answer<const Json&>(onFinish, status, reply);
@@ -246,7 +246,7 @@ void settlePurchase(CUser& user, int pid, long long count, const Json& reply) {
 }  // namespace
 
 void CUser::buyNormalProp(int pid, long long count, StatusFn onFinish) {
-  sendUserRequest("BuyNormalProp", Json::array({pid, count}),
+  sendUserRequest(MT.BuyNormalProp, Json::array({pid, count}),
                   [=](CUser& self, int status, const Json& reply) {
                     if (status == 0) {
                       settlePurchase(self, pid, count, reply);
@@ -257,7 +257,7 @@ void CUser::buyNormalProp(int pid, long long count, StatusFn onFinish) {
 }
 
 void CUser::buyPointProp(int pid, long long count, StatusFn onFinish) {
-  sendUserRequest("BuyPointProp", Json::array({pid, count}),
+  sendUserRequest(MT.BuyPointProp, Json::array({pid, count}),
                   [=](CUser& self, int status, const Json& reply) {
                     if (status == 0) settlePurchase(self, pid, count, reply);
                     done(onFinish, status);
@@ -265,7 +265,7 @@ void CUser::buyPointProp(int pid, long long count, StatusFn onFinish) {
 }
 
 void CUser::buyMysteriousProp(int pid, long long count, StatusFn onFinish) {
-  sendUserRequest("BuyMysteriousProp", Json::array({pid, count}),
+  sendUserRequest(MT.BuyMysteriousProp, Json::array({pid, count}),
                   [=](CUser& self, int status, const Json& reply) {
                     if (status == 0) settlePurchase(self, pid, count, reply);
                     done(onFinish, status);
@@ -274,7 +274,7 @@ void CUser::buyMysteriousProp(int pid, long long count, StatusFn onFinish) {
 
 void CUser::useProp(int pid, ResultFn<VisualAwardInfoPtr> onFinish) {
   sendUserRequest(
-      "UseProp", Json::array({pid}), [pid, onFinish](CUser& self, int status, const Json& reply) {
+      MT.UseProp, Json::array({pid}), [pid, onFinish](CUser& self, int status, const Json& reply) {
         if (status != 0) return answer<VisualAwardInfoPtr>(onFinish, status, {});
         auto shown = self._settlePropUseReturn(reply);
         if (self.props) {
@@ -305,7 +305,7 @@ void CUser::useProp(int pid, ResultFn<VisualAwardInfoPtr> onFinish) {
 }
 
 void CUser::getMysteriousProps(bool alwaysReturnProps, ResultFn<const MysteriousData&> onFinish) {
-  sendUserRequest("GetMysteriousProps", Json::array({alwaysReturnProps}),
+  sendUserRequest(MT.GetMysteriousProps, Json::array({alwaysReturnProps}),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<const MysteriousData&>(onFinish, status, {});
                     auto data = self._settleMysteriousPropsData(reply);
@@ -314,7 +314,7 @@ void CUser::getMysteriousProps(bool alwaysReturnProps, ResultFn<const Mysterious
 }
 
 void CUser::paidRefreshMSProps(ResultFn<const MysteriousData&> onFinish) {
-  sendUserRequest("PaidRefreshMShop", Json::array(),
+  sendUserRequest(MT.PaidRefreshMShop, Json::array(),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<const MysteriousData&>(onFinish, status, {});
                     if (auto i = readNumber(field(reply, "i")); i && self.hasUserData())
@@ -339,7 +339,7 @@ void CUser::queryTasks(int tt, ResultFn<const TaskData&> onFinish) {
     data.mainLine = _mainBarrierTask;
     return answer<const TaskData&>(onFinish, 0, data);
   }
-  sendUserRequest("QueryTasks", Json::array({tt}),
+  sendUserRequest(MT.QueryTasks, Json::array({tt}),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<const TaskData&>(onFinish, status, {});
                     auto data = self._settleTaskData(reply);
@@ -348,8 +348,8 @@ void CUser::queryTasks(int tt, ResultFn<const TaskData&> onFinish) {
 }
 
 void CUser::getTaskAwards(const TaskPtr& task, ResultFn<const TaskData&> onFinish) {
-  if (!task) return answer<const TaskData&>(onFinish, RT["EInvalidTaskID"], {});
-  sendUserRequest("GetTaskAwards", Json::array({task->type, task->wireId()}),
+  if (!task) return answer<const TaskData&>(onFinish, RT.EInvalidTaskID, {});
+  sendUserRequest(MT.GetTaskAwards, Json::array({task->type, task->wireId()}),
                   [task, onFinish](CUser& self, int status, const Json&) {
                     if (status != 0) return answer<const TaskData&>(onFinish, status, {});
                     self._addTaskAwards(*task);
@@ -367,7 +367,7 @@ void CUser::getTaskAwards(const TaskPtr& task, ResultFn<const TaskData&> onFinis
 
 void CUser::queryMails(ResultFn<std::vector<MailPtr>> onFinish) {
   if (_mails) return answer<std::vector<MailPtr>>(onFinish, 0, *_mails);
-  sendUserRequest("QueryMails", Json::array(),
+  sendUserRequest(MT.QueryMails, Json::array(),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<std::vector<MailPtr>>(onFinish, status, {});
                     std::vector<MailPtr> list;
@@ -385,8 +385,8 @@ void CUser::queryMails(ResultFn<std::vector<MailPtr>> onFinish) {
 }
 
 void CUser::handleMail(const MailPtr& mail, StatusFn onFinish) {
-  if (!mail) return done(onFinish, RT["EInvalidMailID"]);
-  sendUserRequest("HandleMail", Json::array({mail->id}),
+  if (!mail) return done(onFinish, RT.EInvalidMailID);
+  sendUserRequest(MT.HandleMail, Json::array({mail->id}),
                   [mail, onFinish](CUser& self, int status, const Json&) {
                     if (status == 0) {
                       self._addMailAwards(*mail);
@@ -404,7 +404,7 @@ void CUser::handleMail(const MailPtr& mail, StatusFn onFinish) {
 }
 
 void CUser::handleAllMails(StatusFn onFinish) {
-  sendUserRequest("HandleAllMails", Json::array(),
+  sendUserRequest(MT.HandleAllMails, Json::array(),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status == 0) {
                       self.addAwards(reply);
@@ -452,19 +452,19 @@ std::function<void(CUser&, int, const Json&)> friendListSettler(FriendList list,
 void CUser::fetchFriends(bool forceRefresh, StatusFn onFinish) {
   dropFriendListsIf(*this, forceRefresh);
   if (friends) return done(onFinish, 0);
-  sendUserRequest("GetFriends", Json::array(),
+  sendUserRequest(MT.GetFriends, Json::array(),
                   friendListSettler(&CUser::friends, std::move(onFinish)));
 }
 
 void CUser::getFriendApps(bool forceRefresh, StatusFn onFinish) {
   dropFriendListsIf(*this, forceRefresh);
   if (friendApps) return done(onFinish, 0);
-  sendUserRequest("GetFriendApps", Json::array(),
+  sendUserRequest(MT.GetFriendApps, Json::array(),
                   friendListSettler(&CUser::friendApps, std::move(onFinish)));
 }
 
 void CUser::getRecommendedFriends(int count, ResultFn<std::vector<UserPtr>> onFinish) {
-  sendUserRequest("GetRecommendedFriends", Json::array({count}),
+  sendUserRequest(MT.GetRecommendedFriends, Json::array({count}),
                   [onFinish](CUser&, int status, const Json& reply) {
                     if (status != 0) return answer<std::vector<UserPtr>>(onFinish, status, {});
                     answer<std::vector<UserPtr>>(onFinish, 0,
@@ -473,15 +473,15 @@ void CUser::getRecommendedFriends(int count, ResultFn<std::vector<UserPtr>> onFi
 }
 
 void CUser::applyFriend(long long fid, ResultFn<const Json&> onFinish) {
-  sendUserRequest("ApplyFriend", Json::array({fid}),
+  sendUserRequest(MT.ApplyFriend, Json::array({fid}),
                   [onFinish](CUser&, int status, const Json& reply) {
                     answer<const Json&>(onFinish, status, reply);
                   });
 }
 
 void CUser::respondFriendApp(long long fid, bool accept, StatusFn onFinish) {
-  if (!holds(friendApps, fid)) return done(onFinish, RT["EInvalidUserID"]);
-  sendUserRequest("RespondFriendApp", Json::array({fid, accept}),
+  if (!holds(friendApps, fid)) return done(onFinish, RT.EInvalidUserID);
+  sendUserRequest(MT.RespondFriendApp, Json::array({fid, accept}),
                   [fid, accept, onFinish](CUser& self, int status, const Json&) {
                     if (status == 0 && accept && self.friendApps) {
                       auto& apps = *self.friendApps;
@@ -497,9 +497,9 @@ void CUser::respondFriendApp(long long fid, bool accept, StatusFn onFinish) {
 }
 
 void CUser::deleteFriend(long long fid, StatusFn onFinish) {
-  if (!holds(friends, fid)) return done(onFinish, RT["EInvalidUserID"]);
+  if (!holds(friends, fid)) return done(onFinish, RT.EInvalidUserID);
   sendUserRequest(
-      "DeleteFriend", Json::array({fid}), [fid, onFinish](CUser& self, int status, const Json&) {
+      MT.DeleteFriend, Json::array({fid}), [fid, onFinish](CUser& self, int status, const Json&) {
         if (status == 0 && self.friends) {
           auto& list = *self.friends;
           list.erase(std::remove_if(list.begin(), list.end(),
@@ -514,7 +514,7 @@ void CUser::deleteFriend(long long fid, StatusFn onFinish) {
 // Tutorial and naming.
 
 void CUser::setNBStatus(int nb, ResultFn<VisualAwardInfoPtr> onFinish) {
-  sendUserRequest("SetNBStatus", Json::array({nb}),
+  sendUserRequest(MT.SetNBStatus, Json::array({nb}),
                   [nb, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<VisualAwardInfoPtr>(onFinish, status, {});
                     if (self.oprData.is_object()) self.oprData["nb"] = nb;
@@ -524,21 +524,21 @@ void CUser::setNBStatus(int nb, ResultFn<VisualAwardInfoPtr> onFinish) {
 }
 
 void CUser::finishNB(StatusFn onFinish) {
-  sendUserRequest("FinishNB", Json::array(), [onFinish](CUser& self, int status, const Json&) {
+  sendUserRequest(MT.FinishNB, Json::array(), [onFinish](CUser& self, int status, const Json&) {
     if (status == 0 && self.oprData.is_object()) self.oprData["nb"] = -1;
     done(onFinish, status);
   });
 }
 
 void CUser::getRandomNickName(ResultFn<Json> onFinish) {
-  sendUserRequest("GetRandomNickName", Json::array(),
+  sendUserRequest(MT.GetRandomNickName, Json::array(),
                   [onFinish](CUser&, int status, const Json& reply) {
                     answer<Json>(onFinish, status, status == 0 ? field(reply, "n") : Json());
                   });
 }
 
 void CUser::checkNameDuplication(const std::string& name, ResultFn<bool> onFinish) {
-  sendUserRequest("CheckNameDuplication", Json::array({name}),
+  sendUserRequest(MT.CheckNameDuplication, Json::array({name}),
                   [onFinish](CUser&, int status, const Json& reply) {
                     Json r = field(reply, "r");
                     bool taken = r.is_boolean() ? r.get<bool>() : readNumber(r).value_or(0) != 0;
@@ -547,11 +547,11 @@ void CUser::checkNameDuplication(const std::string& name, ResultFn<bool> onFinis
 }
 
 void CUser::setUserName(const std::string& name, StatusFn onFinish) {
-  sendUserRequest("SetNickName", Json::array({name}),
+  sendUserRequest(MT.SetNickName, Json::array({name}),
                   [name, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return done(onFinish, status);
                     if (reply.is_object() && reply.contains("nn"))
-                      return done(onFinish, RT["EInvalidName"]);
+                      return done(onFinish, RT.EInvalidName);
                     if (self.hasUserData()) self.userData["name"] = name;
                     done(onFinish, 0);
                   });

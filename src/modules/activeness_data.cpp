@@ -8,13 +8,18 @@ namespace activeness_data {
 
 namespace {
 
-const common_tools::FrozenMap<int> MT{
-    {"QueryState", 1},
-    {"GetAwards", 2},
-};
-const common_tools::FrozenMap<int> PT{
-    {"StateChange", 1},
-};
+// clang-format off
+#define SANGUO_ACTIVENESS_DATA_MT(X) \
+  X(QueryState, 1) X(GetAwards, 2)
+// clang-format on
+SANGUO_ENUM_TABLE(MTTable, int, SANGUO_ACTIVENESS_DATA_MT);
+const MTTable MT;
+// clang-format off
+#define SANGUO_ACTIVENESS_DATA_PT(X) \
+  X(StateChange, 1)
+// clang-format on
+SANGUO_ENUM_TABLE(PTTable, int, SANGUO_ACTIVENESS_DATA_PT);
+const PTTable PT;
 
 struct Cache {
   StatePtr state;
@@ -37,13 +42,7 @@ Json awardRecord(std::initializer_list<std::pair<int, int>> items) {
 
 }  // namespace
 
-const common_tools::FrozenMap<int> Activeness{
-    {"PVEPuTong", 1},    {"PVEJingYing", 2}, {"PVP", 3},
-    {"ActBLCX", 4},      {"BingLevelUp", 5}, {"JiangLevelUp", 6},
-    {"UseYuanJiang", 7}, {"UseBingFa", 8},   {"ActFarming", 9},
-    {"MysShop", 10},     {"Sign", 11},       {"ShopIngot", 12},
-    {"ActSGML", 13},     {"ShopPoint", 14},  {"ActPVPRanking", 15},
-};
+const ActivenessTable Activeness;
 
 const std::array<std::string, kEventCount> ActivenessName{
     "征战 (普通)", "征战 (精英)",  "积分场",   "兵临城下",     "士兵升级",
@@ -93,7 +92,7 @@ void queryState(std::function<void(int, StatePtr)> onFinish) {
       [onFinish](int status) {
         if (onFinish) onFinish(status, nullptr);
       },
-      mods_data::MMT["ModActiveness"], MT["QueryState"]);
+      mods_data::MMT.ModActiveness, MT.QueryState);
 }
 
 void getAwards(int score, std::function<void(int, VisualAwardInfoPtr)> onFinish) {
@@ -108,7 +107,7 @@ void getAwards(int score, std::function<void(int, VisualAwardInfoPtr)> onFinish)
       [onFinish](int status) {
         if (onFinish) onFinish(status, nullptr);
       },
-      mods_data::MMT["ModActiveness"], MT["GetAwards"], Json::array({score}));
+      mods_data::MMT.ModActiveness, MT.GetAwards, Json::array({score}));
 }
 
 int getNextAwardsScore(int score) {
@@ -133,7 +132,7 @@ VisualAwardInfoPtr getActAwards(int score) {
 
 void onServerPush(const Json& data) {
   auto spt = data_manager::readNumber(data.value("_spt", Json()));
-  if (spt && *spt == PT["StateChange"]) {
+  if (spt && *spt == PT.StateChange) {
     C().state.reset();
     mods_data::dispatchEvent(MDE.StateChange);
   }

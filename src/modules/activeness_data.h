@@ -20,7 +20,14 @@ using common_tools::Json;
 using data_manager::VisualAwardInfoPtr;
 
 // The events, numbered 1 to 15.
-extern const common_tools::FrozenMap<int> Activeness;
+// clang-format off
+#define SANGUO_ACTIVENESS_DATA_ACTIVENESS(X) \
+  X(PVEPuTong, 1) X(PVEJingYing, 2) X(PVP, 3) X(ActBLCX, 4) X(BingLevelUp, 5) \
+  X(JiangLevelUp, 6) X(UseYuanJiang, 7) X(UseBingFa, 8) X(ActFarming, 9) X(MysShop, 10) \
+  X(Sign, 11) X(ShopIngot, 12) X(ActSGML, 13) X(ShopPoint, 14) X(ActPVPRanking, 15)
+// clang-format on
+SANGUO_ENUM_TABLE(ActivenessTable, int, SANGUO_ACTIVENESS_DATA_ACTIVENESS);
+extern const ActivenessTable Activeness;
 inline constexpr int kEventCount = 15;
 // Per event (index 1 to 15 at position index - 1): name, the player level from
 // which it is listed, the count that completes it and the score it then gives.

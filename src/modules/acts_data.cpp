@@ -6,11 +6,7 @@
 
 namespace acts_data {
 
-const common_tools::FrozenMap<int> AMT{
-    {"ActPVPRanking", global_config::ACT_MSG_START + 1},
-    {"ActGrowGifts", global_config::ACT_MSG_START + 2},
-    {"ActTimingGifts", global_config::ACT_MSG_START + 3},
-};
+const AMTTable AMT;
 
 CMessageChannel& channel() {
   static CMessageChannel c("acts_data", global_config::ACT_MSG_START,

@@ -17,7 +17,14 @@ using mods_data::CMessageChannel;
 
 // The activity message types: ActPVPRanking 2001, ActGrowGifts 2002,
 // ActTimingGifts 2003.
-extern const common_tools::FrozenMap<int> AMT;
+// clang-format off
+#define SANGUO_ACTS_DATA_AMT(X) \
+  X(ActPVPRanking, global_config::ACT_MSG_START + 1) \
+  X(ActGrowGifts, global_config::ACT_MSG_START + 2) \
+  X(ActTimingGifts, global_config::ACT_MSG_START + 3)
+// clang-format on
+SANGUO_ENUM_TABLE(AMTTable, int, SANGUO_ACTS_DATA_AMT);
+extern const AMTTable AMT;
 
 CMessageChannel& channel();
 

@@ -6,17 +6,12 @@
 
 namespace growgifts_data {
 
-const common_tools::FrozenMap<int> SubAMT{
-    {"QueryState1", 1},
-    {"QueryState2", 2},
-    {"QueryState3", 3},
-    {"GetMyGifts", 4},
-};
+const SubAMTTable SubAMT;
 
 namespace {
 
-void queryState(const char* subType, const std::vector<int>& ids, OnStates onFinish) {
-  acts_data::request(acts_data::AMT["ActGrowGifts"], SubAMT[subType], Json::array({Json(ids)}),
+void queryState(int subType, const std::vector<int>& ids, OnStates onFinish) {
+  acts_data::request(acts_data::AMT.ActGrowGifts, subType, Json::array({Json(ids)}),
                      [onFinish = std::move(onFinish)](int status, const Json& reply) {
                        if (onFinish)
                          onFinish(status, status == 0 ? reply.value("states", Json()) : Json());
@@ -26,17 +21,17 @@ void queryState(const char* subType, const std::vector<int>& ids, OnStates onFin
 }  // namespace
 
 void queryState1(const std::vector<int>& ids, OnStates onFinish) {
-  queryState("QueryState1", ids, std::move(onFinish));
+  queryState(SubAMT.QueryState1, ids, std::move(onFinish));
 }
 void queryState2(const std::vector<int>& ids, OnStates onFinish) {
-  queryState("QueryState2", ids, std::move(onFinish));
+  queryState(SubAMT.QueryState2, ids, std::move(onFinish));
 }
 void queryState3(const std::vector<int>& ids, OnStates onFinish) {
-  queryState("QueryState3", ids, std::move(onFinish));
+  queryState(SubAMT.QueryState3, ids, std::move(onFinish));
 }
 
 void getMyGifts(int id, OnGifts onFinish) {
-  acts_data::request(acts_data::AMT["ActGrowGifts"], SubAMT["GetMyGifts"], Json::array({id}),
+  acts_data::request(acts_data::AMT.ActGrowGifts, SubAMT.GetMyGifts, Json::array({id}),
                      [onFinish = std::move(onFinish)](int status, const Json& reply) {
                        if (!onFinish) return;
                        if (status != 0) return onFinish(status, nullptr, Json());

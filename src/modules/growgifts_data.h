@@ -14,7 +14,12 @@ namespace growgifts_data {
 using common_tools::Json;
 
 // Request sub-types (frozen).
-extern const common_tools::FrozenMap<int> SubAMT;
+// clang-format off
+#define SANGUO_GROWGIFTS_DATA_SUBAMT(X) \
+  X(QueryState1, 1) X(QueryState2, 2) X(QueryState3, 3) X(GetMyGifts, 4)
+// clang-format on
+SANGUO_ENUM_TABLE(SubAMTTable, int, SANGUO_GROWGIFTS_DATA_SUBAMT);
+extern const SubAMTTable SubAMT;
 
 // (status, states): the reply's `states`, aligned with the ids asked; null on
 // failure.

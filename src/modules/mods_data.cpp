@@ -93,12 +93,7 @@ void CMessageChannel::resetForTesting() {
   pushHandlers_.reset();
 }
 
-const common_tools::FrozenMap<int> MMT{
-    {"ModActiveness", global_config::MOD_MSG_START + 1},
-    {"ModSweep", global_config::MOD_MSG_START + 2},
-    {"ModVIPShop", global_config::MOD_MSG_START + 3},
-    {"ModNewbie", global_config::MOD_MSG_START + 4},
-};
+const MMTTable MMT;
 
 CMessageChannel& channel() {
   static CMessageChannel c("mods_data", global_config::MOD_MSG_START,

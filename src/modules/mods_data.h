@@ -17,6 +17,7 @@
 
 #include "common/common_tools.h"
 #include "common/event_dispatcher.h"
+#include "config/global_config.h"
 #include "data/data_manager.h"
 
 namespace mods_data {
@@ -129,7 +130,14 @@ class CMessageChannel {
 
 // The module message types: ModActiveness 1001, ModSweep 1002, ModVIPShop
 // 1003, ModNewbie 1004.
-extern const common_tools::FrozenMap<int> MMT;
+// clang-format off
+#define SANGUO_MODS_DATA_MMT(X) \
+  X(ModActiveness, global_config::MOD_MSG_START + 1) \
+  X(ModSweep, global_config::MOD_MSG_START + 2) X(ModVIPShop, global_config::MOD_MSG_START + 3) \
+  X(ModNewbie, global_config::MOD_MSG_START + 4)
+// clang-format on
+SANGUO_ENUM_TABLE(MMTTable, int, SANGUO_MODS_DATA_MMT);
+extern const MMTTable MMT;
 
 // The channel itself.
 CMessageChannel& channel();

@@ -6,10 +6,12 @@
 namespace newbie_data {
 
 namespace {
-const common_tools::FrozenMap<int> MT{
-    {"GetLevelNewbie", 1},
-    {"SetLevelNewbie", 2},
-};
+// clang-format off
+#define SANGUO_NEWBIE_DATA_MT(X) \
+  X(GetLevelNewbie, 1) X(SetLevelNewbie, 2)
+// clang-format on
+SANGUO_ENUM_TABLE(MTTable, int, SANGUO_NEWBIE_DATA_MT);
+const MTTable MT;
 }  // namespace
 
 void getLevelNewbie(
@@ -26,7 +28,7 @@ void getLevelNewbie(
       [onFinish](int status) {
         if (onFinish) onFinish(status, Json(), nullptr);
       },
-      mods_data::MMT["ModNewbie"], MT["GetLevelNewbie"]);
+      mods_data::MMT.ModNewbie, MT.GetLevelNewbie);
 }
 
 void setLevelNewbie(const Json& lnb, std::function<void(int)> onFinish) {
@@ -37,7 +39,7 @@ void setLevelNewbie(const Json& lnb, std::function<void(int)> onFinish) {
       [onFinish](int status) {
         if (onFinish) onFinish(status);
       },
-      mods_data::MMT["ModNewbie"], MT["SetLevelNewbie"], Json::array({lnb}));
+      mods_data::MMT.ModNewbie, MT.SetLevelNewbie, Json::array({lnb}));
 }
 
 void load() {

@@ -7,14 +7,9 @@
 
 namespace pvpranking_data {
 
-const common_tools::FrozenMap<int> SubAMT{
-    {"GetTopLists", 1}, {"GetAboveUsers", 2}, {"PVPStart", 3},
-    {"PVPFinish", 4},   {"GetMyRank", 5},     {"IsAvailable", 6},
-};
+const SubAMTTable SubAMT;
 
-const common_tools::FrozenMap<int> SubAPT{
-    {"Defeat", 1},
-};
+const SubAPTTable SubAPT;
 
 const common_tools::FrozenMap<std::string> ADE{
     {"Defeat", "a_pvpranking_1"},
@@ -22,23 +17,23 @@ const common_tools::FrozenMap<std::string> ADE{
 
 namespace {
 
-void send(const char* subType, const Json& args, OnFinish onFinish) {
-  acts_data::request(acts_data::AMT["ActPVPRanking"], SubAMT[subType], args, std::move(onFinish));
+void send(int subType, const Json& args, OnFinish onFinish) {
+  acts_data::request(acts_data::AMT.ActPVPRanking, subType, args, std::move(onFinish));
 }
 
 }  // namespace
 
 void getTopLists(int count, OnFinish onFinish) {
-  send("GetTopLists", Json::array({count}), std::move(onFinish));
+  send(SubAMT.GetTopLists, Json::array({count}), std::move(onFinish));
 }
 void getAboveUsers(int count, OnFinish onFinish) {
-  send("GetAboveUsers", Json::array({count}), std::move(onFinish));
+  send(SubAMT.GetAboveUsers, Json::array({count}), std::move(onFinish));
 }
 void pvpStart(long long targetID, OnFinish onFinish) {
-  send("PVPStart", Json::array({targetID}), std::move(onFinish));
+  send(SubAMT.PVPStart, Json::array({targetID}), std::move(onFinish));
 }
 void pvpFinish(bool isWin, int leftMoraleRatio, OnFinish onFinish) {
-  send("PVPFinish", Json::array({isWin, leftMoraleRatio}),
+  send(SubAMT.PVPFinish, Json::array({isWin, leftMoraleRatio}),
        [onFinish = std::move(onFinish)](int status, const Json& reply) {
          // Every reported fight costs one writ, won or lost.
          const auto& user = acts_data::gUser();
@@ -47,16 +42,16 @@ void pvpFinish(bool isWin, int leftMoraleRatio, OnFinish onFinish) {
        });
 }
 void getMyRank(OnFinish onFinish) {
-  send("GetMyRank", Json::array(), std::move(onFinish));
+  send(SubAMT.GetMyRank, Json::array(), std::move(onFinish));
 }
 void isAvailable(OnFinish onFinish) {
-  send("IsAvailable", Json::array(), std::move(onFinish));
+  send(SubAMT.IsAvailable, Json::array(), std::move(onFinish));
 }
 
 void onServerPush(const Json& data) {
   auto field = data.find("_spt");
   auto spt = field == data.end() ? std::nullopt : ws_client::wholeNumber(*field);
-  if (spt == SubAPT["Defeat"]) acts_data::dispatchEvent(ADE["Defeat"]);
+  if (spt == SubAPT.Defeat) acts_data::dispatchEvent(ADE["Defeat"]);
 }
 
 }  // namespace pvpranking_data

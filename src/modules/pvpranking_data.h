@@ -14,9 +14,20 @@ namespace pvpranking_data {
 using common_tools::Json;
 
 // Request sub-types.
-extern const common_tools::FrozenMap<int> SubAMT;
+// clang-format off
+#define SANGUO_PVPRANKING_DATA_SUBAMT(X) \
+  X(GetTopLists, 1) X(GetAboveUsers, 2) X(PVPStart, 3) X(PVPFinish, 4) X(GetMyRank, 5) \
+  X(IsAvailable, 6)
+// clang-format on
+SANGUO_ENUM_TABLE(SubAMTTable, int, SANGUO_PVPRANKING_DATA_SUBAMT);
+extern const SubAMTTable SubAMT;
 // Push sub-types (`_spt`).
-extern const common_tools::FrozenMap<int> SubAPT;
+// clang-format off
+#define SANGUO_PVPRANKING_DATA_SUBAPT(X) \
+  X(Defeat, 1)
+// clang-format on
+SANGUO_ENUM_TABLE(SubAPTTable, int, SANGUO_PVPRANKING_DATA_SUBAPT);
+extern const SubAPTTable SubAPT;
 // Events on the activity bus.
 extern const common_tools::FrozenMap<std::string> ADE;
 

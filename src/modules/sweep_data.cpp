@@ -11,12 +11,12 @@ namespace sweep_data {
 
 namespace {
 
-const common_tools::FrozenMap<int> MT{
-    {"GetBarrierStar", 1},
-    {"Sweep", 2},
-    {"GetBSAwardsInfo", 3},
-    {"GetBSAwards", 4},
-};
+// clang-format off
+#define SANGUO_SWEEP_DATA_MT(X) \
+  X(GetBarrierStar, 1) X(Sweep, 2) X(GetBSAwardsInfo, 3) X(GetBSAwards, 4)
+// clang-format on
+SANGUO_ENUM_TABLE(MTTable, int, SANGUO_SWEEP_DATA_MT);
+const MTTable MT;
 
 using StarCache = std::map<int, Json>;
 
@@ -35,7 +35,7 @@ std::optional<StarCache>& cacheOf(bool isJingYing) {
 }
 
 int type() {
-  return mods_data::MMT["ModSweep"];
+  return mods_data::MMT.ModSweep;
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void getBarrierStar(int b_start, int b_end, bool isJingYing,
       [onFinish](int status) {
         if (onFinish) onFinish(status, {});
       },
-      type(), MT["GetBarrierStar"], Json::array({b_start, b_end, isJingYing}));
+      type(), MT.GetBarrierStar, Json::array({b_start, b_end, isJingYing}));
 }
 
 void sweep(int bid, bool isJingYing, std::function<void(int, const BarrierResult*)> onFinish) {
@@ -89,7 +89,7 @@ void sweep(int bid, bool isJingYing, std::function<void(int, const BarrierResult
       [onFinish](int status) {
         if (onFinish) onFinish(status, nullptr);
       },
-      type(), MT["Sweep"], Json::array({bid, isJingYing}));
+      type(), MT.Sweep, Json::array({bid, isJingYing}));
 }
 
 void updateBStarCache(int bid, bool isJingYing, const Json& star) {
@@ -115,7 +115,7 @@ void getBSAwardsInfo(int cid, std::function<void(int, std::vector<double>)> onFi
       [onFinish](int status) {
         if (onFinish) onFinish(status, {});
       },
-      type(), MT["GetBSAwardsInfo"], Json::array({cid}));
+      type(), MT.GetBSAwardsInfo, Json::array({cid}));
 }
 
 void getBSAwards(int cid, int sid, std::function<void(int, VisualAwardInfoPtr)> onFinish) {
@@ -127,7 +127,7 @@ void getBSAwards(int cid, int sid, std::function<void(int, VisualAwardInfoPtr)> 
       [onFinish](int status) {
         if (onFinish) onFinish(status, nullptr);
       },
-      type(), MT["GetBSAwards"], Json::array({cid, sid}));
+      type(), MT.GetBSAwards, Json::array({cid, sid}));
 }
 
 void load() {

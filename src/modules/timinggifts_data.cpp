@@ -6,13 +6,10 @@
 
 namespace timinggifts_data {
 
-const common_tools::FrozenMap<int> SubAMT{
-    {"QueryState", 1},
-    {"GetMyGifts", 2},
-};
+const SubAMTTable SubAMT;
 
 void queryState(OnStates onFinish) {
-  acts_data::request(acts_data::AMT["ActTimingGifts"], SubAMT["QueryState"], Json::array(),
+  acts_data::request(acts_data::AMT.ActTimingGifts, SubAMT.QueryState, Json::array(),
                      [onFinish = std::move(onFinish)](int status, const Json& reply) {
                        if (onFinish)
                          onFinish(status, status == 0 ? reply.value("states", Json()) : Json());
@@ -20,7 +17,7 @@ void queryState(OnStates onFinish) {
 }
 
 void getMyGifts(OnGifts onFinish) {
-  acts_data::request(acts_data::AMT["ActTimingGifts"], SubAMT["GetMyGifts"], Json::array(),
+  acts_data::request(acts_data::AMT.ActTimingGifts, SubAMT.GetMyGifts, Json::array(),
                      [onFinish = std::move(onFinish)](int status, const Json& reply) {
                        if (!onFinish) return;
                        if (status != 0) return onFinish(status, nullptr);

@@ -12,7 +12,12 @@ namespace timinggifts_data {
 using common_tools::Json;
 
 // Request sub-types (frozen).
-extern const common_tools::FrozenMap<int> SubAMT;
+// clang-format off
+#define SANGUO_TIMINGGIFTS_DATA_SUBAMT(X) \
+  X(QueryState, 1) X(GetMyGifts, 2)
+// clang-format on
+SANGUO_ENUM_TABLE(SubAMTTable, int, SANGUO_TIMINGGIFTS_DATA_SUBAMT);
+extern const SubAMTTable SubAMT;
 
 using OnStates = std::function<void(int status, const Json& states)>;
 // (status, gifts): the displayable gifts of a claim (already applied to the

@@ -13,10 +13,12 @@ namespace vipshop_data {
 
 namespace {
 
-const common_tools::FrozenMap<int> MT{
-    {"GetTodayCount", 1},
-    {"GetPointPropsList", 2},
-};
+// clang-format off
+#define SANGUO_VIPSHOP_DATA_MT(X) \
+  X(GetTodayCount, 1) X(GetPointPropsList, 2)
+// clang-format on
+SANGUO_ENUM_TABLE(MTTable, int, SANGUO_VIPSHOP_DATA_MT);
+const MTTable MT;
 
 struct Caches {
   std::optional<Counts> bought;
@@ -30,7 +32,7 @@ Caches& C() {
 }
 
 int type() {
-  return mods_data::MMT["ModVIPShop"];
+  return mods_data::MMT.ModVIPShop;
 }
 
 void recompute() {
@@ -77,7 +79,7 @@ void queryCounts(const Json& extra, std::function<void(int)> onDone) {
         recompute();
         onDone(0);
       },
-      onDone, type(), MT["GetTodayCount"], extra);
+      onDone, type(), MT.GetTodayCount, extra);
 }
 
 }  // namespace
@@ -165,11 +167,11 @@ void getPointShopPropsList(std::function<void(int, std::vector<data_manager::Pro
       [onFinish](int status) {
         if (onFinish) onFinish(status, {});
       },
-      type(), MT["GetPointPropsList"]);
+      type(), MT.GetPointPropsList);
 }
 
 void init() {
-  data_manager::addListener(data_manager::DE["VIPLevelChanged"], onVIPLevelChanged);
+  data_manager::addListener(data_manager::DE.VIPLevelChanged, onVIPLevelChanged);
   C().pointIndex.clear();
   const auto& ids = shop_config::SPoint();
   for (std::size_t i = 0; i < ids.size(); ++i) C().pointIndex.emplace(ids[i], i);

@@ -33,7 +33,7 @@ TEST(Vocabulary, CardEnumsHaveTheirValues) {
   EXPECT_EQ(gc::MB.size(), 14u);
   EXPECT_EQ(gc::MS["JIANG_OtherLife"], "12_3");
   EXPECT_EQ(gc::MS.ROWCOL_Range, "3_4");
-  EXPECT_EQ(gc::MT["SAvoidAttack"], "1_10");
+  EXPECT_EQ(gc::MT.SAvoidAttack, "1_10");
   EXPECT_EQ(gc::MT.AClearZengYiAll_AChangeLifeSRA, "5_3_2");
   EXPECT_EQ(gc::MB["IsAvoidAttack"], "__avoidAttack");
   // Codes are unique, so the debug console can print names back.

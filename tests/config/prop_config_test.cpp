@@ -250,7 +250,7 @@ TEST(PropConfig, WhereToGetHints) {
 }
 
 TEST(PropConfig, FrozenEnumTables) {
-  EXPECT_EQ(PT["Set"], 10);
+  EXPECT_EQ(PT.Set, 10);
   EXPECT_EQ(DT["Ingot"], 6);
   EXPECT_EQ(CN["Jiang"], 40);
   EXPECT_EQ(CN.Bing, 40);

@@ -27,22 +27,22 @@ TEST(DataManagerTables, HoldTheWireVocabulary) {
   EXPECT_EQ(MT.size(), 86u);
   int expected = 0;
   for (const auto& [name, value] : MT) EXPECT_EQ(value, expected++) << name;
-  EXPECT_EQ(MT["ServerPush"], 39);
-  EXPECT_EQ(MT["PFLogin"], 78);
-  EXPECT_EQ(MT["GetUserInfo"], 85);
-  EXPECT_EQ(data_manager::GMT["ChooseGameServer"], 1);
+  EXPECT_EQ(MT.ServerPush, 39);
+  EXPECT_EQ(MT.PFLogin, 78);
+  EXPECT_EQ(MT.GetUserInfo, 85);
+  EXPECT_EQ(data_manager::GMT.ChooseGameServer, 1);
   EXPECT_EQ(RT.size(), 45u);
-  EXPECT_EQ(RT["EDataError"], 1);
-  EXPECT_EQ(RT["ENotLogin"], 39);
-  EXPECT_EQ(RT["ENotImplement"], 42);
-  EXPECT_EQ(RT["EWSFailed"], -1);
-  EXPECT_EQ(RT["ETimeOut"], -2);
-  EXPECT_EQ(RT["EServerError"], -3);
+  EXPECT_EQ(RT.EDataError, 1);
+  EXPECT_EQ(RT.ENotLogin, 39);
+  EXPECT_EQ(RT.ENotImplement, 42);
+  EXPECT_EQ(RT.EWSFailed, -1);
+  EXPECT_EQ(RT.ETimeOut, -2);
+  EXPECT_EQ(RT.EServerError, -3);
   EXPECT_EQ(DE.size(), 12u);
-  EXPECT_EQ(DE["ChatMessage"], 12);
-  EXPECT_EQ(data_manager::_PT["Ping"], 6);
-  EXPECT_EQ(data_manager::PvpResult["Lose"], -1);
-  EXPECT_EQ(data_manager::QXZBState["SeasonCounting"], 3);
+  EXPECT_EQ(DE.ChatMessage, 12);
+  EXPECT_EQ(data_manager::_PT.Ping, 6);
+  EXPECT_EQ(data_manager::PvpResult.Lose, -1);
+  EXPECT_EQ(data_manager::QXZBState.SeasonCounting, 3);
 }
 
 // The wire's names by value: a renamed or shifted entry breaks the protocol.
@@ -176,16 +176,17 @@ TEST(DataManagerTables, NameEveryCodeAsTheServerDoes) {
                             "Announcement",
                             "ChatMessage"};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(data_manager::_PT[pt[i]], i + 1) << pt[i];
-  EXPECT_EQ(data_manager::GMT["DepositNotify"], 2);
+  EXPECT_EQ(data_manager::GMT.DepositNotify, 2);
 }
 
 TEST(DataManagerTables, AreFrozenButTheirValuesMayChange) {
   EXPECT_THROW(data_manager::MT["NoSuchMessage"], common_tools::FrozenTableError);
   EXPECT_THROW(data_manager::RT.set("ENewCode", 43), common_tools::FrozenTableError);
-  int old = data_manager::RT["EActError"];
+  // A changed value reaches the lookups by name; the named constants are the protocol's own.
   data_manager::RT.set("EActError", 124);
   EXPECT_EQ(data_manager::RT["EActError"], 124);
-  data_manager::RT.set("EActError", old);
+  EXPECT_EQ(data_manager::RT.EActError, 24);
+  data_manager::RT.set("EActError", 24);
 }
 
 // Pushes from a real server connection through the routing.
@@ -288,13 +289,13 @@ TEST_F(PushRoutingTest, DepositReachesThePlayerBeforeItsListeners) {
   data_manager::gCurrentUser = user;
   double ingotsHeard = -1;
   data_manager::addListener(
-      DE["DepositOK"], common::ListenerId(this, "deposit"),
+      DE.DepositOK, common::ListenerId(this, "deposit"),
       [&](const common::EventArgs&) { ingotsHeard = user->userNumOr("ingot", -1); });
   push({{"mt", 39}, {"pt", 8}, {"ingot", 60}, {"deposit", 60}});
   EXPECT_EQ(ingotsHeard, 70);
   EXPECT_EQ(user->userNumOr("deposit", -1), 60);
   ASSERT_FALSE(events_.empty());
-  EXPECT_EQ(events_.back(), DE["DepositOK"]);
+  EXPECT_EQ(events_.back(), DE.DepositOK);
   auto shown = args_.back().get<data_manager::VisualAwardInfoPtr>(0);
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->record["ingot"], 60);
@@ -342,11 +343,11 @@ TEST_F(PushRoutingTest, ListenerIsAddedOnceAndCanBeRemoved) {
   int calls = 0;
   auto owner = std::make_shared<int>(0);
   for (int i = 0; i < 2; ++i)
-    data_manager::addListener(DE["NewMail"], owner, "mail",
+    data_manager::addListener(DE.NewMail, owner, "mail",
                               [&](const common::EventArgs&) { ++calls; });
   push({{"mt", 39}, {"pt", 4}});
   EXPECT_EQ(calls, 1);
-  data_manager::removeListener(DE["NewMail"], owner, "mail");
+  data_manager::removeListener(DE.NewMail, owner, "mail");
   push({{"mt", 39}, {"pt", 4}});
   EXPECT_EQ(calls, 1);
 }

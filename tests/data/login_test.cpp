@@ -22,7 +22,7 @@ using data_manager::UserPtr;
 const char* kSid = "SID-secret-4711";
 
 Json loginData(long long id, const char* name = "曹操", long long exp = 0) {
-  return reply(MT["PFLogin"], 0,
+  return reply(MT.PFLogin, 0,
                {{"b", {{"id", id}, {"name", name}, {"exp", exp}, {"money", 100}}},
                 {"o", {{"nb", -1}}},
                 {"pfuid", "zenth_77"}});
@@ -78,7 +78,7 @@ class LoginTest : public GameLinkTest {
 
   // The channel login answered with `data`: its status and player.
   std::pair<int, UserPtr> pfLoginAnswered(const Json& data) {
-    answer(MT["PFLogin"], data);
+    answer(MT.PFLogin, data);
     std::optional<int> status;
     UserPtr user;
     data_manager::pfLogin(kSid, [&](int s, UserPtr u) {
@@ -271,7 +271,7 @@ TEST_F(LoginTest, PfLoginSettlesThePlayerAndSubmitsItsData) {
 TEST_F(LoginTest, PfLoginRefusedKeepsNoSession) {
   TestServer game;
   connectDirect(game);
-  auto [status, user] = pfLoginAnswered(reply(MT["PFLogin"], 37));
+  auto [status, user] = pfLoginAnswered(reply(MT.PFLogin, 37));
   EXPECT_EQ(status, 37);
   EXPECT_FALSE(user);
   EXPECT_FALSE(data_manager::testing::hasSessionId());
@@ -299,7 +299,7 @@ TEST_F(LoginTest, ReloginKeepsThePlayerObjectOrForgetsTheSession) {
   EXPECT_EQ(game.jsonFrames(), std::vector<Json>{Json::array({78, 4, kSid, "zenth_77", "阿斗"})});
 
   // Another user id comes back: 39, and the session id is forgotten.
-  answer(MT["PFLogin"], loginData(902));
+  answer(MT.PFLogin, loginData(902));
   EXPECT_EQ(run(data_manager::reconnectAndLogin), 39);
   EXPECT_FALSE(data_manager::testing::hasSessionId());
   EXPECT_EQ(gCurrentUser, user);
@@ -322,7 +322,7 @@ TEST_F(LoginTest, LocalIdReloginLogsTheSamePlayerInByItsId) {
   gRuntimeConfig.IsMB = true;
   EXPECT_EQ(run(data_manager::reconnectAndLogin), 12);
   auto user = login();
-  answer(MT["Login"], reply(MT["Login"], 0, {{"b", {{"id", 7}, {"money", 55}}}}));
+  answer(MT.Login, reply(MT.Login, 0, {{"b", {{"id", 7}, {"money", 55}}}}));
   game.clearFrames();
   EXPECT_EQ(run(data_manager::reconnectAndLogin), 0);
   EXPECT_EQ(game.jsonFrames().back(), Json::array({10, 7}));
@@ -339,7 +339,7 @@ TEST_F(LoginTest, EnterBarrierIsReplayedAfterARefusal) {
   int enters = 0;
   serve(game, [&](TestServer::Connection& conn, const std::string& frame) {
     Json f = Json::parse(frame);
-    if (f[0] == MT["EnterBarrier"]) conn.sendJson(reply(MT["EnterBarrier"], ++enters == 1 ? 5 : 0));
+    if (f[0] == MT.EnterBarrier) conn.sendJson(reply(MT.EnterBarrier, ++enters == 1 ? 5 : 0));
   });
   game.clearFrames();
   Status st;
@@ -355,7 +355,7 @@ TEST_F(LoginTest, EnterBarrierIsReplayedAfterARefusal) {
 
   // The re-login fails: the caller gets 1 and the model is untouched.
   enters = 0;
-  answer(MT["PFLogin"], reply(MT["PFLogin"], 37));
+  answer(MT.PFLogin, reply(MT.PFLogin, 37));
   Json before = user->userData;
   Status again;
   user->enterBarrier(2, false, again.fn());
@@ -381,7 +381,7 @@ TEST_F(LoginTest, ServerTime) {
 
   login();
   auto clock = common_tools::setDeviceClock(std::make_shared<common_tools::FixedClock>(0, 0));
-  answer(MT["GetServerTime"], reply(MT["GetServerTime"], 0, {{"d", "2015-06-20T16:00:05.123Z"}}));
+  answer(MT.GetServerTime, reply(MT.GetServerTime, 0, {{"d", "2015-06-20T16:00:05.123Z"}}));
   status.reset();
   data_manager::getServerTime(cb);
   ASSERT_TRUE(pollUntil([&] { return status.has_value(); }));
@@ -393,7 +393,7 @@ TEST_F(LoginTest, ServerTime) {
   EXPECT_EQ(date->sec, 5);
   EXPECT_EQ(game.jsonFrames().back(), Json::array({25, 7}));
 
-  answer(MT["GetServerTime"], reply(MT["GetServerTime"], 0, {{"d", "soon"}}));
+  answer(MT.GetServerTime, reply(MT.GetServerTime, 0, {{"d", "soon"}}));
   status.reset();
   data_manager::getServerTime(cb);
   ASSERT_TRUE(pollUntil([&] { return status.has_value(); }));
@@ -424,9 +424,9 @@ TEST_F(LoginTest, DevelopmentRequests) {
   TestServer game;
   connect(game);
   ASSERT_EQ(data_manager::testModePassPhrase(), "__QPMRK__");
-  game.replyTo(MT["DTurnTestModeOn"], reply(MT["DTurnTestModeOn"], 0));
-  game.replyTo(MT["DGiveMeAFreshID2"], reply(MT["DGiveMeAFreshID2"], 0, {{"id", "1234"}}));
-  game.replyTo(MT["DGiveMeAFreshID"], reply(MT["DGiveMeAFreshID"], 0, {{"id", "77"}}));
+  game.replyTo(MT.DTurnTestModeOn, reply(MT.DTurnTestModeOn, 0));
+  game.replyTo(MT.DGiveMeAFreshID2, reply(MT.DGiveMeAFreshID2, 0, {{"id", "1234"}}));
+  game.replyTo(MT.DGiveMeAFreshID, reply(MT.DGiveMeAFreshID, 0, {{"id", "77"}}));
 
   Result<const Json&> turned;
   data_manager::DTurnTestModeOn(true, turned.fn());

@@ -95,13 +95,13 @@ TEST(SettleAwards, AppliesInItsFixedOrder) {
   auto user = richPlayer();
   std::vector<std::string> seen;
   data_manager::addListener(
-      data_manager::DE["UserLevelChanged"], common::ListenerId(&seen, "lv"),
+      data_manager::DE.UserLevelChanged, common::ListenerId(&seen, "lv"),
       [&](const common::EventArgs&) {
         // Stamina first, then experience, before the currencies.
         seen.push_back("level forage=" + std::to_string(num(*user, "forage")) +
                        " money=" + std::to_string(num(*user, "money")));
       });
-  data_manager::addListener(data_manager::DE["VIPLevelChanged"], common::ListenerId(&seen, "vip"),
+  data_manager::addListener(data_manager::DE.VIPLevelChanged, common::ListenerId(&seen, "vip"),
                             [&](const common::EventArgs&) {
                               seen.push_back("vip bings=" + std::to_string(user->bings->size()) +
                                              " jiangs=" + std::to_string(user->jiangs->size()));
@@ -120,10 +120,8 @@ TEST(SettleAwards, AppliesInItsFixedOrder) {
                        {"bing", bingRecord(1, 0)},
                        {"jiangs", {jiangRecord(2, 0)}},
                        {"deposit", 10}});
-  data_manager::removeListener(data_manager::DE["UserLevelChanged"],
-                               common::ListenerId(&seen, "lv"));
-  data_manager::removeListener(data_manager::DE["VIPLevelChanged"],
-                               common::ListenerId(&seen, "vip"));
+  data_manager::removeListener(data_manager::DE.UserLevelChanged, common::ListenerId(&seen, "lv"));
+  data_manager::removeListener(data_manager::DE.VIPLevelChanged, common::ListenerId(&seen, "vip"));
   gUIEventMgr().removeListener(event::MessageType::PROP_CHANGE, common::ListenerId(&seen, "prop"));
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "level forage=21.000000 money=100.000000", "prop money=1000.000000 bings=0",

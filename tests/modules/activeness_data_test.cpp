@@ -38,7 +38,7 @@ TEST(ActivenessTables, ScoreTiersAndEvents) {
   EXPECT_EQ(tier->props->size(), 2u);
   EXPECT_EQ(activeness_data::getActAwards(10), tier);  // made displayable once
 
-  auto info = activeness_data::getActInfo(activeness_data::Activeness["PVP"]);
+  auto info = activeness_data::getActInfo(activeness_data::Activeness.PVP);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->name, "积分场");
   EXPECT_EQ(info->level, 14);

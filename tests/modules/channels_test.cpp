@@ -96,10 +96,10 @@ struct FakeActiveness {
 };
 
 TEST_F(ChannelsTest, TypeTablesFollowTheBases) {
-  EXPECT_EQ(mods_data::MMT["ModActiveness"], 1001);
-  EXPECT_EQ(mods_data::MMT["ModNewbie"], 1004);
-  EXPECT_EQ(acts_data::AMT["ActPVPRanking"], 2001);
-  EXPECT_EQ(acts_data::AMT["ActTimingGifts"], 2003);
+  EXPECT_EQ(mods_data::MMT.ModActiveness, 1001);
+  EXPECT_EQ(mods_data::MMT.ModNewbie, 1004);
+  EXPECT_EQ(acts_data::AMT.ActPVPRanking, 2001);
+  EXPECT_EQ(acts_data::AMT.ActTimingGifts, 2003);
   EXPECT_THROW(acts_data::AMT["ActFarming"], common_tools::FrozenTableError);
   EXPECT_THROW(mods_data::provideService("chat_data", {}), std::invalid_argument);
   // Each bus carries only its own channel's event names, bound or not.
