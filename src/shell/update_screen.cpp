@@ -20,6 +20,18 @@ constexpr const char* kExitDown = "Image/Update/exit_down.png";
 constexpr const char* kProgressBack = "Image/Update/prg_back.png";
 constexpr const char* kProgressBar = "Image/Update/prg_bar.png";
 
+// Sizes in design points: the screen stands the same whatever the pictures' own sizes.
+constexpr engine::Size kDialogSize{620, 420};
+constexpr engine::Size kButtonSize{220, 86};
+constexpr engine::Size kProgressBackSize{600, 44};
+
+template <class W>
+std::shared_ptr<W> sized(std::shared_ptr<W> widget, engine::Size size) {
+  widget->ignoreContentAdaptWithSize(false);
+  widget->setContentSize(size);
+  return widget;
+}
+
 // The design screen: the update screen never reads the window's pixels.
 engine::Vec2 centre() {
   auto size = engine::Director::instance().getWinSize();
@@ -85,7 +97,7 @@ std::shared_ptr<CUpdateScreen> CUpdateScreen::create() {
 }
 
 void CUpdateScreen::buildDialog() {
-  _dialog = engine::ImageView::create(kDialog);
+  _dialog = sized(engine::ImageView::create(kDialog), kDialogSize);
   _dialog->setPosition(centre());
   auto box = _dialog->getContentSize();
 
@@ -99,12 +111,12 @@ void CUpdateScreen::buildDialog() {
   _text->setPosition(80, box.height - 130);
   _dialog->addChild(_text);
 
-  _exit = engine::Button::create(kExitNormal, kExitDown);
+  _exit = sized(engine::Button::create(kExitNormal, kExitDown), kButtonSize);
   _exit->setPosition(box.width * 0.27f, 80);
   onTouchUp(_exit, &_onExit);
   _dialog->addChild(_exit);
 
-  _ok = engine::Button::create(kOkNormal, kOkDown);
+  _ok = sized(engine::Button::create(kOkNormal, kOkDown), kButtonSize);
   _ok->setPosition(box.width * 0.73f, 80);
   onTouchUp(_ok, &_onOK);
   _dialog->addChild(_ok);
@@ -116,7 +128,7 @@ void CUpdateScreen::buildProgress() {
   auto win = engine::Director::instance().getWinSize();
   _progress = engine::Widget::create();
   _progress->setPosition(win.width / 2, win.height * 0.382f);
-  auto back = engine::ImageView::create(kProgressBack);
+  auto back = sized(engine::ImageView::create(kProgressBack), kProgressBackSize);
   _progress->addChild(back);
   _bar = engine::LoadingBar::create(kProgressBar, 0);
   _bar->setDirection(engine::LoadingBar::Direction::LEFT);
