@@ -255,7 +255,9 @@ TEST_P(UpdatePackageKill, AKilledApplyLeavesTheOldOrTheNewVersionWhole) {
     up::recover(root.string());
     Files now = snapshot(root);
     SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
-    if (now != old) EXPECT_EQ(now, manyUpdated);
+    if (now != old) {
+      EXPECT_EQ(now, manyUpdated);
+    }
     expectNothingBeside();
   }
   up::testing::useTwoRenameSwap(false);
