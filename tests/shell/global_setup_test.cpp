@@ -5,6 +5,7 @@
 #include "common/common_tools.h"
 #include "common/console_capture.h"
 #include "common/logger.h"
+#include "data/data_manager_login.h"
 #include "engine/app.h"
 #include "engine/error_hook.h"
 #include "engine/scheduler.h"
@@ -80,6 +81,14 @@ TEST(GlobalSetup, RunsOnceAndSeedsTheGenerator) {
   EXPECT_EQ(common_tools::randomNext(), first);  // seeded from the clock's second
   global_setup::run();                           // a second run changes nothing
   common_tools::setDeviceClock(old);
+}
+
+TEST(GlobalSetup, NoPlayerBeforeTheFirstLogin) {
+  data_manager::testing::resetLogin();
+  EXPECT_EQ(getCurrentUserData(), nullptr);
+  data_manager::gCurrentUser = data_manager::CUser::newInstance();
+  EXPECT_EQ(getCurrentUserData(), data_manager::gCurrentUser);
+  data_manager::testing::resetLogin();
 }
 
 }  // namespace

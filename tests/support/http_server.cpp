@@ -137,18 +137,8 @@ HttpServer::HttpServer() : HttpServer(Options{}) {}
 
 HttpServer::HttpServer(Options options)
     : ctx_(std::make_unique<net::io_context>(1)), impl_(std::make_shared<Impl>(*ctx_)) {
-  if (options.tls) {
-    auto made = makeSelfSigned(options.certificateNames);
-    impl_->certPem = made.certPem;
-    impl_->tls.emplace(ssl::context::tls_server);
-    impl_->tls->use_certificate_chain(net::buffer(made.certPem));
-    impl_->tls->use_private_key(net::buffer(made.keyPem), ssl::context::pem);
-  }
-  tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), 0);
-  impl_->acceptor->open(endpoint.protocol());
-  impl_->acceptor->set_option(tcp::acceptor::reuse_address(true));
-  impl_->acceptor->bind(endpoint);
-  impl_->acceptor->listen();
+  if (options.tls) impl_->tls.emplace(serverContext(options.certificateNames, impl_->certPem));
+  listenOnLoopback(*impl_->acceptor);
   impl_->port = impl_->acceptor->local_endpoint().port();
   impl_->accept();
   thread_ = std::thread([ctx = ctx_.get()] { ctx->run(); });

@@ -63,4 +63,23 @@ SelfSigned makeSelfSigned(const std::string& names) {
   return out;
 }
 
+boost::asio::ssl::context serverContext(const std::string& names, std::string& certPem) {
+  namespace ssl = boost::asio::ssl;
+  auto made = makeSelfSigned(names);
+  certPem = made.certPem;
+  ssl::context ctx(ssl::context::tls_server);
+  ctx.use_certificate_chain(boost::asio::buffer(made.certPem));
+  ctx.use_private_key(boost::asio::buffer(made.keyPem), ssl::context::pem);
+  return ctx;
+}
+
+void listenOnLoopback(boost::asio::ip::tcp::acceptor& acceptor) {
+  using boost::asio::ip::tcp;
+  tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), 0);
+  acceptor.open(endpoint.protocol());
+  acceptor.set_option(tcp::acceptor::reuse_address(true));
+  acceptor.bind(endpoint);
+  acceptor.listen();
+}
+
 }  // namespace test_support

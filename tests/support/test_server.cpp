@@ -249,18 +249,8 @@ TestServer::TestServer() : TestServer(Options{}) {}
 
 TestServer::TestServer(Options options) : impl_(std::make_shared<Impl>()) {
   impl_->options = options;
-  if (options.tls) {
-    auto made = makeSelfSigned(options.certificateNames);
-    impl_->certPem = made.certPem;
-    impl_->tls.emplace(ssl::context::tls_server);
-    impl_->tls->use_certificate_chain(net::buffer(made.certPem));
-    impl_->tls->use_private_key(net::buffer(made.keyPem), ssl::context::pem);
-  }
-  tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), 0);
-  impl_->acceptor.open(endpoint.protocol());
-  impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
-  impl_->acceptor.bind(endpoint);
-  impl_->acceptor.listen();
+  if (options.tls) impl_->tls.emplace(serverContext(options.certificateNames, impl_->certPem));
+  listenOnLoopback(impl_->acceptor);
   impl_->accept();
 }
 
