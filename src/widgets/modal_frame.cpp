@@ -11,6 +11,7 @@ namespace wt = widget_tools;
 
 std::shared_ptr<engine::Layout> makeDim(int dimOpacity) {
   auto dim = engine::Layout::create();
+  dim->setName("pal_dim");
   dim->setContentSize(kScreen);
   dim->setBackGroundColor(wt::color("zhezhao"));
   dim->setBackGroundColorOpacity(static_cast<uint8_t>(dimOpacity));
@@ -26,6 +27,7 @@ Frame makeFrame(int dimOpacity) {
   f.inner = wt::panel(kInner, wt::res("BackPanel3"));
   f.inner->setAnchorPoint({0.5f, 0.5f});
   f.inner->setPosition(kScreen.width / 2, kScreen.height / 2);
+  f.inner->setName("pal_inner");
   f.inner->setTouchEnabled(true);
   f.inner->setSwallowTouches(true);
   f.dim->addChild(f.inner);
@@ -56,12 +58,15 @@ std::shared_ptr<engine::Button> addButton(engine::Layout& inner, ButtonKind kind
   switch (kind) {
     case ButtonKind::Ok:
       b = wt::button(wt::res("BtnOK"), wt::res("BtnOKT"));
+      b->setName("btn_ok");
       break;
     case ButtonKind::Cancel:
       b = wt::button(wt::res("BtnQX"), wt::res("BtnQXT"));
+      b->setName("btn_cancel");
       break;
     case ButtonKind::Recharge:
       b = wt::button(wt::res("BtnCZ"), wt::res("BtnCZT"));
+      b->setName("btn_recharge");
       break;
   }
   b->setPosition(centre);
@@ -108,13 +113,6 @@ void Window::push() {
 void Window::show(Layer layer) {
   game_tools::animationOpen(_animated.lock());
   handToHall(_root.lock(), layer);
-}
-
-void Window::showThenOpen(Layer layer) {
-  iUImgr::release(_handle);
-  game_tools::animationOpen(_animated.lock());
-  handToHall(_root.lock(), layer);
-  push();
 }
 
 void Window::close(std::function<void()> after) {

@@ -32,7 +32,7 @@ struct Frame {
   std::shared_ptr<engine::Layout> dim;    // what is handed to the hall
   std::shared_ptr<engine::Layout> inner;  // the content; what the animations run on
 };
-// The dim panel with the inner panel centred on it.
+// The dim panel ("pal_dim") with the inner panel ("pal_inner") centred on it.
 Frame makeFrame(int dimOpacity = kDimOpacity);
 // A dim panel alone.
 std::shared_ptr<engine::Layout> makeDim(int dimOpacity = kDimOpacity);
@@ -45,7 +45,7 @@ std::shared_ptr<engine::Text> addBody(engine::Layout& inner, const std::string& 
                                       float top);
 
 enum class ButtonKind { Ok, Cancel, Recharge };
-// A button of that kind at `centre` of `inner`.
+// A button of that kind at `centre` of `inner`, named "btn_ok", "btn_cancel" or "btn_recharge".
 std::shared_ptr<engine::Button> addButton(engine::Layout& inner, ButtonKind kind,
                                           engine::Vec2 centre);
 // Where the buttons stand on the inner panel: alone at the bottom centre, or cancel on the
@@ -69,8 +69,6 @@ class Window : public std::enable_shared_from_this<Window> {
 
   // Starts the open animation and hands the root to the hall.
   void show(Layer layer);
-  // Hands the root to the hall, then pushes the closer (windows that open in that order).
-  void showThenOpen(Layer layer);
 
   // The close path: the close animation, the back-stack entry off at once, then (at the end of
   // the animation) the root removed and `after` run. A second close while closing does nothing.

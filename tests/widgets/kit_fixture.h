@@ -16,6 +16,7 @@
 #include "common/event.h"
 #include "common/global.h"
 #include "common/logger.h"
+#include "config/res_config.h"
 #include "data/data_manager.h"
 #include "data/data_manager_login.h"
 #include "engine/app.h"
@@ -51,6 +52,8 @@ class KitTest : public ::testing::Test {
     clock_ = std::make_shared<common_tools::FixedClock>(kStart, 8 * 3600);
     oldClock_ = common_tools::setDeviceClock(clock_);
     logger::addMedium([this](const std::string& line) { log_.push_back(line); });
+    // Missing pictures are drawn as placeholders of their real sizes.
+    res_config::bindAssetSizes();
     resetKit();
     items::load();
   }
