@@ -1,0 +1,137 @@
+#pragma once
+
+// Module `items`, the kit's widgets and windows, reached by the game as gItem: the light
+// effect, the item tiles, the shared modal windows, and the transient feedback (toast, tip
+// banner, notices, system line, guide bubbles).
+//
+// Creating the kit: the global set-up calls items::load() once, right after the event names
+// and before the hall registers its own listeners (so that the toast is forgotten on
+// BATTLE_RETURN before the hall empties its tips layer). items::reset() forgets the toast and
+// takes the listener off (tests, a restart).
+//
+// The kit owns no layer: windows go to the hall with SHOW_MODEWIN (its UI layer) or
+// SHOW_MODEWIN_FULL (its frame layer), the toast with SHOW_TIPSLAYER; the node travels as an
+// engine::NodePtr. Every window pushes its closer onto the back stack (iUImgr) while it is
+// open, except where said.
+//
+// Split by subject: items.cpp (loading, light effect), items_tiles.cpp (item tiles),
+// items_dialogs.cpp (modal windows), items_tips.cpp (toast, notices, bubbles).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/card_data.h"
+#include "config/prop_config.h"
+#include "engine/armature.h"
+#include "engine/image_view.h"
+#include "engine/text.h"
+#include "engine/ui_layout.h"
+
+namespace items {
+
+using game_config::CardPtr;
+using prop_config::PropPtr;
+
+// ---- the kit ----
+
+void load();
+bool isLoaded();
+void reset();
+
+// ---- light effect ----
+
+// A new node of the light animation, already playing until its node is removed; the caller
+// places it and sets its opacity, colour and scale.
+std::shared_ptr<engine::Armature> getLightArm();
+
+// ---- item tiles ----
+// Every tile is a new widget whose field `object` holds the item (a PropPtr); the caller
+// places it and decides what touching it does.
+
+// The 158 × 158 tile: icon, count (field `txt_num`, only when above 0) and name in the quality
+// colour (field `txt_name`); a card item gives the named card widget instead, a currency item
+// (6003 to 6005) the currency tile. With `hasLight`, a quality above Green glows behind it.
+engine::WidgetPtr getPropItemBig(const PropPtr& prop, bool hasLight = false);
+// The currency tile, 60 × 60 when `isSmall`, else 158 × 158: icon and the amount grouped by
+// three digits (field `txt_num`).
+engine::WidgetPtr getItemForValueType(const PropPtr& prop, bool isSmall);
+
+// ---- modal windows ----
+
+// The received-items window "获得物品": the items, then the cards, in a sideways strip; OK
+// closes it, then `callback` runs. Nothing at all when `props` is empty.
+void showGetProps(const std::vector<PropPtr>& props, const std::vector<CardPtr>& bingjiangs = {},
+                  std::function<void()> callback = {});
+// The month-card reward window "月卡奖励"; a tap beside it closes it too.
+void showYueka(const std::vector<PropPtr>& props, std::function<void()> callback = {});
+// A message box. Without `okCallBack` one OK button closes it; with it, cancel (left) closes
+// and OK (right) closes and then runs `okCallBack`. A tap beside the box closes it as cancel.
+void showMessageBox(const std::string& title, const std::string& txtInfo,
+                    std::function<void()> okCallBack = {});
+// The ingot-shortage box "元宝不足"; its recharge button opens the recharge overlay.
+void showChongzhiBox();
+// The feature-unlocked window: the light with the image at `path` scaled `scale`, `txtInfo`
+// under them; every close path runs `okCallBack` after closing.
+void showUnlock(const std::string& path, float scale, const std::string& txtInfo,
+                std::function<void()> okCallBack = {});
+
+// ---- tips and notices ----
+
+// The toast on the hall's tips layer for `time` seconds; a new text while one shows replaces
+// its text and restarts its time.
+void showTips(const std::string& txt, double time = 1);
+// The same toast on the running scene (battle scenes too).
+void showTopTips(const std::string& txt, double time = 1);
+// A new tip banner (the toast's picture with a text) for the caller to place and remove.
+std::shared_ptr<engine::ImageView> getTips(const std::string& txt,
+                                           std::optional<engine::Color3B> color = std::nullopt);
+// The full-screen notice, closed by a tap anywhere, which then runs `callback`. No back-stack
+// entry.
+void showFullTips(const std::string& title, const std::string& text,
+                  std::function<void()> callback = {});
+// The rules window of activities and modes, closed by a tap on it or the back key.
+void showExplain(const std::string& title, const std::string& info);
+// A line at the bottom of the running scene for 1.6 s, then `callback`.
+void showSysInfo(const std::string& txt, std::function<void()> callback = {});
+// The highlighted tip window (offered; nothing in the game calls it).
+void showLightTips(const std::string& txt, const engine::NodePtr& sp = nullptr);
+
+// The adviser's guide bubble: a 720 × 300 panel that waits off-screen until show().
+class CNPCDialog : public engine::Layout {
+ public:
+  static std::shared_ptr<CNPCDialog> create(const std::string& text, bool isHuiChe);
+  const char* kindName() const override { return "CNPCDialog"; }
+  // Visible and touchable again, the arrow hidden unless made with it, and slid in from
+  // x -1000 to `pos` in 0.3 s.
+  void show(engine::Vec2 pos);
+  void changeText(const std::string& text);
+  // The text at (pos.x - 130, pos.y - 110) from the bubble's centre.
+  void changeTextPos(engine::Vec2 pos);
+  // Shows or hides the continue arrow.
+  void changeHc(bool on);
+
+  std::shared_ptr<engine::Text> textLabel() const { return _text; }
+  std::shared_ptr<engine::ImageView> arrow() const { return _arrow; }
+  std::shared_ptr<engine::ImageView> bubble() const { return _bubble; }
+
+ private:
+  bool _isHuiChe = false;
+  std::shared_ptr<engine::ImageView> _bubble, _arrow;
+  std::shared_ptr<engine::Text> _text;
+  friend std::shared_ptr<engine::Layout> getNPCDialog2(const std::string& text);
+  void build(const std::string& text, bool withFace);
+};
+std::shared_ptr<CNPCDialog> getNPCDialog(const std::string& text, bool isHuiChe = false);
+// The bubble without the face, the arrow always shown; the caller places it.
+std::shared_ptr<engine::Layout> getNPCDialog2(const std::string& text);
+
+namespace testing {
+// The toast while one exists, else nullptr.
+engine::NodePtr toast();
+bool toastShowing();
+}  // namespace testing
+
+}  // namespace items
