@@ -92,8 +92,8 @@ void CArmy::release() {
 
 // --- set-up -----------------------------------------------------------------------------
 
-bool CArmy::getReady(battle_layers::LayersPtr layersIn, army_data::ArmyDataPtr dataIn,
-                     bool isNPCIn, const std::string& dirIn) {
+bool CArmy::getReady(battle_layers::LayersPtr layersIn, army_data::ArmyDataPtr dataIn, bool isNPCIn,
+                     const std::string& dirIn) {
   layers = std::move(layersIn);
   data = std::move(dataIn);
   isNPC = isNPCIn;
@@ -184,7 +184,8 @@ void CArmy::_initJiang() {
 
 void CArmy::_initBing() {
   int R = _getRowCount(), C = _getColCount();
-  bings.assign(static_cast<std::size_t>(R + 1), std::vector<BingPtr>(static_cast<std::size_t>(C + 1)));
+  bings.assign(static_cast<std::size_t>(R + 1),
+               std::vector<BingPtr>(static_cast<std::size_t>(C + 1)));
   _bingShadows.assign(static_cast<std::size_t>(R + 1),
                       std::vector<engine::NodePtr>(static_cast<std::size_t>(C + 1)));
   for (int r = 1; r <= R; ++r) {
@@ -293,7 +294,8 @@ army::HitTarget CArmy::_hitTest(double x, double y) const {
   if (jy < y && y < jy + h) {
     if (jx < x && x < jx + slots * w) {
       int slot = static_cast<int>(std::ceil((x - jx) / w));
-      if (jiangs && slot >= 1 && slot <= slots) hit.jiang = (*jiangs)[static_cast<std::size_t>(slot)];
+      if (jiangs && slot >= 1 && slot <= slots)
+        hit.jiang = (*jiangs)[static_cast<std::size_t>(slot)];
     } else if (jx - w < x && x < jx) {
       hit.jiang = yuanJiang;
     } else if (jx + slots * w < x && x < jx + (slots + 1) * w) {
@@ -323,7 +325,8 @@ int CArmy::_adjustColByDir(int c) const {
 std::array<int, 4> CArmy::_adjustRectByDir(std::array<int, 4> rect) const {
   const int R = _getRowCount(), C = _getColCount();
   int c1 = army::toDownRow(rect[0], C), r1 = army::toDownRow(rect[1], R);
-  int c2 = army::toDownRow(rect[0] + rect[2] - 1, C), r2 = army::toDownRow(rect[1] + rect[3] - 1, R);
+  int c2 = army::toDownRow(rect[0] + rect[2] - 1, C),
+      r2 = army::toDownRow(rect[1] + rect[3] - 1, R);
   if (c1 > c2) std::swap(c1, c2);
   if (r1 > r2) std::swap(r1, r2);
   if (isUp()) {
@@ -358,7 +361,8 @@ CArmy::BingList CArmy::allBings() const {
 
 void CArmy::_regenerateBingCols() {
   int R = _getRowCount(), C = _getColCount();
-  _bingCols.assign(static_cast<std::size_t>(C + 1), std::vector<BingPtr>(static_cast<std::size_t>(R + 1)));
+  _bingCols.assign(static_cast<std::size_t>(C + 1),
+                   std::vector<BingPtr>(static_cast<std::size_t>(R + 1)));
   for (int r = 1; r <= R; ++r) {
     for (int c = 1; c <= C; ++c) {
       _bingCols[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = bingAt(r, c);
@@ -460,7 +464,10 @@ void CArmy::_recruit(std::shared_ptr<CBomb> bomb) {
   bool newcomers = added > 0;
   latch->setBigBang([weak, bomb, newcomers] {
     if (bomb) bomb->boom();
-    if (auto a = weak.lock()) a->dispatchEvent(army::AE.RecruitFinish, newcomers);
+    auto a = weak.lock();
+    if (a && a->hasListenerList(army::AE.RecruitFinish)) {
+      a->dispatchEvent(army::AE.RecruitFinish, newcomers);
+    }
   });
   latch->setBoomCount(static_cast<int>(moves.size()));
   latch->reset();
@@ -550,7 +557,8 @@ void CArmy::_afterJiangUsingRecruits() {
 
 void CArmy::onBingDefeated(CBing& bing) {
   cdMorale -= 1;
-  _context->logLine([&] { return "morale " + dir + " " + std::to_string(cdMorale) + " " + bing.logName(); });
+  _context->logLine(
+      [&] { return "morale " + dir + " " + std::to_string(cdMorale) + " " + bing.logName(); });
   if (isNPC) {
     _skCount += 1;
     _showStraightKill();
@@ -593,7 +601,8 @@ void CArmy::raiseMyJiang(const CBing& bing) {
   }
 }
 
-void CArmy::playJiangLifeRaisingAnimation(const CBing& from, const JiangPtr& to, Callback callback) {
+void CArmy::playJiangLifeRaisingAnimation(const CBing& from, const JiangPtr& to,
+                                          Callback callback) {
   _doRaiseMyJiang(from, to, std::move(callback));
 }
 
@@ -681,7 +690,9 @@ void CArmy::_moveBingToBound(const BingList& list, int srcIdx, int dstIdx) {
     auto isGiven = [&](const BingPtr& b) {
       return b && std::find(given.begin(), given.end(), b) != given.end();
     };
-    auto inBlock = [&](int row) { return (row - dstIdx) * inward >= 0 && (row - dstIdx) * inward < t; };
+    auto inBlock = [&](int row) {
+      return (row - dstIdx) * inward >= 0 && (row - dstIdx) * inward < t;
+    };
     BingList taken;
     for (int k = 0; k < t; ++k) {
       int target = dstIdx + k * inward;
@@ -689,7 +700,8 @@ void CArmy::_moveBingToBound(const BingList& list, int srcIdx, int dstIdx) {
       BingPtr pick;
       for (int row = dstIdx + t * inward; (row - srcIdx) * inward <= 0; row += inward) {
         auto b = bingAt(row, col);
-        if (isGiven(b) && !inBlock(row) && std::find(taken.begin(), taken.end(), b) == taken.end()) {
+        if (isGiven(b) && !inBlock(row) &&
+            std::find(taken.begin(), taken.end(), b) == taken.end()) {
           pick = b;
           break;
         }

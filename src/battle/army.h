@@ -110,7 +110,7 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   std::optional<army_data::JiangSlots> _usingJiangs;
   int cdMorale = 0;
   Grid bings;
-  Grid _bingCols;  // [col][row]
+  Grid _bingCols;                                          // [col][row]
   std::vector<std::vector<engine::NodePtr>> _bingShadows;  // [row][col]
   std::optional<std::array<JiangPtr, 5>> jiangs;           // slots 1 to 4
   JiangPtr yuanJiang, bingFa;

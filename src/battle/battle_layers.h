@@ -4,30 +4,29 @@
 // controller builds one table per army before `getReady`; every entry but the six
 // soldier-kind containers holds the same node in both tables. Drawing order, bottom to top:
 //
-// | entry                | node                                  | drawn there                      |
+// | entry                | node                                  | drawn there |
 // |----------------------|---------------------------------------|----------------------------------|
-// | BottomLayer          | a layer, shared                       | nothing of the battle field      |
-// | BloodstainBatch      | a container, shared                   | nothing                          |
-// | BingBackBatch        | picture batch of b_back.png, shared   | the cell shadows of both armies  |
-// | kind(1..6), upper    | six containers in the upper army's    | its soldier pictures by kind,    |
-// |                      | layer                                 | its projectiles                  |
-// | kind(1..6), lower    | six containers in the lower army's    | its soldiers and projectiles;    |
-// |                      | layer, above the upper one            | hit effects on either army       |
-// | JiangBackBatch       | picture batch of the card sheet,      | card backs of generals, tactics  |
-// |                      | first in the generals' layer          |                                  |
-// | JiangFireContainer   | a container, shared                   | fire around ready generals       |
-// | JiangContainer       | a container, shared                   | general pictures; soldiers' life |
-// |                      |                                       | bars, floating texts; skill-point|
-// |                      |                                       | particles                        |
-// | JiangFlagBatch       | picture batch of the card sheet       | generals' soldier-kind flags     |
-// | JiangCDNBatch        | a container, shared                   | cooldown numbers                 |
-// | state("BZ"/"BJ")     | two containers at (-30, -30), shared  | state marks of skills on soldiers|
-// | SkillContainer       | a container in its own layer, shared  | skill animations                 |
-// | JBSContainer         | a container in its own layer, shared  | generals' skill-state animations |
-// | TopLayer             | the topmost container, shared         | general names, combo counter,    |
-// |                      |                                       | description card, skill openings |
-// | Container            | the battle scene itself               | tutorial mask, hand and tip;     |
-// |                      |                                       | the shake of life skills         |
+// | BottomLayer          | a layer, shared                       | nothing of the battle field | |
+// BloodstainBatch      | a container, shared                   | nothing                          |
+// | BingBackBatch        | picture batch of b_back.png, shared   | the cell shadows of both armies
+// | | kind(1..6), upper    | six containers in the upper army's    | its soldier pictures by kind,
+// | |                      | layer                                 | its projectiles | |
+// kind(1..6), lower    | six containers in the lower army's    | its soldiers and projectiles;    |
+// |                      | layer, above the upper one            | hit effects on either army | |
+// JiangBackBatch       | picture batch of the card sheet,      | card backs of generals, tactics  |
+// |                      | first in the generals' layer          | | | JiangFireContainer   | a
+// container, shared                   | fire around ready generals       | | JiangContainer       |
+// a container, shared                   | general pictures; soldiers' life | | | | bars, floating
+// texts; skill-point| |                      |                                       | particles |
+// | JiangFlagBatch       | picture batch of the card sheet       | generals' soldier-kind flags |
+// | JiangCDNBatch        | a container, shared                   | cooldown numbers | |
+// state("BZ"/"BJ")     | two containers at (-30, -30), shared  | state marks of skills on soldiers|
+// | SkillContainer       | a container in its own layer, shared  | skill animations | |
+// JBSContainer         | a container in its own layer, shared  | generals' skill-state animations |
+// | TopLayer             | the topmost container, shared         | general names, combo counter, |
+// |                      |                                       | description card, skill openings
+// | | Container            | the battle scene itself               | tutorial mask, hand and tip; |
+// |                      |                                       | the shake of life skills |
 
 #include <array>
 #include <functional>

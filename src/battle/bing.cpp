@@ -310,12 +310,12 @@ void CBing::moveBy(double dx, double dy, std::optional<double> duration,
   auto moveBomb = _moveBomb;
   spIcon->runAction(engine::MoveBy::create(d, delta));
   _moveTimers.push_back(ctx->after(d, _guard([restoreShadow, moveBomb](CBing& b) {
-    b._callback(&CBing::onMoveToFinish);
-    if (restoreShadow) {
-      if (auto a = b.army()) a->switchShadow(b.nRow, b.nCol, true);
-    }
-    moveBomb->boom();
-  })));
+                                     b._callback(&CBing::onMoveToFinish);
+                                     if (restoreShadow) {
+                                       if (auto a = b.army()) a->switchShadow(b.nRow, b.nCol, true);
+                                     }
+                                     moveBomb->boom();
+                                   })));
   if (auto a = army()) a->switchShadow(nRow, nCol, false);
   auto count = [&](const engine::NodePtr& node) {
     _moveBomb->addBoomCount();
@@ -390,9 +390,9 @@ void CBing::runAttack(const BingPtr& target) {
       ARMY.tThrowDuration, engine::Vec2(spIcon->getPositionX(), static_cast<float>(ty))));
   std::weak_ptr<engine::Node> weakProjectile = projectile;
   _ctx()->after(ARMY.tThrowDuration, _guard([weakProjectile](CBing& b) {
-    b._callback(&CBing::onRunAttackFinish);
-    if (auto p = weakProjectile.lock()) p->removeFromParent();
-  }));
+                  b._callback(&CBing::onRunAttackFinish);
+                  if (auto p = weakProjectile.lock()) p->removeFromParent();
+                }));
   _setMovementEnd([](CBing& b) { b._return2NormalState(); });
   _play(BAA.GongJi, engine::Armature::kLoopOnce);
 }
@@ -1021,12 +1021,12 @@ void CBing::_doLongAttack(const BingPtr& main, const BingList& extras) {
                                         static_cast<float>(main->_getBeingAttackPosition()))));
   std::weak_ptr<engine::Node> weakProjectile = projectile;
   ctx->after(ARMY.tThrowDuration, _guard([main, extras, weakProjectile](CBing& b) {
-    b._playTargetBeingAttack(main);
-    if (auto p = weakProjectile.lock()) p->removeFromParent();
-    for (const auto& e : extras) {
-      if (e->cdLife > 0) b._playTargetBeingAttack(e);
-    }
-  }));
+               b._playTargetBeingAttack(main);
+               if (auto p = weakProjectile.lock()) p->removeFromParent();
+               for (const auto& e : extras) {
+                 if (e->cdLife > 0) b._playTargetBeingAttack(e);
+               }
+             }));
   // The application waits for the attack movement, not for the projectile.
   _setMovementEnd(arrive);
   _play(BAA.GongJi, engine::Armature::kLoopOnce);
@@ -1034,8 +1034,8 @@ void CBing::_doLongAttack(const BingPtr& main, const BingList& extras) {
 
 void CBing::_fadeOutAndIn() {
   if (!spIcon) return;
-  spIcon->runAction(engine::Sequence::create(
-      {engine::FadeTo::create(0.5, 0), engine::FadeTo::create(0.5, 255)}));
+  spIcon->runAction(
+      engine::Sequence::create({engine::FadeTo::create(0.5, 0), engine::FadeTo::create(0.5, 255)}));
 }
 
 void CBing::_playTargetBeingAttack(const BingPtr& target) {
@@ -1192,18 +1192,18 @@ void CBing::_doRealLifeDown(double v, bool critical, Callback callback) {
   cdLife -= v;
   bool killed = cdLife <= 0;
   if (auto* ctx = _ctx()) {
-    ctx->logLine([&] { return "damage " + logName() + " " + digits(v) + " life " + digits(cdLife); });
+    ctx->logLine(
+        [&] { return "damage " + logName() + " " + digits(v) + " life " + digits(cdLife); });
   }
   std::weak_ptr<CBing> weak = weak_from_this();
-  _playTextAnimation(digits(v), font(critical ? "BaoJi" : "DiaoXie"),
-                     [weak, killed, callback] {
-                       auto self = weak.lock();
-                       if (self && killed) {
-                         self->_playDeadAnimation(callback);
-                       } else if (callback) {
-                         callback();
-                       }
-                     });
+  _playTextAnimation(digits(v), font(critical ? "BaoJi" : "DiaoXie"), [weak, killed, callback] {
+    auto self = weak.lock();
+    if (self && killed) {
+      self->_playDeadAnimation(callback);
+    } else if (callback) {
+      callback();
+    }
+  });
   switchLifeShow(true);
   _showBloodstain(v, rdLife);
 }
@@ -1313,17 +1313,16 @@ void CBing::runAway(Callback callback) {
   auto a = army();
   double h = data->getDisplayHeight();
   double dy = a && a->dir == common_tools::DIR["Down"] ? h : -h;
-  spIcon->runAction(
-      engine::Spawn::create({engine::MoveBy::create(ARMY.tRecruitDuration,
-                                                    engine::Vec2(0, static_cast<float>(dy))),
-                             engine::ScaleTo::create(ARMY.tRecruitDuration, 0.1f),
-                             engine::FadeTo::create(ARMY.tRecruitDuration, 10)}));
+  spIcon->runAction(engine::Spawn::create(
+      {engine::MoveBy::create(ARMY.tRecruitDuration, engine::Vec2(0, static_cast<float>(dy))),
+       engine::ScaleTo::create(ARMY.tRecruitDuration, 0.1f),
+       engine::FadeTo::create(ARMY.tRecruitDuration, 10)}));
   run();
   ctx->after(ARMY.tRecruitDuration, _guard([callback](CBing& b) {
-    b.state = BS.Dead;
-    b._removePicture();
-    if (callback) callback();
-  }));
+               b.state = BS.Dead;
+               b._removePicture();
+               if (callback) callback();
+             }));
 }
 
 void CBing::release() {

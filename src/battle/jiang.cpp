@@ -64,36 +64,15 @@ std::pair<double, double> CJiang::_getScaleFactor() {
 }
 
 void CJiang::_createIcon() {
-  auto a = army();
-  const auto& L = *a->layers;
-  auto [sx, sy] = _getScaleFactor();
-  auto scaled = [&](const engine::NodePtr& n, const engine::NodePtr& parent) {
-    n->setScale(static_cast<float>(sx), static_cast<float>(sy));
-    if (parent) parent->addChild(n);
-    return n;
-  };
-  spBack = scaled(engine::Sprite::createWithSpriteFrameName(jdata->getBattleBackFrameName()),
-                  L.JiangBackBatch);
-  spIcon = scaled(engine::Sprite::create(jdata->getBattleIconFile()), L.JiangContainer);
-  spFlag = scaled(engine::Sprite::createWithSpriteFrameName(jdata->getBattleFlagFrameName()),
-                  L.JiangFlagBatch);
-  auto cd = res_config::ARMATURE["JSkillCD"];
-  armColdNumber = scene_tools::createArmatureNode({cd.Path, cd.Node});
-  if (armColdNumber) scaled(armColdNumber, L.JiangCDNBatch);
-  prgLife = scene_tools::createProgressBarByFile(
-      spIcon, res_config::RES["JiangLifeBG"], res_config::RES["JiangLifeFT"],
-      static_cast<float>(kCell / 2 + BF.JiangLifeOffsetX),
-      static_cast<float>(kCell / 2 + BF.JiangLifeOffsetY));
-  spSName = engine::Label::createWithTTF(config ? config->sName : "", res_config::FONT["DH"], 20);
-  auto y = color("yellow");
-  auto b = color("brown");
-  spSName->setTextColor({y.r, y.g, y.b, 255});
-  spSName->enableOutline({b.r, b.g, b.b, 255}, 1);
-  spSName->enableShadow({0, 0, 0, 2}, {0, 0}, 1);
-  if (L.TopLayer) L.TopLayer->addChild(spSName);
+  _createCardNodes(jdata->getBattleBackFrameName(), true);
 }
 
 void CBingFa::_createIcon() {
+  // A tactic card shows no kind flag and no skill-point bar.
+  _createCardNodes(jdata->getBingFaBackFrameName(), false);
+}
+
+void CJiang::_createCardNodes(const std::string& backFrame, bool flagAndBar) {
   auto a = army();
   const auto& L = *a->layers;
   auto [sx, sy] = _getScaleFactor();
@@ -102,12 +81,21 @@ void CBingFa::_createIcon() {
     if (parent) parent->addChild(n);
     return n;
   };
-  spBack = scaled(engine::Sprite::createWithSpriteFrameName(jdata->getBingFaBackFrameName()),
-                  L.JiangBackBatch);
+  spBack = scaled(engine::Sprite::createWithSpriteFrameName(backFrame), L.JiangBackBatch);
   spIcon = scaled(engine::Sprite::create(jdata->getBattleIconFile()), L.JiangContainer);
+  if (flagAndBar) {
+    spFlag = scaled(engine::Sprite::createWithSpriteFrameName(jdata->getBattleFlagFrameName()),
+                    L.JiangFlagBatch);
+  }
   auto cd = res_config::ARMATURE["JSkillCD"];
   armColdNumber = scene_tools::createArmatureNode({cd.Path, cd.Node});
   if (armColdNumber) scaled(armColdNumber, L.JiangCDNBatch);
+  if (flagAndBar) {
+    prgLife = scene_tools::createProgressBarByFile(
+        spIcon, res_config::RES["JiangLifeBG"], res_config::RES["JiangLifeFT"],
+        static_cast<float>(kCell / 2 + BF.JiangLifeOffsetX),
+        static_cast<float>(kCell / 2 + BF.JiangLifeOffsetY));
+  }
   spSName = engine::Label::createWithTTF(config ? config->sName : "", res_config::FONT["DH"], 20);
   auto y = color("yellow");
   auto b = color("brown");
@@ -145,8 +133,8 @@ void CJiang::setPosition(double x, double y) {
   auto a = army();
   if (spSName) {
     bool npc = a && a->isNPC;
-    spSName->setPosition(fx, static_cast<float>(npc ? y + BF.TopJiangNameOffsetY
-                                                    : y - BF.BottomJiangNameOffsetY));
+    spSName->setPosition(
+        fx, static_cast<float>(npc ? y + BF.TopJiangNameOffsetY : y - BF.BottomJiangNameOffsetY));
   }
   if (armColdNumber) armColdNumber->setPosition(fx, fy);
   if (_ptcFire) _ptcFire->setPosition(fx, fy);
@@ -214,8 +202,8 @@ std::optional<double> CJiang::addLife(double n) {
   _refreshInfo();
   if (auto* ctx = _ctx()) {
     ctx->logLine([&] {
-      return "points " + logName() + " " + game_config::formatNumber(change) + " = " +
-             game_config::formatNumber(cdLife);
+      return "points " + logName() + " " + (change > 0 ? "+" : "") +
+             game_config::formatNumber(change) + " = " + game_config::formatNumber(cdLife);
     });
   }
   return change;

@@ -103,6 +103,9 @@ class CJiang : public CBing {
  protected:
   void _init(const std::shared_ptr<CArmy>& army, game_config::JiangPtr data);
   void _createIcon() override;
+  // Back frame, portrait, cooldown number and name; the kind flag and the point bar too
+  // when asked.
+  void _createCardNodes(const std::string& backFrame, bool flagAndBar);
   void _return2NormalState() override {}
   void _toZengYiState() override {}
   // Builds the skill class: its number, the hidden soldier and the effect's slots.

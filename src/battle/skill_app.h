@@ -8,23 +8,23 @@
 //
 // Slots, keyed by `game_config::MB`; every one is optional:
 //
-// | slot           | asked as (app, unit, ...) -> answer    | meaning                               |
+// | slot           | asked as (app, unit, ...) -> answer    | meaning |
 // |----------------|-----------------------------------------|---------------------------------------|
-// | LifeFilter     | (app, target) -> number                 | life change at each application       |
-// | AttackFilter   | (app, carrier) -> number                | added to the carrier's attack; a      |
-// |                |                                         | positive sum is a critical hit        |
-// | DefenseFilter  | (app, carrier) -> number                | added to the carrier's defence        |
-// | SBAttackFilter | (app, carrier) -> number                | added to its strike-back attack       |
-// | FocusFilter    | (app, attacker, main) -> (main, extras) | new main target and extra targets     |
-// | InjureSpread   | (app, carrier, amount) -> (units, amts) | damage dealt to them instead          |
-// | IsAvoidAttack  | (app, carrier) -> yes/no                | the carrier dodges                    |
-// | IsLoseFocus    | (app, carrier) -> yes/no                | the carrier's attack misses           |
-// | IsCannotMove   | (app, carrier) -> yes/no                | cannot attack; a general cannot use   |
-// | IsStrikeBack   | (app, carrier) -> yes/no                | strikes back when hit                 |
-// | DoWhenAttack   | (app, attacker)                         | after the carrier dealt its hits      |
-// | DoAction       | (app, latch)                            | once at the use; booms the latch once |
-// | DoEachAction   | (app, latch)                            | at every application; booms once      |
-// | UndoAction     | (app, latch)                            | when the application ends; booms once |
+// | LifeFilter     | (app, target) -> number                 | life change at each application | |
+// AttackFilter   | (app, carrier) -> number                | added to the carrier's attack; a | |
+// |                                         | positive sum is a critical hit        | |
+// DefenseFilter  | (app, carrier) -> number                | added to the carrier's defence | |
+// SBAttackFilter | (app, carrier) -> number                | added to its strike-back attack | |
+// FocusFilter    | (app, attacker, main) -> (main, extras) | new main target and extra targets | |
+// InjureSpread   | (app, carrier, amount) -> (units, amts) | damage dealt to them instead | |
+// IsAvoidAttack  | (app, carrier) -> yes/no                | the carrier dodges | | IsLoseFocus |
+// (app, carrier) -> yes/no                | the carrier's attack misses           | | IsCannotMove
+// | (app, carrier) -> yes/no                | cannot attack; a general cannot use   | |
+// IsStrikeBack   | (app, carrier) -> yes/no                | strikes back when hit | | DoWhenAttack
+// | (app, attacker)                         | after the carrier dealt its hits      | | DoAction |
+// (app, latch)                            | once at the use; booms the latch once | | DoEachAction
+// | (app, latch)                            | at every application; booms once      | | UndoAction
+// | (app, latch)                            | when the application ends; booms once |
 
 #include <functional>
 #include <memory>
@@ -59,13 +59,13 @@ struct Spread {
 
 struct Handlers {
   std::function<double(CSkillApp&, CBing& target)> lifeFilter;
-  std::function<double(CSkillApp&, CBing& carrier)> attackFilter, defenseFilter, sbAttackFilter;
+  std::function<double(CSkillApp&, CBing&carrier)> attackFilter, defenseFilter, sbAttackFilter;
   std::function<Focus(CSkillApp&, CBing& attacker, const BingPtr& main)> focusFilter;
   std::function<Spread(CSkillApp&, CBing& carrier, double amount)> injureSpread;
-  std::function<bool(CSkillApp&, CBing& carrier)> isAvoidAttack, isLoseFocus, isCannotMove,
+  std::function<bool(CSkillApp&, CBing&carrier)> isAvoidAttack, isLoseFocus, isCannotMove,
       isStrikeBack;
   std::function<void(CSkillApp&, CBing& attacker)> doWhenAttack;
-  std::function<void(CSkillApp&, const BombPtr& latch)> doAction, doEachAction, undoAction;
+  std::function<void(CSkillApp&, const BombPtr&latch)> doAction, doEachAction, undoAction;
 
   // Whether the slot named by its `game_config::MB` key ("__lifeFilter", ...) is filled.
   bool has(std::string_view mbKey) const;
@@ -91,11 +91,11 @@ class CSkillApp : public std::enable_shared_from_this<CSkillApp> {
   ClassPtr cls;
   BombPtr bomb;  // completion latch
   BombPtr bmbAfterDoAction, bmbMBDoEachAction, bmbAfterLifeFilter, bmbAfterUndoAction;
-  int cdLast = 0;                   // times applied so far
-  std::optional<BingList> destBings;  // current targets; none until chosen
+  int cdLast = 0;                       // times applied so far
+  std::optional<BingList> destBings;    // current targets; none until chosen
   std::optional<BingList> sourceBings;  // sources of a two-phase skill while its show runs
-  BingList toAttach;                  // still to attach at the next effects step
-  bool removed = false;               // ended or lost its last target
+  BingList toAttach;                    // still to attach at the next effects step
+  bool removed = false;                 // ended or lost its last target
 
   int nID() const { return cls->nID; }
   const std::string& sBSAT() const { return cls->sBSAT; }

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "battle/jiang.h"
-#include "support/battle_fixtures.h"
 #include "common/logger.h"
 #include "config/game_config.h"
+#include "support/battle_fixtures.h"
 
 using battle_fixtures::BattleField;
 using battle_fixtures::bingCard;
@@ -39,8 +39,8 @@ TEST(ArmySetUp, GridGeometryOfBothSidesAndTheRoundBoundedRaise) {
     Pos centre;
     double outer;
   } cases[] = {
-      {false, 245, 1, 1, {115, 245}, 0},   {false, 245, 4, 7, {595, 515}, 0},
-      {false, 245, 2, 3, {275, 335}, 0},   {true, 770, 1, 1, {115, 770}, 1280},
+      {false, 245, 1, 1, {115, 245}, 0},    {false, 245, 4, 7, {595, 515}, 0},
+      {false, 245, 2, 3, {275, 335}, 0},    {true, 770, 1, 1, {115, 770}, 1280},
       {true, 770, 4, 7, {595, 1040}, 1280}, {true, 805, 1, 1, {115, 805}, 1280},
       {true, 805, 4, 2, {195, 1075}, 1280},
   };
@@ -101,8 +101,8 @@ TEST(ArmySetUp, StripPositionsOfBothSidesWithAHoleInSlotTwo) {
     data->helper = jiangCard(jiangLeading(BT.GongBing));
     data->tactic = jiangCard(jiangLeading(BT.BuBing));
     data->jiangs = army_data::JiangSlots{{1, jiangCard(jiangLeading(BT.GongBing))},
-                                          {3, jiangCard(jiangLeading(BT.QiBing))},
-                                          {4, jiangCard(jiangLeading(BT.YaoShi))}};
+                                         {3, jiangCard(jiangLeading(BT.QiBing))},
+                                         {4, jiangCard(jiangLeading(BT.YaoShi))}};
     auto a = f.makeArmy(data, c.npc);
     ASSERT_TRUE(a->jiangs);
     EXPECT_FALSE((*a->jiangs)[2]);
@@ -131,18 +131,18 @@ TEST(ArmySetUp, HitBoxesOfThePlayersStripAndGrid) {
   auto data = roster({1, 2, 3, 4});
   data->helper = jiangCard(jiangLeading(1));
   data->tactic = jiangCard(jiangLeading(2));
-  data->jiangs = army_data::JiangSlots{{1, jiangCard(jiangLeading(1))}, {2, jiangCard(jiangLeading(2))}};
+  data->jiangs =
+      army_data::JiangSlots{{1, jiangCard(jiangLeading(1))}, {2, jiangCard(jiangLeading(2))}};
   auto a = f.makeArmy(data, false);
   struct Case {
     double x, y;
     std::string what;  // "helper", "tactic", "slot N", "cell R,C", "none"
   } cases[] = {
-      {80, 90, "none"},        {170, 90, "helper"},   {185, 90, "slot 1"},
-      {267.5, 90, "slot 1"},   {268, 90, "slot 2"},   {400, 90, "none"},
-      {600, 90, "tactic"},     {607.5, 90, "none"},   {300, 47.5, "none"},
-      {300, 132, "slot 2"},    {75, 300, "none"},     {76, 201, "cell 1,1"},
-      {155, 290, "cell 1,1"},  {156, 291, "cell 2,2"}, {634, 559, "cell 4,7"},
-      {635, 300, "none"},      {300, 560, "none"},
+      {80, 90, "none"},       {170, 90, "helper"},    {185, 90, "slot 1"},    {267.5, 90, "slot 1"},
+      {268, 90, "slot 2"},    {400, 90, "none"},      {600, 90, "tactic"},    {607.5, 90, "none"},
+      {300, 47.5, "none"},    {300, 132, "slot 2"},   {75, 300, "none"},      {76, 201, "cell 1,1"},
+      {155, 290, "cell 1,1"}, {156, 291, "cell 2,2"}, {634, 559, "cell 4,7"}, {635, 300, "none"},
+      {300, 560, "none"},
   };
   for (const auto& c : cases) {
     auto hit = a->_hitTest(c.x, c.y);
@@ -209,12 +209,9 @@ TEST(ArmySetUp, StartingStateOfGeneralsFromTheirRecords) {
     int state;
     int shown;  // cooldown shown while cooling
   } cases[] = {
-      {true, {}, 0, game_config::JS.Waiting, 0},
-      {false, {}, 0, game_config::JS.Colding, 1},
-      {true, true, {}, game_config::JS.Ready, 0},
-      {true, true, 0, game_config::JS.Ready, 0},
-      {false, true, 0, game_config::JS.Colding, 1},
-      {true, true, 2, game_config::JS.Colding, 2},
+      {true, {}, 0, game_config::JS.Waiting, 0},    {false, {}, 0, game_config::JS.Colding, 1},
+      {true, true, {}, game_config::JS.Ready, 0},   {true, true, 0, game_config::JS.Ready, 0},
+      {false, true, 0, game_config::JS.Colding, 1}, {true, true, 2, game_config::JS.Colding, 2},
       {false, true, 2, game_config::JS.Colding, 3},
   };
   for (const auto& c : cases) {
@@ -224,7 +221,8 @@ TEST(ArmySetUp, StartingStateOfGeneralsFromTheirRecords) {
     data->jiangs = army_data::JiangSlots{{1, jiangCard(jiangLeading(1), 1, 0, 1, c.enabled, c.cd)}};
     auto a = f.makeArmy(data, c.npc);
     const auto& j = (*a->jiangs)[1];
-    EXPECT_EQ(j->state, c.state) << c.npc << " " << c.enabled.value_or(false) << " " << c.cd.value_or(-1);
+    EXPECT_EQ(j->state, c.state) << c.npc << " " << c.enabled.value_or(false) << " "
+                                 << c.cd.value_or(-1);
     if (c.state == game_config::JS.Colding) {
       EXPECT_EQ(j->shownCooldown(), c.shown);
     }
@@ -263,8 +261,8 @@ TEST(ArmySetUp, ArmyDataOfAStageAndOfThePlayerModel) {
   auto stage = std::make_shared<chapter_config::CBarrier>();
   stage->dMorale = 12;
   stage->bings = std::vector<game_config::BingPtr>{bingCard(1), bingCard(5)};
-  stage->jiangs = std::vector<game_config::JiangPtr>{nullptr, jiangCard(jiangLeading(5)), nullptr,
-                                                     nullptr};
+  stage->jiangs =
+      std::vector<game_config::JiangPtr>{nullptr, jiangCard(jiangLeading(5)), nullptr, nullptr};
   auto data = army_data::fromBarrier(stage);
   EXPECT_EQ(data->getMorale(), 12);
   EXPECT_EQ(data->getUsingBings().size(), 2u);

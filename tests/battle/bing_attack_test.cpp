@@ -59,8 +59,11 @@ std::vector<std::string> words(const std::vector<SeenText>& texts) {
   return out;
 }
 
-skill_app::AppPtr always(std::function<bool(skill_app::CSkillApp&, CBing&)> skill_app::Handlers::*slot) {
-  return testApp([slot](skill_app::Handlers& h) { h.*slot = [](skill_app::CSkillApp&, CBing&) { return true; }; });
+skill_app::AppPtr always(
+    std::function<bool(skill_app::CSkillApp&, CBing&)> skill_app::Handlers::*slot) {
+  return testApp([slot](skill_app::Handlers& h) {
+    h.*slot = [](skill_app::CSkillApp&, CBing&) { return true; };
+  });
 }
 
 }  // namespace
@@ -92,15 +95,18 @@ TEST(BingAttack, WordsOfMissesDodgesAndStrikeBacksWithTheirLifeAndMorale) {
     std::vector<std::string> words;
     bool targetLoses, attackerLoses, attackerDies;
   } cases[] = {
-      {"a dodged soldier attack shows no word", true, false, false, false, {}, false, false, false},
-      {"a miss shows on the main and the extra target", false, true, false, true, {"失误", "失误"},
-       false, false, false},
-      {"a strike back answers a hit", false, false, true, false, {"40", "反击", "25"}, true, true,
-       false},
-      {"a missed target still strikes back", false, true, true, false, {"失误", "反击", "25"}, false,
-       true, false},
-      {"a strike back may kill the attacker", false, false, true, false, {"40", "反击", "25"}, true,
-       true, true},
+      // clang-format off
+      {"a dodged soldier attack shows no word",
+       true, false, false, false, {}, false, false, false},
+      {"a miss shows on the main and the extra target",
+       false, true, false, true, {"失误", "失误"}, false, false, false},
+      {"a strike back answers a hit",
+       false, false, true, false, {"40", "反击", "25"}, true, true, false},
+      {"a missed target still strikes back",
+       false, true, true, false, {"失误", "反击", "25"}, false, true, false},
+      {"a strike back may kill the attacker",
+       false, false, true, false, {"40", "反击", "25"}, true, true, true},
+      // clang-format on
   };
   for (const auto& c : cases) {
     TwoArmies w({1, 2, 3, BT.FaShi}, {1, 2, 3, 4}, true);
@@ -371,4 +377,23 @@ TEST(BingEffects, ALifeChangeOnAGeneralNeverReachesTheDeathPath) {
   EXPECT_EQ(j->state, game_config::JS.Waiting);
   EXPECT_EQ(w.me->cdMorale, morale);
   EXPECT_TRUE(j->spIcon);
+}
+
+TEST(BingEffects, SkillDamageAndStrikeBacksDealTheirOwnAmountEvenOnASpreadingSoldier) {
+  TwoArmies w({1, 2, 3, BT.FaShi}, {1, 2, 3, 4});
+  auto attacker = w.me->bingAt(4, 1);
+  auto target = w.npc->bingAt(1, 1);
+  auto other = w.npc->bingAt(4, 7);
+  target->cdDefense = 2;
+  target->attachJApp(testApp([other](skill_app::Handlers& h) {
+    h.injureSpread = [other](skill_app::CSkillApp&, CBing&, double) {
+      return skill_app::Spread{{other}, {5}};
+    };
+  }));
+  w.attack(attacker);  // the group attack's hit is spread
+  double life = target->cdLife, otherLife = other->cdLife;
+  target->changeLife(-12);  // a skill's damage afterwards is the soldier's own
+  w.f.run(1);
+  EXPECT_DOUBLE_EQ(target->cdLife, life - 10);
+  EXPECT_DOUBLE_EQ(other->cdLife, otherLife);
 }

@@ -58,7 +58,13 @@ TEST(BingLife, HealsAndLifeChangesWithTheirNumbersAndFonts) {
       {"restoring above the maximum does nothing", 106, 100, 0, Restore, 10, 106, {}},
       {"restoring at full life shows 0", 100, 100, 0, Restore, 10, 100, {"0@HuiXie"}},
       {"restoring heals up to the maximum", 95, 100, 0, Restore, 10, 100, {"5@HuiXie"}},
-      {"skill damage goes through defence in the critical font", 100, 100, 5, Change, -20, 85,
+      {"skill damage goes through defence in the critical font",
+       100,
+       100,
+       5,
+       Change,
+       -20,
+       85,
        {"15@BaoJi"}},
       {"a change of 0 shows nothing", 100, 100, 0, Change, 0, 100, {}},
   };
@@ -74,7 +80,8 @@ TEST(BingLife, HealsAndLifeChangesWithTheirNumbersAndFonts) {
     if (c.op == Restore) b->restoreLife(c.value, done);
     if (c.op == Change) b->changeLife(c.value, done);
     EXPECT_DOUBLE_EQ(b->cdLife, c.expectLife) << c.what;
-    EXPECT_EQ(called, c.texts.empty()) << c.what << ": with nothing shown the callback runs at once";
+    EXPECT_EQ(called, c.texts.empty())
+        << c.what << ": with nothing shown the callback runs at once";
     auto seen = w.f.runCollectingTexts(1);
     std::vector<std::string> got;
     for (const auto& t : seen) got.push_back(t.text + "@" + t.font);
@@ -102,7 +109,8 @@ TEST(BingText, TextsShownTogetherStackInSlotsAndAFreedSlotIsTakenAgain) {
   b->lifeUp(4);
   EXPECT_EQ(b->_usedTextSlots(), (std::set<int>{1, 2, 3}));
   auto seen = w.f.runCollectingTexts(0.01);
-  auto four = std::find_if(seen.begin(), seen.end(), [](const SeenText& t) { return t.text == "4"; });
+  auto four =
+      std::find_if(seen.begin(), seen.end(), [](const SeenText& t) { return t.text == "4"; });
   ASSERT_NE(four, seen.end());
   EXPECT_FLOAT_EQ(four->y, static_cast<float>(y0)) << "slot 1 again";
   w.f.run(1);
@@ -226,11 +234,14 @@ TEST(BingIcons, SevenBoostsShowSixInTheRowOfSixAndTheRestCloseUpAfterARemoval) {
   w.f.run(0.2);
   auto [sw, sh] = b->_getScaleFactor();
   const double e = std::min(sw, sh);
-  const std::pair<double, double> row6[] = {{30, 30}, {30, 0}, {30, -28}, {-30, 30}, {-30, 0}, {-30, -28}};
+  const std::pair<double, double> row6[] = {{30, 30},  {30, 0},  {30, -28},
+                                            {-30, 30}, {-30, 0}, {-30, -28}};
   auto expectAt = [&](const engine::NodePtr& icon, int slot) {
     ASSERT_TRUE(icon);
-    EXPECT_FLOAT_EQ(icon->getPositionX(), static_cast<float>(b->getPositionX() + row6[slot].first + 30));
-    EXPECT_FLOAT_EQ(icon->getPositionY(), static_cast<float>(b->getPositionY() + row6[slot].second + 30));
+    EXPECT_FLOAT_EQ(icon->getPositionX(),
+                    static_cast<float>(b->getPositionX() + row6[slot].first + 30));
+    EXPECT_FLOAT_EQ(icon->getPositionY(),
+                    static_cast<float>(b->getPositionY() + row6[slot].second + 30));
     EXPECT_FLOAT_EQ(icon->getScaleX(), static_cast<float>(0.7 * e));
   };
   for (int k = 0; k < 6; ++k) expectAt(b->_stateIcons()[static_cast<std::size_t>(k)], k);
@@ -381,9 +392,9 @@ TEST(BingState, QuestionsOfTheGridAndOneShotCallbacks) {
     double life, max;
     bool target, injured;
   } cases[] = {
-      {BS.Alive, 50, 100, true, true},        {BS.Alive, 100, 100, true, false},
-      {BS.Alive, 0, 100, true, false},        {BS.Going2Die, 50, 100, false, false},
-      {BS.Attacking, 50, 100, false, false},  {BS.Dying, 50, 100, false, false},
+      {BS.Alive, 50, 100, true, true},       {BS.Alive, 100, 100, true, false},
+      {BS.Alive, 0, 100, true, false},       {BS.Going2Die, 50, 100, false, false},
+      {BS.Attacking, 50, 100, false, false}, {BS.Dying, 50, 100, false, false},
   };
   for (const auto& c : cases) {
     b->state = c.state;

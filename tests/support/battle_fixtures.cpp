@@ -5,9 +5,9 @@
 
 #include "config/game_config.h"
 #include "config/res_config.h"
-#include "engine/label.h"
 #include "config/static_data.h"
 #include "engine/director.h"
+#include "engine/label.h"
 
 namespace battle_fixtures {
 
@@ -17,9 +17,9 @@ void FakeBattleLink::record(std::string call) {
 }
 
 std::size_t FakeBattleLink::count(std::string_view name) const {
-  return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-    return c == name || c.rfind(std::string(name) + " ", 0) == 0;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      calls.begin(), calls.end(),
+      [&](const std::string& c) { return c == name || c.rfind(std::string(name) + " ", 0) == 0; }));
 }
 
 game_config::BingPtr bingCard(int btype, int color, int level, int number) {
