@@ -152,11 +152,7 @@ TEST(ArmyRefill, FrontPositionsOfEveryRowAndOfAnEmptyColumn) {
   for (const auto& c : cases) {
     BattleField f;
     f.scriptRules({}, 3);
-    auto a = CArmy::newInstance();
-    a->setContext(f.ctx);
-    a->nBX = 115;
-    a->nBY = c.originY;
-    a->getReady(c.npc ? f.upperLayers : f.lowerLayers, roster({1, 2}), c.npc, c.npc ? "u" : "d");
+    auto a = f.makeArmy(roster({1, 2}), c.npc, c.originY);
     const int front = c.npc ? 1 : 4, step = c.npc ? 1 : -1;
     for (int k = 0, r = front; k < 4; ++k, r += step) {
       bool before = c.aliveFrom == 0 || (c.npc ? r < c.aliveFrom : r > c.aliveFrom);

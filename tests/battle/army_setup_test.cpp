@@ -47,12 +47,7 @@ TEST(ArmySetUp, GridGeometryOfBothSidesAndTheRoundBoundedRaise) {
   for (const auto& c : cases) {
     BattleField f;
     f.scriptRules({}, 1);
-    auto a = CArmy::newInstance();
-    a->setContext(f.ctx);
-    a->nBX = 115;
-    a->nBY = c.originY;
-    a->getReady(c.npc ? f.upperLayers : f.lowerLayers, roster({1, 2, 3, 4}), c.npc,
-                c.npc ? "u" : "d");
+    auto a = f.makeArmy(roster({1, 2, 3, 4}), c.npc, c.originY);
     auto [x, y] = a->_getBingPositionByIndex(c.row, c.col);
     EXPECT_DOUBLE_EQ(x, c.centre.x) << c.row << "," << c.col;
     EXPECT_DOUBLE_EQ(y, c.centre.y) << c.row << "," << c.col;

@@ -302,10 +302,17 @@ TEST(BingAttack, FocusEffectsChainAndTargetsAreHitOnceEach) {
 }
 
 TEST(BingEffects, ClearingBySlotAndKind) {
+  // A boost and a weakening with an attack filter, and a boost without one.
   struct Case {
+    bool all;  // clearAllFilters instead of clearAttackFilter
     double ty;
-    std::size_t left;  // of a boost and a weakening with the slot, and a boost without it
-  } cases[] = {{1, 2}, {-1, 2}, {0, 1}, {std::nan(""), 1}};
+    bool boostGone, weakGone, otherGone;
+  } cases[] = {
+      {false, 1, true, false, false}, {false, -1, false, true, false},
+      {false, 0, true, true, false},  {false, std::nan(""), true, true, false},
+      {true, 1, true, false, true},   {true, -1, false, true, false},
+      {true, 0, true, true, true},
+  };
   for (const auto& c : cases) {
     TwoArmies w({1, 2, 3, 4}, {1, 2, 3, 4});
     auto s = w.me->bingAt(2, 2);
@@ -319,12 +326,17 @@ TEST(BingEffects, ClearingBySlotAndKind) {
       app->destBings = CBing::BingList{s};
       s->attachJApp(app);
     }
-    s->clearAttackFilter(c.ty);
-    EXPECT_EQ(s->apps()->size(), c.left) << c.ty;
-    EXPECT_TRUE(s->hasJApp(other));
-    bool boostGone = c.ty >= 0 || std::isnan(c.ty);
-    EXPECT_EQ(boost->removed, boostGone) << "told, and left without targets";
-    EXPECT_EQ(weak->removed, c.ty <= 0 || std::isnan(c.ty));
+    if (c.all) {
+      s->clearAllFilters(c.ty);
+    } else {
+      s->clearAttackFilter(c.ty);
+    }
+    EXPECT_EQ(!s->hasJApp(boost), c.boostGone) << c.all << " " << c.ty;
+    EXPECT_EQ(!s->hasJApp(weak), c.weakGone) << c.all << " " << c.ty;
+    EXPECT_EQ(!s->hasJApp(other), c.otherGone) << c.all << " " << c.ty;
+    EXPECT_EQ(boost->removed, c.boostGone) << "told, and left without targets";
+    EXPECT_EQ(weak->removed, c.weakGone);
+    EXPECT_EQ(s->hasSkillState("BJ"), !c.weakGone);
   }
 }
 

@@ -412,3 +412,46 @@ TEST(BingState, QuestionsOfTheGridAndOneShotCallbacks) {
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(b->onPrepareFinish) << "cleared once run";
 }
+
+TEST(BingDetail, LabelsOfACellAreMadeOnceAndShowAttackLifeByItsRatioAndMaximum) {
+  OneArmy w;
+  auto panel = engine::Node::create();
+  w.f.scene->addChild(panel);
+  auto b = w.at(2, 3);
+  b->cdAttack = 31;
+  b->rdLife = 100;
+  struct Case {
+    double life;
+    const char* colour;
+  } cases[] = {{66, "green"}, {65, "yellow"}, {36, "yellow"}, {35, "red"}};
+  for (const auto& c : cases) {
+    b->cdLife = c.life;
+    b->showInfo(panel);
+    ASSERT_EQ(panel->getChildrenCount(), 3u) << "made once per cell";
+    auto label = [&](int i) {
+      return std::static_pointer_cast<engine::Label>(
+          panel->getChildren()[static_cast<std::size_t>(i)]);
+    };
+    EXPECT_EQ(label(0)->getString(), "31");
+    EXPECT_FLOAT_EQ(label(0)->getPositionY(), static_cast<float>(b->getPositionY() + 23));
+    EXPECT_EQ(label(1)->getString(), game_config::formatNumber(c.life));
+    auto want = res_config::COLOR[c.colour];
+    EXPECT_EQ(label(1)->getColor(), (engine::Color3B{want.r, want.g, want.b})) << c.life;
+    EXPECT_EQ(label(2)->getString(), "100");
+    EXPECT_FLOAT_EQ(label(2)->getPositionY(), static_cast<float>(b->getPositionY() - 23));
+  }
+  b->hideInfo();
+  EXPECT_FALSE(panel->getChildren()[0]->isVisible());
+  // The next soldier of the cell writes into the same labels; a hidden panel takes nothing.
+  b->ascending();
+  auto next = CBing::newInstance2(w.me, w.me->_usingBings[1]);
+  next->nRow = 2;
+  next->nCol = 3;
+  next->showInfo(panel);
+  EXPECT_EQ(panel->getChildrenCount(), 3u);
+  EXPECT_TRUE(panel->getChildren()[0]->isVisible());
+  panel->setVisible(false);
+  next->cdAttack = 7;
+  next->showInfo();
+  EXPECT_NE(std::static_pointer_cast<engine::Label>(panel->getChildren()[0])->getString(), "7");
+}

@@ -127,12 +127,13 @@ void BattleField::moreRules(std::vector<int> draws) {
   _scripted->push(std::move(draws));
 }
 
-void BattleField::setUpArmy(const ArmyPtr& a, army_data::ArmyDataPtr data, bool npcSide) {
+void BattleField::setUpArmy(const ArmyPtr& a, army_data::ArmyDataPtr data, bool npcSide,
+                            std::optional<double> gridY) {
   a->setContext(ctx);
   a->battle = link;
   const auto& BF = game_config::BF;
   a->nBX = npcSide ? BF.TopBingX : BF.BottomBingX;
-  a->nBY = npcSide ? BF.TopBingY : BF.BottomBingY;
+  a->nBY = gridY.value_or(npcSide ? BF.TopBingY : BF.BottomBingY);
   a->nJX = npcSide ? BF.TopJiangX : BF.BottomJiangX;
   a->nJY = npcSide ? BF.TopJiangY : BF.BottomJiangY;
   if (!data) return;
@@ -140,9 +141,10 @@ void BattleField::setUpArmy(const ArmyPtr& a, army_data::ArmyDataPtr data, bool 
               npcSide ? common_tools::DIR["Up"] : common_tools::DIR["Down"]);
 }
 
-ArmyPtr BattleField::makeArmy(army_data::ArmyDataPtr data, bool npcSide) {
+ArmyPtr BattleField::makeArmy(army_data::ArmyDataPtr data, bool npcSide,
+                              std::optional<double> gridY) {
   auto a = CArmy::newInstance();
-  setUpArmy(a, std::move(data), npcSide);
+  setUpArmy(a, std::move(data), npcSide, gridY);
   return a;
 }
 

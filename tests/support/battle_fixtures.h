@@ -98,15 +98,17 @@ class BattleField {
   // Makes both armies at the standard origins (the computer's first, as the controller
   // does) and links them. Either data may be none: that army is not made.
   void makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr enemy);
-  // One army alone at the origin of its side.
-  ArmyPtr makeArmy(army_data::ArmyDataPtr data, bool npcSide);
+  // One army alone at the origin of its side; `gridY` moves its grid (the round-bounded
+  // mode raises the computer's to 805).
+  ArmyPtr makeArmy(army_data::ArmyDataPtr data, bool npcSide, std::optional<double> gridY = {});
   // Runs the virtual clock for `seconds` of real time, event by event.
   void run(double seconds) { app.runFor(seconds); }
   // The same, keeping every floating text that appeared meanwhile, in order of appearance.
   std::vector<SeenText> runCollectingTexts(double seconds);
 
  private:
-  void setUpArmy(const ArmyPtr& a, army_data::ArmyDataPtr data, bool npcSide);
+  void setUpArmy(const ArmyPtr& a, army_data::ArmyDataPtr data, bool npcSide,
+                 std::optional<double> gridY = {});
   battle_random::CScriptedStream* _scripted = nullptr;
 };
 
