@@ -58,6 +58,25 @@ engine::WidgetPtr getPropItemBig(const PropPtr& prop, bool hasLight = false);
 // The currency tile, 60 × 60 when `isSmall`, else 158 × 158: icon and the amount grouped by
 // three digits (field `txt_num`).
 engine::WidgetPtr getItemForValueType(const PropPtr& prop, bool isSmall);
+// The 60 × 60 tile: small icon and count; a card item gives the card at scale 0.4, a currency
+// item the small currency tile. Only `object` is set.
+engine::WidgetPtr getPropItemSmall(const PropPtr& prop);
+// The bag's big tile: a material's count turns green once it reaches what one composition or
+// use needs, red below.
+engine::WidgetPtr getBagPropItem(const PropPtr& prop);
+// The store's big tile with the price line under it (fields `icon`, `txt_price`), the sold-out
+// stamp when `bought`, and one badge: new, else hot, else the VIP level the item needs while
+// the player's is below it.
+engine::WidgetPtr getStorePropItem(const PropPtr& prop, bool hasLight = false);
+// The tactic row, 340 × 180: icon, count (field `txt_num`, an engine::Text) and name.
+engine::WidgetPtr getPropForBingFa(const PropPtr& prop);
+
+// Fields of the tiles: `txt_num` and `txt_price` hold an engine::TextBMFont (the tactic row's
+// `txt_num` an engine::Text), `txt_name` an engine::Text, `icon` an engine::ImageView.
+inline constexpr const char* kTxtNum = "txt_num";
+inline constexpr const char* kTxtName = "txt_name";
+inline constexpr const char* kTxtPrice = "txt_price";
+inline constexpr const char* kIcon = "icon";
 
 // ---- modal windows ----
 
