@@ -211,3 +211,24 @@ TEST_F(CardWidgets, ACardOutsideTheCataloguesShowsTheDefaultPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CardWidgets, PictureOfAFormationRow) {
+  player(71850);
+  for (int slot = 0; slot < 4; ++slot) {
+    auto general = cards::getJiangZhenXingItem(jiang(2 + slot, slot + 1, slot + 1, 30 + slot));
+    general->setPosition(4 + 178.0f * static_cast<float>(slot), 700);
+    hall_.uiLayer->addChild(general);
+    auto soldier = cards::getBingZhenXingItem(bing(1 + slot, 1 + slot, slot + 1));
+    soldier->setPosition(4 + 178.0f * static_cast<float>(slot), 340);
+    hall_.uiLayer->addChild(soldier);
+  }
+  auto open = cards::getJiangZhenXingItem();
+  open->setPosition(274, 20);
+  hall_.uiLayer->addChild(open);
+  step();
+  picture("formation_row");
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include "config/shop_config.h"
 #include "data/fixtures/user_fixtures.h"
 #include "engine/image_view.h"
+#include "engine/list_view.h"
+#include "widgets/game_tools.h"
 #include "widgets/kit_fixture.h"
 
 namespace {
@@ -190,6 +192,33 @@ TEST_F(ItemTiles, TheTacticRow) {
   const auto* name = findText(shown, p->config->name);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->colour, (engine::Color3B{0, 160, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemTiles, PictureOfAnItemGrid) {
+  auto list = engine::ListView::create();
+  list->setContentSize({650, 900});
+  list->setPosition(35, 200);
+  hall_.uiLayer->addChild(list);
+  std::vector<PropPtr> props;
+  for (auto [pid, count] : std::vector<std::pair<int, long long>>{{1003, 12},
+                                                                  {5001, 9},
+                                                                  {5024, 10},
+                                                                  {5274, 3},
+                                                                  {6002, 25},
+                                                                  {4001, 1},
+                                                                  {2001, 2},
+                                                                  {7001, 1},
+                                                                  {3001, 4},
+                                                                  {1001, 5}})
+    props.push_back(item(pid, count));
+  game_tools::setListDataForProp(
+      list, props, 4, 166, 8, [](const PropPtr& p) { return items::getBagPropItem(p); }, nullptr);
+  step();
+  picture("item_grid");
 }
 
 }  // namespace
