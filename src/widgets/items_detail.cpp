@@ -219,8 +219,8 @@ void showPropFrom(const PropPtr& prop) {
       for (const auto& b : stages) {
         auto cell = getBarrierListItemForQuick(b);
         auto row = std::dynamic_pointer_cast<CBarrierRow>(cell);
-        // The list lays out by content size: a slot of the row's scaled size holds it.
-        auto slot = wt::panel({668 * 0.6f, 164 * 0.6f});
+        // The list steps by the row's own height less 50, the rows standing at 0.6 in it.
+        auto slot = wt::panel({668 * 0.6f, 164});
         row->setPosition(slot->getContentSize().width / 2, slot->getContentSize().height / 2);
         slot->addChild(row);
         list->pushBackCustomItem(slot);
