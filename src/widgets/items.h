@@ -61,6 +61,11 @@ void reset();
 std::shared_ptr<engine::Armature> getLightArm();
 
 // ---- item tiles ----
+
+// Currency items (6003 to 6005: amounts carried as items) and fragments (materials other than
+// the four fragment scrolls), the kinds the tiles and windows tell apart.
+bool isCurrency(const prop_config::CProp& p);
+bool isFragment(const prop_config::CProp& p);
 // Every tile is a new widget whose field `object` holds the item (a PropPtr); the caller
 // places it and decides what touching it does.
 

@@ -28,12 +28,6 @@ using engine::Vec2;
 
 namespace {
 
-bool isCurrency(const prop_config::CProp& p) {
-  return p.pid >= 6003 && p.pid <= 6005;
-}
-bool isFragment(const prop_config::CProp& p) {
-  return p.ptype == prop_config::PT.Material && !prop_config::isCanjuan(p.pid);
-}
 long long owned(const prop_config::CProp& p) {
   auto user = getCurrentUserData();
   if (!user || !user->props) return 0;

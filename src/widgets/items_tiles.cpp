@@ -18,12 +18,7 @@ using prop_config::PT;
 
 namespace {
 
-bool isCurrency(const prop_config::CProp& p) {
-  return p.pid >= 6003 && p.pid <= 6005;
-}
-bool isFragment(const prop_config::CProp& p) {
-  return p.ptype == PT.Material && !prop_config::isCanjuan(p.pid);
-}
+
 int quality(const prop_config::CProp& p) {
   return p.config ? p.config->pz : 0;
 }
@@ -71,6 +66,25 @@ std::shared_ptr<engine::TextBMFont> number(engine::Layout& box, const std::strin
   return n;
 }
 
+// The icon (or the default picture) at `at`; a fragment's frame behind it at `frameScale`.
+void addIcon(engine::Layout& box, const prop_config::CProp& p, const std::string& file,
+             engine::Vec2 at, float iconScale, float frameScale) {
+  if (isFragment(p)) {
+    if (auto frame = p.getSuiPianBorder()) {
+      auto back = wt::frameSprite(*frame);
+      back->setName("img_frame");
+      back->setScale(frameScale);
+      back->setPosition(at);
+      box.addChild(back, 1);
+    }
+  }
+  auto icon = iconOrDefault(file);
+  icon->setName("img_icon");
+  icon->setScale(iconScale);
+  icon->setPosition(at);
+  box.addChild(icon, 2);
+}
+
 void addLight(engine::Layout& box, int pz, float scale) {
   if (pz <= game_config::CLR.Green) return;
   auto light = getLightArm();
@@ -90,19 +104,8 @@ std::shared_ptr<engine::Layout> plainBig(const PropPtr& prop, bool hasLight, boo
   const bool fragment = isFragment(*prop);
   const int pz = quality(*prop);
   if (hasLight) addLight(*box, pz, 0.4f);
-  if (fragment) {
-    if (auto frame = prop->getSuiPianBorder()) {
-      auto back = wt::frameSprite(*frame);
-      back->setName("img_frame");
-      back->setPosition(79, 88);
-      box->addChild(back, 1);
-    }
-  }
-  auto icon = iconOrDefault(cardless ? "" : prop->getBigIconFile());
-  icon->setName("img_icon");
-  icon->setScale(fragment ? 0.9f : 0.95f);
-  icon->setPosition(79, 88);
-  box->addChild(icon, 2);
+  addIcon(*box, *prop, cardless ? "" : prop->getBigIconFile(), {79, 88}, fragment ? 0.9f : 0.95f,
+          1);
   if (prop->count > 0) {
     float scale = prop->ptype == PT.Material ? 0.8f : 0.9f;
     box->setField(kTxtNum,
@@ -129,6 +132,13 @@ std::shared_ptr<engine::Layout> plainBig(const PropPtr& prop, bool hasLight, boo
 }
 
 }  // namespace
+
+bool isCurrency(const prop_config::CProp& p) {
+  return p.pid >= 6003 && p.pid <= 6005;
+}
+bool isFragment(const prop_config::CProp& p) {
+  return p.ptype == PT.Material && !prop_config::isCanjuan(p.pid);
+}
 
 engine::WidgetPtr getItemForValueType(const PropPtr& prop, bool isSmall) {
   if (!prop) return nullptr;
@@ -177,20 +187,8 @@ engine::WidgetPtr getPropItemSmall(const PropPtr& prop) {
 
   auto box = wt::panel({60, 60}, wt::res("ComItemCellS"));
   const bool fragment = isFragment(*prop);
-  if (fragment) {
-    if (auto frame = prop->getSuiPianBorder()) {
-      auto back = wt::frameSprite(*frame);
-      back->setName("img_frame");
-      back->setScale(0.45f);
-      back->setPosition(30, 30);
-      box->addChild(back, 1);
-    }
-  }
-  auto icon = iconOrDefault(cardless ? "" : prop->getSmallIconFile());
-  icon->setName("img_icon");
-  icon->setScale(fragment ? 0.45f : 0.9f);
-  icon->setPosition(30, 30);
-  box->addChild(icon, 2);
+  addIcon(*box, *prop, cardless ? "" : prop->getSmallIconFile(), {30, 30}, fragment ? 0.45f : 0.9f,
+          0.45f);
   if (prop->count > 0) number(*box, std::to_string(prop->count), "Number", 0.6f, {0, 0}, {44, -2});
   if (fragment) {
     std::string flag = targetFlag(*prop);

@@ -354,3 +354,30 @@ TEST_F(Cells, PictureOfAMailList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cells, PictureOfAStageList) {
+  auto list = engine::ListView::create();
+  list->setContentSize({680, 1000});
+  list->setPosition(20, 140);
+  list->setItemsMargin(10);
+  hall_.uiLayer->addChild(list);
+  for (int id = 9; id <= 13; ++id) {
+    auto b = chapter_config::getNormalBarrierByID(id);
+    b->lock = id == 13;
+    auto r = std::dynamic_pointer_cast<items::CBarrierRow>(items::getBarrierListItem(b));
+    if (id < 13) r->showStar(id - 9 + 1 > 3 ? 3 : id - 9 + 1, true);
+    // The list places rows by their corner; the rows stand on their centre.
+    auto slot = engine::Layout::create();
+    slot->setContentSize({668, 164});
+    r->setPosition(334, 82);
+    slot->addChild(r);
+    list->pushBackCustomItem(slot);
+    b->lock = false;
+  }
+  step();
+  picture("stage_list");
+}
+
+}  // namespace

@@ -35,16 +35,22 @@ namespace kit_test {
 
 namespace MT = event::MessageType;
 
+// A running scene holding the stand-in hall's three layers in their order.
+inline engine::ScenePtr mountHall(test_support::UIEventRecorder& hall) {
+  engine::TouchDispatcher::instance().reset();
+  engine::TouchDispatcher::instance().install();
+  auto scene = engine::Scene::create();
+  engine::Director::instance().runWithScene(scene);
+  scene->addChild(hall.uiLayer, 0);
+  scene->addChild(hall.frameLayer, 1);
+  scene->addChild(hall.tipsLayer, 2);
+  return scene;
+}
+
 class KitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::TouchDispatcher::instance().reset();
-    engine::TouchDispatcher::instance().install();
-    scene_ = engine::Scene::create();
-    engine::Director::instance().runWithScene(scene_);
-    scene_->addChild(hall_.uiLayer, 0);
-    scene_->addChild(hall_.frameLayer, 1);
-    scene_->addChild(hall_.tipsLayer, 2);
+    scene_ = mountHall(hall_);
     // The hall's touch mask: while touch is locked nothing on the screen takes a touch.
     gUIEventMgr().addListener(
         MT::TOUCH_ENABLED, common::ListenerId(this, "mask"), [this](const common::EventArgs&) {
