@@ -18,7 +18,6 @@ using prop_config::PT;
 
 namespace {
 
-
 int quality(const prop_config::CProp& p) {
   return p.config ? p.config->pz : 0;
 }
