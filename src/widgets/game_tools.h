@@ -5,10 +5,12 @@
 // touch lock, the long press of cards and rows, prices, digit grouping, grade colours and the
 // card order of every card list.
 //
-// The module is split by subject: game_tools.cpp (status texts, errors, server clock) and
-// game_tools_ui.cpp (animations, long press, prices, card order).
+// The module is split by subject: game_tools.cpp (status texts, errors, server clock),
+// game_tools_ui.cpp (animations, long press, prices, card order), game_tools_grid.cpp (the lazy
+// grids) and game_tools_rewards.cpp (the display of gains and the reward flight).
 
 #include <algorithm>
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,12 +21,16 @@
 
 #include "common/common_tools.h"
 #include "config/card_data.h"
+#include "engine/list_view.h"
 #include "engine/node.h"
 #include "engine/types.h"
 #include "engine/widget.h"
 
 namespace prop_config {
 class CProp;
+}
+namespace data_manager {
+struct VisualAwardInfo;
 }
 
 namespace game_tools {
@@ -153,6 +159,85 @@ template <class CardPtr>
 std::vector<CardPtr> sortByColorReversed(const std::vector<CardPtr>& cards) {
   return detail::sortCards(cards, false);
 }
+
+// ---- lazy grids ----
+// A list view filled with a grid of cells whose rows are built only when they first scroll
+// into view; rows that leave the view are disabled (hidden, untouchable) and kept. Each row
+// carries the fields `data` (its entries, a std::vector of the entry type) and `init` (absent:
+// never built, true: built and shown, false: built and hidden). A full cell is named "cell"
+// and its entry's place from 1; empty cells have no name. A new fill replaces the rows and the
+// scroll listener of the last one.
+
+struct GridMeasures {
+  int perRow;
+  engine::Size row;
+  float cellStep;           // x of cell i is (i - 1) × cellStep
+  float cellY;              // y of every cell in its row
+  engine::Size emptyCell;   // the panel standing where the data ran out
+  std::string cellBackKey;  // RES key of every cell's background
+};
+namespace detail {
+void fillGrid(const std::shared_ptr<engine::ListView>& list, const GridMeasures& m,
+              std::size_t count, int initRowNum,
+              const std::function<engine::WidgetPtr(std::size_t index)>& build,
+              const engine::Widget::TouchCallback& cellClickFunc,
+              const std::function<std::any(std::size_t first, std::size_t n)>& rowData);
+}  // namespace detail
+
+// Two card rows (340 × 180) a grid row of 680 × 180, at least `initRowNum` rows;
+// `getItemFunc(entry, isSale)` builds a cell.
+template <class Entry, class F>
+void setListDataForCard(const std::shared_ptr<engine::ListView>& list,
+                        const std::vector<Entry>& data, int initRowNum, F getItemFunc,
+                        engine::Widget::TouchCallback cellClickFunc, bool isSale = false) {
+  auto entries = std::make_shared<std::vector<Entry>>(data);
+  detail::fillGrid(
+      list, {2, {680, 180}, 340, 0, {340, 180}, "ComListItem"}, data.size(), initRowNum,
+      [entries, getItemFunc, isSale](std::size_t i) -> engine::WidgetPtr {
+        return getItemFunc((*entries)[i], isSale);
+      },
+      cellClickFunc,
+      [entries](std::size_t first, std::size_t n) {
+        return std::any(std::vector<Entry>(entries->begin() + first, entries->begin() + first + n));
+      });
+}
+
+// Four item tiles (158 × 158, 162 apart) a grid row of 650 × `rowHeight`, at `rowMarginY`;
+// `getItemFunc(entry)` builds a cell.
+template <class Entry, class F>
+void setListDataForProp(const std::shared_ptr<engine::ListView>& list,
+                        const std::vector<Entry>& data, int initRowNum, float rowHeight,
+                        float rowMarginY, F getItemFunc,
+                        engine::Widget::TouchCallback cellClickFunc) {
+  auto entries = std::make_shared<std::vector<Entry>>(data);
+  detail::fillGrid(
+      list, {4, {650, rowHeight}, 162, rowMarginY, {158, 158}, "ComItemCell"}, data.size(),
+      initRowNum,
+      [entries, getItemFunc](std::size_t i) -> engine::WidgetPtr {
+        return getItemFunc((*entries)[i]);
+      },
+      cellClickFunc,
+      [entries](std::size_t first, std::size_t n) {
+        return std::any(std::vector<Entry>(entries->begin() + first, entries->begin() + first + n));
+      });
+}
+
+// ---- reward display ----
+
+// Shows what an award gave: a toast of forage, writ and experience; the one-card reveal (one
+// card, no item; touch held locked until 0.1 s after it ends) or the ten-card display
+// (SHOW_GET_JIANGS); and the received-items window for the items (copper as item 6003, ingots
+// as 6004) with the cards, which alone calls `getOkCallback`.
+void onUsePropCallBack(const std::shared_ptr<data_manager::VisualAwardInfo>& data,
+                       std::function<void()> getOkCallback = {});
+// Flies a glow from each tile (its field `object` names the item) to `pos`, or to the bar that
+// holds that kind of item; after the last glow is gone calls `callback`, then with `show`
+// opens the received-items window with the tiles' items.
+void propToBag(const std::vector<engine::WidgetPtr>& props,
+               std::optional<engine::Vec2> pos = std::nullopt, bool show = false,
+               std::function<void()> callback = {});
+// Where propToBag flies an item (none: a tile without an item).
+engine::Vec2 bagTarget(const prop_config::CProp* prop);
 
 namespace testing {
 // Forgets the server clock (second, tick, wall-clock mark, listener) and the logout binding.

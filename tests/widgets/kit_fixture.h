@@ -24,6 +24,7 @@
 #include "engine/layer.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "engine/text.h"
 #include "engine/touch_dispatcher.h"
 #include "support/ui_event_recorder.h"
 #include "widgets/game_tools.h"
@@ -34,16 +35,22 @@ namespace kit_test {
 
 namespace MT = event::MessageType;
 
+// A running scene holding the stand-in hall's three layers in their order.
+inline engine::ScenePtr mountHall(test_support::UIEventRecorder& hall) {
+  engine::TouchDispatcher::instance().reset();
+  engine::TouchDispatcher::instance().install();
+  auto scene = engine::Scene::create();
+  engine::Director::instance().runWithScene(scene);
+  scene->addChild(hall.uiLayer, 0);
+  scene->addChild(hall.frameLayer, 1);
+  scene->addChild(hall.tipsLayer, 2);
+  return scene;
+}
+
 class KitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::TouchDispatcher::instance().reset();
-    engine::TouchDispatcher::instance().install();
-    scene_ = engine::Scene::create();
-    engine::Director::instance().runWithScene(scene_);
-    scene_->addChild(hall_.uiLayer, 0);
-    scene_->addChild(hall_.frameLayer, 1);
-    scene_->addChild(hall_.tipsLayer, 2);
+    scene_ = mountHall(hall_);
     // The hall's touch mask: while touch is locked nothing on the screen takes a touch.
     gUIEventMgr().addListener(
         MT::TOUCH_ENABLED, common::ListenerId(this, "mask"), [this](const common::EventArgs&) {
@@ -113,6 +120,37 @@ class KitTest : public ::testing::Test {
     std::string path = (out / (name + ".png")).string();
     EXPECT_TRUE(app_.screenshot(path));
     return path;
+  }
+
+  // Every text shown under `root`, depth first, with its colour.
+  struct Shown {
+    std::string text;
+    engine::Color3B colour;
+  };
+  static void collect(const engine::Node& root, std::vector<Shown>& out) {
+    for (const auto& c : root.getChildren()) {
+      if (auto t = std::dynamic_pointer_cast<engine::Text>(c))
+        out.push_back({t->getString(), t->getTextColor().rgb()});
+      if (auto b = std::dynamic_pointer_cast<engine::TextBMFont>(c))
+        out.push_back({b->getString(), b->getColor()});
+      collect(*c, out);
+    }
+  }
+  static std::vector<Shown> texts(const engine::Node& root) {
+    std::vector<Shown> out;
+    collect(root, out);
+    return out;
+  }
+  static const Shown* findText(const std::vector<Shown>& all, const std::string& text) {
+    for (const auto& s : all)
+      if (s.text == text) return &s;
+    return nullptr;
+  }
+  // Nodes named `name` under `root`, at any depth.
+  static int countNamed(const engine::Node& root, const std::string& name) {
+    int n = 0;
+    for (const auto& c : root.getChildren()) n += (c->getName() == name) + countNamed(*c, name);
+    return n;
   }
 
   static constexpr std::int64_t kStart = 1435000000;  // 2015-06-22 19:06:40 UTC
