@@ -6,6 +6,7 @@
 #include "common/logger.h"
 #include "engine/error_hook.h"
 #include "engine/stack_trace.h"
+#include "widgets/items.h"
 
 namespace global_setup {
 
@@ -18,8 +19,10 @@ void run() {
   gRan = true;
   common_tools::randomSeed(static_cast<std::uint64_t>(common_tools::deviceClock().now()));
   (void)gUIEventMgr();
-  // The UI kit's handles (gItem, gCard) are made here, in this place of the
-  // order, once the kit offers its creation call.
+  // gEvent is the module `event` (its names need no making); gItem is the kit's module
+  // `items`, made here, before any screen registers a listener; gCard, the module `cards`,
+  // keeps no state.
+  items::load();
 }
 
 bool hasRun() {

@@ -20,9 +20,9 @@ inline constexpr int DESIGN_WIDTH = 720;
 inline constexpr int DESIGN_HEIGHT = 1280;
 
 // In order: seeds the random generator from the clock (before anything draws from
-// it) and makes the UI event bus. The event names, the busy and touch functions
-// and the debug dumps need no making here: they are modules reached by name.
-// Runs once; later calls do nothing.
+// it), makes the UI event bus and then the UI kit (gItem: items::load()). The event
+// names, the card widgets, the busy and touch functions and the debug dumps need no
+// making here: they are modules reached by name. Runs once; later calls do nothing.
 void run();
 bool hasRun();
 

@@ -6,6 +6,7 @@
 #include "common/console_capture.h"
 #include "common/logger.h"
 #include "data/data_manager_login.h"
+#include "widgets/items.h"
 #include "engine/app.h"
 #include "engine/error_hook.h"
 #include "engine/scheduler.h"
@@ -76,6 +77,7 @@ TEST(GlobalSetup, RunsOnceAndSeedsTheGenerator) {
   auto old = common_tools::setDeviceClock(clock);
   global_setup::run();
   EXPECT_TRUE(global_setup::hasRun());
+  EXPECT_TRUE(items::isLoaded());  // gItem, made after the bus
   std::uint64_t first = common_tools::randomNext();
   common_tools::randomSeed(1434853800);
   EXPECT_EQ(common_tools::randomNext(), first);  // seeded from the clock's second
