@@ -71,21 +71,10 @@ class Exchange final : public ExchangeBase, public std::enable_shared_from_this<
   void start() {
     auto self = this->shared_from_this();
     if (wholeDeadline_) lowest().expires_after(options_.timeout);
-    // A numeric address needs no lookup; Asio's resolver would run a helper
-    // thread of its own for it.
-    beast::error_code ec;
-    auto address = net::ip::make_address(url_.host, ec);
-    if (!ec) {
-      auto results = tcp::resolver::results_type::create(
-          tcp::endpoint(address, static_cast<unsigned short>(std::stoi(url_.port))), url_.host,
-          url_.port);
-      net::post(resolver_.get_executor(), [self, results] { self->onResolved({}, results); });
-      return;
-    }
-    resolver_.async_resolve(url_.host, url_.port,
-                            [self](beast::error_code ec, tcp::resolver::results_type results) {
-                              self->onResolved(ec, std::move(results));
-                            });
+    resolve(resolver_, url_.host, url_.port,
+            [self](boost::system::error_code ec, tcp::resolver::results_type results) {
+              self->onResolved(ec, std::move(results));
+            });
   }
 
   void cancel() override {

@@ -1,5 +1,6 @@
 #include "engine/net_io.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 
 #include <charconv>
@@ -55,6 +56,21 @@ std::optional<NetUrl> parseNetUrl(std::string_view url, std::string_view plainSc
   out.host = std::string(host);
   out.port = std::string(port);
   return out;
+}
+
+void resolve(boost::asio::ip::tcp::resolver& resolver, const std::string& host,
+             const std::string& port, ResolveDone done) {
+  using tcp = boost::asio::ip::tcp;
+  boost::system::error_code ec;
+  auto address = boost::asio::ip::make_address(host, ec);
+  if (!ec) {
+    auto results = tcp::resolver::results_type::create(
+        tcp::endpoint(address, static_cast<unsigned short>(std::stoi(port))), host, port);
+    boost::asio::post(resolver.get_executor(),
+                      [done = std::move(done), results] { done({}, results); });
+    return;
+  }
+  resolver.async_resolve(host, port, std::move(done));
 }
 
 std::shared_ptr<boost::asio::ssl::context> makeClientTlsContext(const std::string& trustedPem,

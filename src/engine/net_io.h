@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 namespace boost::asio::ssl {
 class context;
@@ -34,6 +36,14 @@ struct NetUrl {
 // bracket left open, or a port that is not a number from 1 to 65535.
 std::optional<NetUrl> parseNetUrl(std::string_view url, std::string_view plainScheme,
                                   std::string_view tlsScheme);
+
+// Looks `host` up for `port` with `resolver` and calls `done` on the resolver's
+// context, never from inside the call. A numeric address needs no lookup: it is
+// answered at once, where Asio's resolver would run a helper thread of its own.
+using ResolveDone = std::function<void(boost::system::error_code ec,
+                                       boost::asio::ip::tcp::resolver::results_type results)>;
+void resolve(boost::asio::ip::tcp::resolver& resolver, const std::string& host,
+             const std::string& port, ResolveDone done);
 
 // A TLS client context that verifies the peer: TLS 1.2 and later, the system's
 // trust store when `useSystemTrust`, and the certificates of `trustedPem`

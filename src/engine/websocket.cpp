@@ -51,21 +51,10 @@ class Socket final : public WebSocket, public std::enable_shared_from_this<Socke
 
   void start() {
     auto self = this->shared_from_this();
-    // A numeric address needs no lookup; Asio's resolver would run a helper
-    // thread of its own for it.
-    beast::error_code ec;
-    auto address = net::ip::make_address(url_.host, ec);
-    if (!ec) {
-      auto results = tcp::resolver::results_type::create(
-          tcp::endpoint(address, static_cast<unsigned short>(std::stoi(url_.port))), url_.host,
-          url_.port);
-      net::post(io(), [self, results] { self->onResolved({}, results); });
-      return;
-    }
-    resolver_.async_resolve(url_.host, url_.port,
-                            [self](beast::error_code ec, tcp::resolver::results_type results) {
-                              self->onResolved(ec, std::move(results));
-                            });
+    resolve(resolver_, url_.host, url_.port,
+            [self](boost::system::error_code ec, tcp::resolver::results_type results) {
+              self->onResolved(ec, std::move(results));
+            });
   }
 
   void onOpen(OpenHandler h) override { onOpen_ = std::move(h); }
