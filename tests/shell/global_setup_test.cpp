@@ -6,10 +6,10 @@
 #include "common/console_capture.h"
 #include "common/logger.h"
 #include "data/data_manager_login.h"
-#include "widgets/items.h"
 #include "engine/app.h"
 #include "engine/error_hook.h"
 #include "engine/scheduler.h"
+#include "widgets/items.h"
 
 namespace {
 
