@@ -1,17 +1,17 @@
-// The game's entry point. Until the shell exists it opens the engine's demo scene.
+// The game's entry point: the settings, the channel SDK's desktop stand-in, then
+// the start-up sequence, which updates the game's files and runs the main
+// sequence.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 
-#include "config/catalog_loader.h"
 #include "config/global_config.h"
 #include "config/res_config.h"
-#include "config/static_data.h"
+#include "data/channel_bridge.h"
 #include "engine/app.h"
-#include "engine/demo_scene.h"
-#include "engine/director.h"
-#include "engine/input.h"
+#include "shell/desktop_bridge.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -45,25 +45,24 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  // A broken settings or data file, or an unknown environment, stops the start with its reason.
+  // A broken settings file or an unknown environment stops the start with its reason.
   try {
     global_config::load(argc, argv);
-    static_data::load();
     res_config::bindAssetSizes();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
+  channel_bridge::setBridge(desktop_bridge::CDesktopBridge::fromSettings());
   if (!headless) {
     engine::WindowApp window;
     if (!window.open()) return 1;
-    engine::setBackKeySink([] { engine::requestQuit(); });
-    engine::Director::instance().runWithScene(engine::createDemoScene());
+    startup::run();
     return window.run();
   }
   engine::Headless app;
-  engine::Director::instance().runWithScene(engine::createDemoScene());
+  startup::run();
   app.runFor(after);
   if (!screenshot.empty() && !app.screenshot(screenshot)) return 1;
-  return 0;
+  return engine::requestedExitCode();
 }
