@@ -62,10 +62,18 @@ J hold(float op) {
   return track({K{0, {}, {}, {}, {}, {}, op}});
 }
 
+// A picture cut to the pixels it shows, and where the cut lies in the full picture.
+struct Trimmed {
+  std::shared_ptr<const Canvas> canvas;
+  Box bounds;
+};
+
 struct Builder {
   const Animation& anim;
   AnimationArt& art;
   std::set<std::string>& painted;
+  std::map<std::string, Trimmed>& trimmed;
+  const Catalogue& cat;
   J parts = J::array();
   std::map<std::string, J> keys;  // movement -> {part: keys}
 
@@ -79,6 +87,30 @@ struct Builder {
     if (op != 255) p["opacity"] = r2(op);
     if (add) p["blend"] = "add";
     parts.push_back(p);
+  }
+  // A part whose picture is cut to what it shows: fewer pixels to blend every frame. The part's
+  // anchor moves with the cut, so it is drawn exactly where the full picture would be.
+  void trimmedPart(const std::string& name, PartImage image, float x, float y, float op, float ax,
+                   float ay, bool add = false) {
+    auto it = trimmed.find(image.path);
+    if (it == trimmed.end()) {
+      Canvas full = paintPart(image, cat);
+      Box b = full.opaqueBounds(0.01f);
+      if (b.x1 <= b.x0 || b.y1 <= b.y0) b = {0, 0, 1, 1};
+      Canvas cut(static_cast<int>(b.x1 - b.x0), static_cast<int>(b.y1 - b.y0));
+      cut.draw(full, -b.x0, -b.y0, static_cast<float>(full.width()),
+               static_cast<float>(full.height()), 1, Blend::Over);
+      it = trimmed.emplace(image.path, Trimmed{std::make_shared<const Canvas>(std::move(cut)), b})
+               .first;
+    }
+    const Box& b = it->second.bounds;
+    float W = static_cast<float>(image.size.w), H = static_cast<float>(image.size.h);
+    float w = b.x1 - b.x0, h = b.y1 - b.y0;
+    // The anchor in the full picture's points (y up), then in the cut's fractions.
+    float px = ax * W - b.x0, py = ay * H - (H - b.y1);
+    image.size = {static_cast<int>(w), static_cast<int>(h)};
+    image.canvas = it->second.canvas;
+    part(name, image, x, y, op, px / w, py / h, add);
   }
   void keysFor(const std::string& movement, const std::string& partName, J t) {
     keys[movement][partName] = std::move(t);
@@ -122,14 +154,15 @@ void soldier(Builder& b, int kind, int grade, bool up) {
   float gx = W / 2 + grip.x * kFigureH, gyDown = kFigureTop + grip.y * kFigureH;
   float wx = gx, wy = H - gyDown;
   b.part("aura", img(dir + "aura.png", 90, 100, "aura"), W / 2, H / 2, 0, 0.5f, 0.5f, true);
-  b.part("body", img(dir + kc + "_body.png", 80, 90, "soldier_body", kind, grade), bx, by, 255,
-         0.5f, 0.04f);
-  b.part("weapon", img(dir + kc + "_weapon.png", 80, 90, "soldier_weapon", kind, grade), wx, wy,
-         255, gx / W, 1 - gyDown / H);
+  b.trimmedPart("body", img(dir + kc + "_body.png", 80, 90, "soldier_body", kind, grade), bx, by,
+                255, 0.5f, 0.04f);
+  b.trimmedPart("weapon", img(dir + kc + "_weapon.png", 80, 90, "soldier_weapon", kind, grade), wx,
+                wy, 255, gx / W, 1 - gyDown / H);
   b.part("flash", img(dir + "flash.png", 80, 90, "flash"), W / 2, H / 2, 0, 0.5f, 0.5f, true);
-  b.part("hit", img(dir + ab + "_hit.png", 80, 80, "hit", kind), W / 2, H / 2, 0, 0.5f, 0.5f,
-         kind >= 5);
-  b.part("missile", img(dir + ab + "_missile.png", 32, 32, "missile", kind), W / 2, H / 2, 0);
+  b.trimmedPart("hit", img(dir + ab + "_hit.png", 80, 80, "hit", kind), W / 2, H / 2, 0, 0.5f, 0.5f,
+                kind >= 5);
+  b.trimmedPart("missile", img(dir + ab + "_missile.png", 32, 32, "missile", kind), W / 2, H / 2, 0,
+                0.5f, 0.5f);
 
   // Body and weapon move together: one list of (t, dx, dy, turn of the body, swing of the
   // weapon, squash) gives both tracks.
@@ -158,11 +191,13 @@ void soldier(Builder& b, int kind, int grade, bool up) {
     b.keysFor(mv, "body", track(body));
     b.keysFor(mv, "weapon", track(weapon));
   };
+  // The stances a soldier holds most of a battle breathe without turning: an upright picture
+  // is a plain copy for the renderer, a turned one a pair of triangles.
   both("ZhanLi", {{0, 0, 0, 0, 0, 1, 255, nullptr},
-                  {0.5f, 0, 0.6f, 0, -4, 1.03f, 255, "inout"},
+                  {0.5f, 0, 0.6f, 0, 0, 1.03f, 255, "inout"},
                   {1, 0, 0, 0, 0, 1, 255, "inout"}});
   both("ZengYi", {{0, 0, 0, 0, 0, 1.04f, 255, nullptr},
-                  {0.5f, 0, 1, 0, -6, 1.08f, 255, "inout"},
+                  {0.5f, 0, 1, 0, 0, 1.08f, 255, "inout"},
                   {1, 0, 0, 0, 0, 1.04f, 255, "inout"}});
   b.keysFor(
       "ZengYi", "aura",
@@ -210,11 +245,11 @@ void soldier(Builder& b, int kind, int grade, bool up) {
                      {0.25f, 0, 2, -10, -10, 1, 255, "out"},
                      {0.7f, 10, -2, 80, 40, 0.9f, 200, "in"},
                      {1, 12, -2, 90, 60, 0.9f, 0, nullptr}});
-  both("PaoDong", {{0, 0, 0, -5, 0, 1, 255, nullptr},
-                   {0.25f, 0, 4, 0, -6, 1, 255, "out"},
-                   {0.5f, 0, 0, 5, 0, 1, 255, "in"},
-                   {0.75f, 0, 4, 0, -6, 1, 255, "out"},
-                   {1, 0, 0, -5, 0, 1, 255, "in"}});
+  both("PaoDong", {{0, 0, 0, 0, 0, 1, 255, nullptr},
+                   {0.25f, -2, 4, 0, 0, 0.96f, 255, "out"},
+                   {0.5f, 0, 0, 0, 0, 1, 255, "in"},
+                   {0.75f, 2, 4, 0, 0, 0.96f, 255, "out"},
+                   {1, 0, 0, 0, 0, 1, 255, "in"}});
   b.keysFor("BingQi", "body", hold(0));
   b.keysFor("BingQi", "weapon", hold(0));
   b.keysFor("BingQi", "missile",
@@ -657,10 +692,10 @@ void plan(Builder& b, const Catalogue& cat) {
 AnimationArt planAnimations(const Catalogue& cat) {
   AnimationArt art;
   std::set<std::string> painted;
-  std::map<std::string, std::vector<std::string>> byFile;  // side file -> armature texts
+  std::map<std::string, Trimmed> trimmed;
   std::map<std::string, J> docs;
   for (const auto& anim : cat.animations) {
-    Builder b{anim, art, painted, J::array(), {}};
+    Builder b{anim, art, painted, trimmed, cat, J::array(), {}};
     plan(b, cat);
     J one = J::parse(b.text());
     J& doc = docs[sideFileOf(anim.file)];
@@ -699,16 +734,7 @@ void glowDisc(Canvas& c, Col col) {
 
 void banner(Canvas& c, const std::string& text, Col col) {
   float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-  Poly ribbon{{{0, h * 0.25f},
-               {w * 0.1f, h * 0.12f},
-               {w * 0.9f, h * 0.12f},
-               {w, h * 0.25f},
-               {w * 0.95f, h * 0.5f},
-               {w, h * 0.75f},
-               {w * 0.9f, h * 0.88f},
-               {w * 0.1f, h * 0.88f},
-               {0, h * 0.75f},
-               {w * 0.05f, h * 0.5f}}};
+  Poly ribbon = ribbonShape(w, h, h * 0.12f);
   c.fill(ribbon, Col{0.08f, 0.04f, 0.03f, 0.78f});
   c.fill(Stroke<Poly>{ribbon, 2.5f}, col);
   drawText(c, text, w / 2, h / 2, brushStyle(h * 0.55f, shade(col, 1.3f)), w * 0.8f);
@@ -790,11 +816,11 @@ void soldierHit(Canvas& c, int kind) {
         c.fill(Stroke<Circle>{Circle{w / 2, h / 2, r * (0.3f + 0.22f * i)}, r * 0.08f},
                rgb(190, 100, 240), Blend::Over, 0.9f - 0.2f * i);
       break;
-    default: {  // the slash of a close fighter
-      auto arc = intersect(Stroke<Circle>{Circle{w * 0.3f, h * 0.7f, r * 1.1f}, r * 0.16f},
-                           HalfPlane{{w * 0.3f, h * 0.7f}, {-0.7f, 0.7f}});
-      c.glow(arc, rgb(255, 250, 230), r * 0.15f, Blend::Over, 0.8f);
-      c.fill(arc, rgb(255, 255, 255));
+    default: {  // the slash of a close fighter: a crescent across the target
+      auto crescent =
+          minus(Circle{w * 0.46f, h * 0.54f, r * 0.78f}, Circle{w * 0.6f, h * 0.42f, r * 0.74f});
+      c.glow(crescent, rgb(255, 240, 200), r * 0.18f, Blend::Over, 0.7f);
+      c.fill(crescent, rgb(255, 255, 255));
       break;
     }
   }
@@ -826,6 +852,7 @@ void markBadge(Canvas& c, const std::string& glyph, int family) {
 }  // namespace
 
 Canvas paintPart(const PartImage& p, const Catalogue&) {
+  if (p.canvas) return *p.canvas;
   Canvas c(p.size.w, p.size.h);
   float w = static_cast<float>(p.size.w), h = static_cast<float>(p.size.h);
   const std::string& k = p.painter;
@@ -834,19 +861,7 @@ Canvas paintPart(const PartImage& p, const Catalogue&) {
   } else if (k == "soldier_weapon") {
     soldierWeapon(c, p.kind, p.grade, w / 2, kFigureTop, kFigureH);
   } else if (k == "missile") {
-    U u{w / 2, h / 2, std::min(w, h) / 2};
-    if (p.kind == 1) {
-      edged(c, u.cap(0, 0.85f, 0, -0.4f, 0.07f), rgb(226, 204, 160), 1);
-      edged(c, u.poly({{0, -0.95f}, {0.22f, -0.45f}, {-0.22f, -0.45f}}), rgb(220, 226, 236), 1);
-    } else if (p.kind == 5) {
-      c.glow(u.circle(0, 0.1f, 0.3f), rgb(255, 140, 40), u.l(0.5f), Blend::Over, 0.8f);
-      kindEmblem(c, 5, u.cx, u.cy, u.l(1.4f), rgb(240, 90, 30));
-    } else if (p.kind == 6) {
-      c.glow(u.circle(0, 0, 0.35f), rgb(170, 90, 230), u.l(0.55f), Blend::Over, 0.9f);
-      c.fill(u.circle(0, 0, 0.3f), rgb(240, 220, 255));
-    } else {
-      edged(c, u.circle(0, 0, 0.4f), rgb(150, 140, 130), 1);
-    }
+    soldierMissile(c, p.kind, 0);
   } else if (k == "hit") {
     soldierHit(c, p.kind);
   } else if (k == "aura") {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct PartImage {
   int kind = 0, grade = 0;
   std::string text;
   Col colour;
+  // Painted while planning (pictures trimmed to what they show), else painted by paintPart.
+  std::shared_ptr<const Canvas> canvas = nullptr;
 };
 
 struct AnimationArt {

@@ -199,6 +199,21 @@ Col Canvas::at(int x, int y) const {
   return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
 
+bool Canvas::sample(float u, float v, float acc[4]) const {
+  // Bilinear, premultiplied, clear outside the picture.
+  int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+  float fu = u - iu, fv = v - iv;
+  acc[0] = acc[1] = acc[2] = acc[3] = 0;
+  for (int k = 0; k < 4; ++k) {
+    int su = iu + (k & 1), sv = iv + (k >> 1);
+    if (su < 0 || sv < 0 || su >= _w || sv >= _h) continue;
+    float wgt = ((k & 1) ? fu : 1 - fu) * ((k >> 1) ? fv : 1 - fv);
+    const float* p = &_px[(static_cast<size_t>(sv) * _w + su) * 4];
+    for (int i = 0; i < 4; ++i) acc[i] += p[i] * wgt;
+  }
+  return acc[3] > 0;
+}
+
 void Canvas::draw(const Canvas& src, float x, float y, float w, float h, float opacity,
                   Blend mode) {
   if (w <= 0 || h <= 0) return;
@@ -211,17 +226,8 @@ void Canvas::draw(const Canvas& src, float x, float y, float w, float h, float o
     for (int tx = x0; tx < x1; ++tx) {
       // Sample the source at the target pixel's centre (bilinear, premultiplied).
       float u = (tx + 0.5f - x) * sx - 0.5f, v = (ty + 0.5f - y) * sy - 0.5f;
-      int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
-      float fu = u - iu, fv = v - iv;
-      float acc[4] = {0, 0, 0, 0};
-      for (int k = 0; k < 4; ++k) {
-        int su = iu + (k & 1), sv = iv + (k >> 1);
-        if (su < 0 || sv < 0 || su >= src._w || sv >= src._h) continue;
-        float wgt = ((k & 1) ? fu : 1 - fu) * ((k >> 1) ? fv : 1 - fv);
-        const float* p = &src._px[(static_cast<size_t>(sv) * src._w + su) * 4];
-        for (int i = 0; i < 4; ++i) acc[i] += p[i] * wgt;
-      }
-      if (acc[3] <= 0) continue;
+      float acc[4];
+      if (!src.sample(u, v, acc)) continue;
       Col c{acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], 1};
       put(tx, ty, c, acc[3] * opacity, mode);
     }
@@ -243,17 +249,8 @@ void Canvas::drawTurned(const Canvas& src, float cx, float cy, float degrees, fl
     for (int tx = x0; tx < x1; ++tx) {
       float dx = (tx + 0.5f - cx) / scale, dy = (ty + 0.5f - cy) / scale;
       float u = dx * cs + dy * sn + hw - 0.5f, v = -dx * sn + dy * cs + hh - 0.5f;
-      int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
-      float fu = u - iu, fv = v - iv;
-      float acc[4] = {0, 0, 0, 0};
-      for (int k = 0; k < 4; ++k) {
-        int su = iu + (k & 1), sv = iv + (k >> 1);
-        if (su < 0 || sv < 0 || su >= src._w || sv >= src._h) continue;
-        float wgt = ((k & 1) ? fu : 1 - fu) * ((k >> 1) ? fv : 1 - fv);
-        const float* p = &src._px[(static_cast<size_t>(sv) * src._w + su) * 4];
-        for (int i = 0; i < 4; ++i) acc[i] += p[i] * wgt;
-      }
-      if (acc[3] <= 0) continue;
+      float acc[4];
+      if (!src.sample(u, v, acc)) continue;
       put(tx, ty, {acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], 1}, acc[3] * opacity, mode);
     }
   }

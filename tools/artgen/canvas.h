@@ -258,6 +258,8 @@ class Canvas {
   bool save(const std::string& path) const;
 
  private:
+  // The premultiplied colour at pixel coordinates (u, v) of this picture; false when clear.
+  bool sample(float u, float v, float acc[4]) const;
   int _w, _h;
   std::vector<float> _px;  // premultiplied r, g, b, a
 };

@@ -208,6 +208,29 @@ void soldierFigure(Canvas& c, int kind, int grade, float cx, float top, float h,
   if (weapon && kind != 1) soldierWeapon(c, kind, grade, cx, top, h);
 }
 
+void soldierMissile(Canvas& c, int kind, float rot) {
+  float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  U u{w / 2, h / 2, std::min(w, h) / 2, rot};
+  switch (kind) {
+    case 1:
+      edged(c, u.cap(0, 0.85f, 0, -0.4f, 0.07f), rgb(226, 204, 160), 1);
+      edged(c, u.poly({{0, -0.95f}, {0.22f, -0.45f}, {-0.22f, -0.45f}}), rgb(220, 226, 236), 1);
+      edged(c, u.poly({{0, 0.55f}, {0.25f, 0.95f}, {-0.25f, 0.95f}}), rgb(200, 60, 40), 1);
+      break;
+    case 5:
+      c.glow(u.circle(0, 0.1f, 0.3f), rgb(255, 140, 40), u.l(0.5f), Blend::Over, 0.8f);
+      kindEmblem(c, 5, u.cx, u.cy, u.l(1.5f), rgb(240, 90, 30), u.rot);
+      break;
+    case 6:
+      c.glow(u.circle(0, 0, 0.35f), rgb(170, 90, 230), u.l(0.55f), Blend::Over, 0.9f);
+      c.fill(u.circle(0, 0, 0.3f), rgb(240, 220, 255));
+      break;
+    default:
+      edged(c, u.circle(0, 0, 0.4f), rgb(150, 140, 130), 1);
+      break;
+  }
+}
+
 void generalBust(Canvas& c, const BustLook& look, float cx, float headY, float r) {
   U u{cx, headY, r};
   float e = std::max(1.0f, r * 0.05f);
@@ -244,9 +267,9 @@ void generalBust(Canvas& c, const BustLook& look, float cx, float headY, float r
       break;
   }
   // Cape, armour and shoulders.
-  Poly cape = u.poly({{-2.2f, 1.2f}, {2.2f, 1.2f}, {3.2f, 6.5f}, {-3.2f, 6.5f}});
+  Poly cape = u.poly({{-2.2f, 1.2f}, {2.2f, 1.2f}, {3.4f, 9.5f}, {-3.4f, 9.5f}});
   sheened(c, cape, shade(power, 0.9f), e);
-  auto body = u.rect(-2.1f, 1.1f, 4.2f, 6.0f, 1.0f);
+  auto body = u.rect(-2.1f, 1.1f, 4.2f, 9.0f, 1.0f);
   sheened(c, body, metal, e);
   for (int row = 0; row < 4; ++row)
     for (int col = -3; col <= 3; ++col) {

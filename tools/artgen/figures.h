@@ -20,6 +20,10 @@ void soldierWeapon(Canvas& c, int kind, int grade, float cx, float top, float h)
 // (cx, top).
 Vec weaponGrip(int kind);
 
+// What a soldier of the kind throws, filling the canvas and pointing up when `rot` is 0 (the
+// close fighters throw a stone).
+void soldierMissile(Canvas& c, int kind, float rot);
+
 struct BustLook {
   int kind = 1;  // the soldier kind the general leads: sets the headgear and the weapon
   int grade = 3;

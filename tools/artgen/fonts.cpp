@@ -36,13 +36,14 @@ FontFiles buildFont(const BitmapFont& font) {
   struct Glyph {
     std::string ch;
     int w;
+    int advance;  // the glyph's own width and a little of its edge: digits sit close
   };
   std::vector<Glyph> glyphs;
   int total = 0;
   for (auto& ch : chars) {
-    int w =
-        static_cast<int>(std::ceil(textWidth(ch, static_cast<float>(font.size)) + 2 * outline)) + 2;
-    glyphs.push_back({ch, w});
+    float tw = textWidth(ch, static_cast<float>(font.size));
+    int w = static_cast<int>(std::ceil(tw + 2 * outline)) + 2;
+    glyphs.push_back({ch, w, static_cast<int>(std::lround(tw + outline * 0.8f))});
     total += w + 2;
   }
   int pageW = 256;
@@ -82,11 +83,11 @@ FontFiles buildFont(const BitmapFont& font) {
       id = ((b[0] & 0x1f) << 6) | (b[1] & 0x3f);
     else if (g.ch.size() == 3)
       id = ((b[0] & 0x0f) << 12) | ((b[1] & 0x3f) << 6) | (b[2] & 0x3f);
-    int advance = g.w - static_cast<int>(outline);
+    int xoffset = -static_cast<int>(std::lround(outline * 0.6f)) - 1;
     lines += "char id=" + std::to_string(id) + " x=" + std::to_string(x) +
              " y=" + std::to_string(y) + " width=" + std::to_string(g.w) +
-             " height=" + std::to_string(cellH) +
-             " xoffset=0 yoffset=0 xadvance=" + std::to_string(advance) + " page=0 chnl=15\n";
+             " height=" + std::to_string(cellH) + " xoffset=" + std::to_string(xoffset) +
+             " yoffset=0 xadvance=" + std::to_string(g.advance) + " page=0 chnl=15\n";
     x += g.w + 2;
   }
   f.fnt = "info face=\"" + font.name + "\" size=" + std::to_string(font.size) +

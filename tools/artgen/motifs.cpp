@@ -765,30 +765,25 @@ void stamp(Canvas& c, const std::string& text, float cx, float cy, float size, C
   c.drawTurned(s, cx, cy, rot);
 }
 
+Poly ribbonShape(float w, float h, float inset) {
+  float f = std::min(w * 0.05f, h);  // how deep the ends fold in
+  float y0 = inset, y1 = h - inset;
+  return Poly{{{0, y0 + f * 0.3f},
+               {w * 0.12f, y0},
+               {w * 0.88f, y0},
+               {w, y0 + f * 0.3f},
+               {w - f, h / 2},
+               {w, y1 - f * 0.3f},
+               {w * 0.88f, y1},
+               {w * 0.12f, y1},
+               {0, y1 - f * 0.3f},
+               {f, h / 2}}};
+}
+
 void titlePlate(Canvas& c, const std::string& text, Col base, Col textColour) {
   float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-  // A ribbon with folded ends.
-  Poly ribbon{{{0, h * 0.2f},
-               {w * 0.12f, h * 0.05f},
-               {w * 0.88f, h * 0.05f},
-               {w, h * 0.2f},
-               {w * 0.94f, h * 0.5f},
-               {w, h * 0.8f},
-               {w * 0.88f, h * 0.95f},
-               {w * 0.12f, h * 0.95f},
-               {0, h * 0.8f},
-               {w * 0.06f, h * 0.5f}}};
-  c.fill(ribbon, kEdge);
-  Poly inner{{{w * 0.02f, h * 0.22f},
-              {w * 0.125f, h * 0.1f},
-              {w * 0.875f, h * 0.1f},
-              {w * 0.98f, h * 0.22f},
-              {w * 0.925f, h * 0.5f},
-              {w * 0.98f, h * 0.78f},
-              {w * 0.875f, h * 0.9f},
-              {w * 0.125f, h * 0.9f},
-              {w * 0.02f, h * 0.78f},
-              {w * 0.075f, h * 0.5f}}};
+  c.fill(ribbonShape(w, h, h * 0.05f), kEdge);
+  Poly inner = ribbonShape(w, h, h * 0.1f);
   c.fill(inner, Linear{{0, 0}, {0, h}, shade(base, 1.3f), shade(base, 0.7f)});
   c.fill(Stroke<RoundRect>{RoundRect{w * 0.14f, h * 0.18f, w * 0.72f, h * 0.64f, h * 0.1f}, 1.5f},
          rgb(250, 210, 90), Blend::Over, 0.6f);

@@ -103,6 +103,8 @@ void badge(Canvas& c, const std::string& text, float cx, float cy, float r, Col 
 // An ink stamp: a double ring or frame in `colour` with the text, turned by `rot` degrees.
 void stamp(Canvas& c, const std::string& text, float cx, float cy, float size, Col colour,
            float rot = -12);
+// A horizontal ribbon with folded-in ends, `inset` from the top and bottom of a w x h box.
+Poly ribbonShape(float w, float h, float inset);
 // A horizontal title plate with brush text (screen titles, banners).
 void titlePlate(Canvas& c, const std::string& text, Col base, Col textColour);
 

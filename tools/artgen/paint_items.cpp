@@ -123,7 +123,10 @@ void paintItem(Canvas& c, const Item& it, const Catalogue& cat, bool big) {
                      shade(gradeGround(q), 1.9f),
                      shade(gradeGround(q), 0.75f)});
   bool currency = it.pid >= 6003 && it.pid <= 6005;
-  bool named = !currency && it.name != "-" && !it.name.empty();
+  // Every gift pack (a Set item named 礼包) shows one shared picture, so that picture carries
+  // no pack's name.
+  bool sharedGift = it.category == 10 && has(it.name, "礼包");
+  bool named = !currency && !sharedGift && it.name != "-" && !it.name.empty();
   float faceY = named ? h * 0.42f : h * 0.5f;
   itemFace(c, it, cat, w / 2, faceY, (named ? 0.66f : 0.8f) * h);
   c.fill(Stroke<RoundRect>{box, std::max(2.0f, w * 0.03f)}, gradeMetal(q));

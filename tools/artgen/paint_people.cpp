@@ -142,29 +142,6 @@ void paintSoldier(Canvas& c, int kind, int grade, int form) {
   kindEmblem(c, kind, w * 0.72f, h * 0.72f, w * 0.38f, shade(gradeMetal(grade), 1.15f));
 }
 
-void paintBullet(Canvas& c, int kind, bool up) {
-  float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-  U u{w / 2, h / 2, std::min(w, h) / 2, up ? 0.0f : 180.0f};
-  switch (kind) {
-    case 1:
-      edged(c, u.cap(0, 0.85f, 0, -0.4f, 0.07f), rgb(226, 204, 160), 1);
-      edged(c, u.poly({{0, -0.95f}, {0.22f, -0.45f}, {-0.22f, -0.45f}}), rgb(220, 226, 236), 1);
-      edged(c, u.poly({{0, 0.55f}, {0.25f, 0.95f}, {-0.25f, 0.95f}}), rgb(200, 60, 40), 1);
-      break;
-    case 5:
-      c.glow(u.circle(0, 0.1f, 0.3f), rgb(255, 140, 40), u.l(0.5f), Blend::Over, 0.8f);
-      kindEmblem(c, 5, u.cx, u.cy, u.l(1.6f), rgb(240, 90, 30), u.rot);
-      break;
-    case 6:
-      c.glow(u.circle(0, 0, 0.35f), rgb(170, 90, 230), u.l(0.55f), Blend::Over, 0.9f);
-      c.fill(u.circle(0, 0, 0.3f), rgb(240, 220, 255));
-      break;
-    default:  // the close fighters throw nothing of their own: a thrown stone
-      edged(c, u.circle(0, 0, 0.4f), rgb(150, 140, 130), 1);
-      break;
-  }
-}
-
 void paintNamePlate(Canvas& c, const std::string& name, int grade) {
   float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   c.fill(RoundRect{w * 0.06f, h * 0.1f, w * 0.88f, h * 0.8f, h * 0.4f},
@@ -210,7 +187,7 @@ bool paintPeople(Canvas& c, const std::string& path, const Catalogue& cat) {
     int kind = kindFromAbbr(m[1]);
     if (!kind) return false;
     // "d" is the player's side, at the bottom: its missiles fly up.
-    paintBullet(c, kind, m[2] == "d");
+    soldierMissile(c, kind, m[2] == "d" ? 0 : 180);
     return true;
   }
   if (std::regex_match(path, m, plate)) {
