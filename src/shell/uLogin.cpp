@@ -24,7 +24,7 @@ namespace {
 // Where the parts built in code stand (design points).
 constexpr engine::Vec2 kTipAt{360, 790};
 constexpr float kTipTextSize = 24;
-constexpr engine::Vec2 kVersionAt{12, 12};
+constexpr engine::Vec2 kVersionAt{60, 16};
 constexpr float kVersionSize = 20;
 constexpr float kZoneTextSize = 28;
 constexpr float kChangeTextSize = 24;
@@ -177,8 +177,9 @@ void CLogin::build(const std::shared_ptr<engine::TouchGroup>& group) {
   _bar->setPercent(0);
   _barText = wt::text("", "DH", kBarTextSize);
   wt::outline(*_barText, wt::color("brown"));
-  _barText->setPosition(_bar->getContentSize().width / 2, _bar->getContentSize().height / 2);
-  _bar->addChild(_barText, 1);
+  // Beside the bar, not on it: the bar cuts its children at its percentage.
+  _barText->setPosition(_bar->getPosition());
+  _barPanel->addChild(_barText, _bar->getLocalZOrder() + 1);
 
   // The zone panel: the badge, the zone and the invitation to choose another.
   const engine::Size p = _panel->getContentSize();
@@ -542,6 +543,7 @@ void CLogin::showTip(const std::string& text) {
     _root->addChild(_tip, 10);
   }
   _tipText->setString(text);
+  _tipHistory.push_back(text);
 }
 
 void CLogin::removeTip() {

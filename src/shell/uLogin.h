@@ -95,6 +95,8 @@ class CLogin : public std::enable_shared_from_this<CLogin> {
   const std::optional<Zone>& chosen() const { return _chosen; }
   // The tip's text; none when no tip shows.
   std::optional<std::string> tip() const;
+  // Every text the tip has shown on this screen, in order.
+  const std::vector<std::string>& tipHistory() const { return _tipHistory; }
   std::string zonePanelText() const;
   // The badge picture of the zone panel ("" before a zone is chosen).
   std::string zonePanelBadge() const;
@@ -158,6 +160,7 @@ class CLogin : public std::enable_shared_from_this<CLogin> {
   std::shared_ptr<engine::Text> _zoneText, _changeText;
   std::shared_ptr<engine::ImageView> _tip;
   std::shared_ptr<engine::Text> _tipText;
+  std::vector<std::string> _tipHistory;
 
   std::vector<Zone> _zones;
   std::optional<Zone> _chosen;
