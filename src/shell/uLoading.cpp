@@ -20,8 +20,8 @@ namespace {
 
 // The animation stands in the upper middle of the screen, the portrait beside it
 // and above it.
-constexpr engine::Vec2 kAnimationAt{420, 820};
-constexpr engine::Vec2 kPortraitAt{270, 840};
+constexpr engine::Vec2 kAnimationAt{450, 820};
+constexpr engine::Vec2 kPortraitAt{260, 840};
 
 struct Overlay {
   bool up = false;
