@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "battle/skill_engine.h"
 #include "config/catalog_loader.h"
 #include "config/global_config.h"
 #include "config/res_config.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   try {
     global_config::load(argc, argv);
     static_data::load();
+    skill_engine::checkCatalogue();
     res_config::bindAssetSizes();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -680,9 +680,12 @@ void CBing::_purifyMyBody() {
 }
 
 bool CBing::hasJApp(const AppPtr& app) const {
-  if (!_apps || !app) return false;
-  return std::any_of(_apps->begin(), _apps->end(),
-                     [&](const AppPtr& a) { return a->nID() == app->nID(); });
+  return app && hasJAppID(app->nID());
+}
+
+bool CBing::hasJAppID(int nID) const {
+  if (!_apps) return false;
+  return std::any_of(_apps->begin(), _apps->end(), [&](const AppPtr& a) { return a->nID() == nID; });
 }
 
 bool CBing::hasSkillState(const std::string& kind) const {

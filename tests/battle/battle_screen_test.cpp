@@ -71,7 +71,9 @@ TEST(BattleScreen, FloatingWordsAndNumbersAreDrawnOverTheField) {
   ASSERT_GE(words.size(), 3u);
   SDL_Surface* s = f.app.renderFrame();
   ASSERT_NE(s, nullptr);
-  if (const char* out = std::getenv("SANGUO_BATTLE_SCREEN")) EXPECT_TRUE(f.app.screenshot(out));
+  if (const char* out = std::getenv("SANGUO_BATTLE_SCREEN")) {
+    EXPECT_TRUE(f.app.screenshot(out));
+  }
   for (const auto& w : words) {
     auto box = w->getBoundingBox();
     EXPECT_GT(lit(s, box), 10) << w->getString() << " is drawn";
