@@ -1070,7 +1070,8 @@ bool CArmy::_jiangAttack() {
   _bmbJiangUsingFinish->reset();
   auto jiang = _selectedJiang;
   bool used = false;
-  if (!_context->guarded("use of " + jiang->logName(), [&] { used = jiang->onUsing(_bmbJiangUsingFinish); })) {
+  if (!_context->guarded("use of " + jiang->logName(),
+                         [&] { used = jiang->onUsing(_bmbJiangUsingFinish); })) {
     if (_bmbJiangUsingFinish->currentBoomCount() < _bmbJiangUsingFinish->boomCount()) {
       _bmbJiangUsingFinish->boom();
     }
@@ -1139,7 +1140,8 @@ void CArmy::_showStraightKill() {
   if (_skCount < 3 || !layers || !layers->TopLayer) return;
   if (!_skBack) {
     _skBack = engine::Sprite::create(res_config::RES["BattleStraightKill"]);
-    _skBack->setPosition(static_cast<float>(BF.StraightKillX), static_cast<float>(BF.StraightKillY));
+    _skBack->setPosition(static_cast<float>(BF.StraightKillX),
+                         static_cast<float>(BF.StraightKillY));
     layers->TopLayer->addChild(_skBack);
     _skNumber = engine::Label::createWithBMFont(res_config::FONT["LianJi"], "");
     layers->TopLayer->addChild(_skNumber);
@@ -1148,26 +1150,31 @@ void CArmy::_showStraightKill() {
   _skNumber->setString(std::to_string(_skCount));
   _skNumber->stopAllActions();
   _skNumber->setScale(5);
-  _skNumber->runAction(engine::Sequence::create(
-      {engine::EaseOut::create(engine::ScaleTo::create(0.1, 0.8f), 2), engine::ScaleTo::create(0.1, 1)}));
+  _skNumber->runAction(
+      engine::Sequence::create({engine::EaseOut::create(engine::ScaleTo::create(0.1, 0.8f), 2),
+                                engine::ScaleTo::create(0.1, 1)}));
   _skBack->stopAllActions();
   std::weak_ptr<CArmy> weak = shared_from_this();
   // Display only: no rule waits for the counter.
-  _skBack->runAction(engine::Sequence::create({engine::DelayTime::create(0.8), engine::CallFunc::create([weak] {
-                                                 if (auto a = weak.lock(); a && !a->_released) a->_hideStraightKill();
-                                               })}));
+  _skBack->runAction(
+      engine::Sequence::create({engine::DelayTime::create(0.8), engine::CallFunc::create([weak] {
+                                  if (auto a = weak.lock(); a && !a->_released)
+                                    a->_hideStraightKill();
+                                })}));
 }
 
 void CArmy::_hideStraightKill() {
   if (!_skBack) return;
-  auto back = _skBack;
-  auto number = _skNumber;
+  std::weak_ptr<engine::Node> back = _skBack, number = _skNumber;
+  auto fading = _skBack;
   _skBack = nullptr;
   _skNumber = nullptr;
-  back->runAction(engine::Sequence::create({engine::FadeOut::create(0.4), engine::CallFunc::create([back, number] {
-                                              back->removeFromParent();
-                                              if (number) number->removeFromParent();
-                                            })}));
+  // The fade's end holds the pictures weakly: an action never keeps its own node alive.
+  fading->runAction(engine::Sequence::create(
+      {engine::FadeOut::create(0.4), engine::CallFunc::create([back, number] {
+         if (auto b = back.lock()) b->removeFromParent();
+         if (auto n = number.lock()) n->removeFromParent();
+       })}));
 }
 
 // --- target scopes ----------------------------------------------------------------------

@@ -42,10 +42,10 @@
 #include <array>
 #include <functional>
 #include <map>
-#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -90,7 +90,7 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   using JiangPtr = std::shared_ptr<CJiang>;
   using Callback = std::function<void()>;
   using Grid = std::vector<std::vector<BingPtr>>;  // [row][col], 1-based (index 0 unused)
-  using Rows = std::map<int, BingList>;             // a group's soldiers by grid row
+  using Rows = std::map<int, BingList>;            // a group's soldiers by grid row
 
   static std::shared_ptr<CArmy> newInstance();
   CArmy();

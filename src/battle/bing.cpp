@@ -685,7 +685,8 @@ bool CBing::hasJApp(const AppPtr& app) const {
 
 bool CBing::hasJAppID(int nID) const {
   if (!_apps) return false;
-  return std::any_of(_apps->begin(), _apps->end(), [&](const AppPtr& a) { return a->nID() == nID; });
+  return std::any_of(_apps->begin(), _apps->end(),
+                     [&](const AppPtr& a) { return a->nID() == nID; });
 }
 
 bool CBing::hasSkillState(const std::string& kind) const {

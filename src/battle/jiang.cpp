@@ -203,7 +203,9 @@ bool CJiang::onUsing(const std::shared_ptr<CBomb>& bomb) {
   cdCold = 0;
   state = JS.Colding;
   _updateVisibleState();
-  if (ctx) ctx->logLine([&] { return "use " + logName() + " points " + game_config::formatNumber(cdLife); });
+  if (ctx)
+    ctx->logLine(
+        [&] { return "use " + logName() + " points " + game_config::formatNumber(cdLife); });
   auto app = skill_engine::createApplication(*this);
   app->firstUse = true;
   logger::info("app count:" + std::to_string(_myApps.size()));
@@ -383,7 +385,8 @@ namespace {
 constexpr double kShowIn = 0.3;
 }
 
-void CJiang::_onEnd(const std::shared_ptr<engine::Armature>& anim, std::function<void(CJiang&)> step) {
+void CJiang::_onEnd(const std::shared_ptr<engine::Armature>& anim,
+                    std::function<void(CJiang&)> step) {
   std::weak_ptr<engine::Armature> weakAnim = anim;
   auto run = _guard([step = std::move(step)](CBing& b) { step(static_cast<CJiang&>(b)); });
   anim->setMovementCompleteCallback([weakAnim, run](const std::string&) {
@@ -419,7 +422,9 @@ void CJiang::_playOpeningAnimation(const skill_app::AppPtr& app) {
   const double dx = a->isNPC ? BF.TopSkillX : BF.BottomSkillX;
   const double dy = a->isNPC ? BF.TopSkillY : BF.BottomSkillY;
   const auto& top = a->layers->TopLayer;
-  auto pt = [](double x, double y) { return engine::Vec2(static_cast<float>(x), static_cast<float>(y)); };
+  auto pt = [](double x, double y) {
+    return engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+  };
   auto back = jdata->createShowBackArmatureNode();
   if (back) {
     back->setPosition(pt(dx, dy));
@@ -444,7 +449,8 @@ void CJiang::_playOpeningAnimation(const skill_app::AppPtr& app) {
   name->runAction(engine::Sequence::create(
       {engine::EaseIn::create(engine::MoveTo::create(kShowIn, pt(dnx - 10, dny)), 6),
        engine::MoveBy::create(ARMY.tJShow, pt(20, 0)),
-       engine::EaseOut::create(engine::MoveTo::create(ARMY.tJShowOut, pt(BF.TotalWidth + w, dny)), 6)}));
+       engine::EaseOut::create(engine::MoveTo::create(ARMY.tJShowOut, pt(BF.TotalWidth + w, dny)),
+                               6)}));
   std::weak_ptr<engine::Armature> weakBack = back;
   ctx->after(kShowIn + ARMY.tJShow, [weakBack] {
     auto b = weakBack.lock();
@@ -456,11 +462,12 @@ void CJiang::_playOpeningAnimation(const skill_app::AppPtr& app) {
   });
   scene_tools::playEffect(res_config::RES["MusicJShow"]);
   std::weak_ptr<engine::Node> weakPortrait = portrait, weakName = name;
-  ctx->after(kShowIn + ARMY.tJShow + ARMY.tJShowOut, _guard([app, weakPortrait, weakName](CBing& b) {
-    if (auto p = weakPortrait.lock()) p->removeFromParent();
-    if (auto n = weakName.lock()) n->removeFromParent();
-    static_cast<CJiang&>(b)._afterOpening(app);
-  }));
+  ctx->after(kShowIn + ARMY.tJShow + ARMY.tJShowOut,
+             _guard([app, weakPortrait, weakName](CBing& b) {
+               if (auto p = weakPortrait.lock()) p->removeFromParent();
+               if (auto n = weakName.lock()) n->removeFromParent();
+               static_cast<CJiang&>(b)._afterOpening(app);
+             }));
 }
 
 void CJiang::_afterOpening(const skill_app::AppPtr& app) {
@@ -487,7 +494,8 @@ void CJiang::_playSkillShowAnimation(const skill_app::AppPtr& app) {
   }
 }
 
-void CJiang::_playShowWhole(const skill_app::AppPtr& app, const std::shared_ptr<engine::Armature>& anim) {
+void CJiang::_playShowWhole(const skill_app::AppPtr& app,
+                            const std::shared_ptr<engine::Armature>& anim) {
   auto a = army();
   auto [x, y] = _calcTheCenterPos(_showTargets(app));
   anim->setPosition(static_cast<float>(x), static_cast<float>(y));
@@ -564,7 +572,8 @@ void CJiang::_playShowEach(const skill_app::AppPtr& app) {
         removeAll();
       });
       for (const auto& w : weak) {
-        if (auto x = w.lock()) x->play(std::string(res_config::JSS.ShowNext), engine::Armature::kLoopOnce);
+        if (auto x = w.lock())
+          x->play(std::string(res_config::JSS.ShowNext), engine::Armature::kLoopOnce);
       }
       return;
     }
@@ -576,7 +585,8 @@ void CJiang::_playShowEach(const skill_app::AppPtr& app) {
     return;
   }
   _onEnd(made.back(), second);
-  for (const auto& anim : made) anim->play(std::string(res_config::JSS.ShowEach), engine::Armature::kLoopOnce);
+  for (const auto& anim : made)
+    anim->play(std::string(res_config::JSS.ShowEach), engine::Armature::kLoopOnce);
 }
 
 bool CJiang::_playSomethingWithShow2(const skill_app::AppPtr& app) {
@@ -618,9 +628,10 @@ void CJiang::_playJBSAnimation(const skill_app::AppPtr& app) {
   auto a = army();
   auto container = a && a->layers ? a->layers->JBSContainer : nullptr;
   auto card = jdata;
-  _playOnEach(app->destBings.value_or(skill_app::BingList{}), container,
-              [card] { return card->createJBSNode(); }, config ? config->sJBS : "",
-              [app](CJiang& j) { skill_engine::doApplyEffects(j, app); });
+  _playOnEach(
+      app->destBings.value_or(skill_app::BingList{}), container,
+      [card] { return card->createJBSNode(); }, config ? config->sJBS : "",
+      [app](CJiang& j) { skill_engine::doApplyEffects(j, app); });
 }
 
 void CJiang::_playSkillFinishAnimation(const skill_app::AppPtr& app) {
@@ -641,8 +652,9 @@ void CJiang::_playSkillFinishAnimation(const skill_app::AppPtr& app) {
     anim->play(std::string(res_config::JSS.ShowWholeEnd), engine::Armature::kLoopOnce);
   } else if (anim && anim->hasMovement(std::string(res_config::JSS.ShowEachEnd))) {
     auto card = jdata;
-    _playOnEach(targets, container, [card] { return card->createSkillArmatureNode(); },
-                std::string(res_config::JSS.ShowEachEnd), remove);
+    _playOnEach(
+        targets, container, [card] { return card->createSkillArmatureNode(); },
+        std::string(res_config::JSS.ShowEachEnd), remove);
   } else {
     remove(*this);
   }

@@ -198,7 +198,8 @@ Result average(CArmy& a, std::string_view code, const StarValue& p, const StarVa
     if (list.empty()) continue;  // an empty line has no average
     lines.emplace_back(life ? averageLife(list) : averageAttack(list), std::move(list));
   }
-  stableSortBy(lines, [](const auto& e) { return e.first; }, false);
+  stableSortBy(
+      lines, [](const auto& e) { return e.first; }, false);
   std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(k), lines.size());
   std::size_t from = *sign < 0 ? 0 : lines.size() - take;
   BingList out;
@@ -247,10 +248,12 @@ std::vector<BingList> sortedGroups(CArmy& a, const StarValue& p, int mode) {
   auto groups = getAllGroups(a);
   bool descending = number(p).value_or(0) > 0;
   if (mode == 0) {
-    stableSortBy(groups, [](const BingList& g) { return static_cast<double>(g.size()); }, descending);
+    stableSortBy(
+        groups, [](const BingList& g) { return static_cast<double>(g.size()); }, descending);
   } else {
-    stableSortBy(groups, [mode](const BingList& g) { return mode == 1 ? averageLife(g) : averageAttack(g); },
-                 descending);
+    stableSortBy(
+        groups, [mode](const BingList& g) { return mode == 1 ? averageLife(g) : averageAttack(g); },
+        descending);
   }
   return groups;
 }
@@ -286,10 +289,12 @@ Result kindsBy(CArmy& a, const StarValue& p, const StarValue& q, int mode) {
   }
   bool descending = number(p).value_or(0) > 0;
   if (mode == 0) {
-    stableSortBy(lists, [](const BingList& l) { return static_cast<double>(l.size()); }, descending);
+    stableSortBy(
+        lists, [](const BingList& l) { return static_cast<double>(l.size()); }, descending);
   } else {
-    stableSortBy(lists, [mode](const BingList& l) { return mode == 1 ? averageLife(l) : averageAttack(l); },
-                 descending);
+    stableSortBy(
+        lists, [mode](const BingList& l) { return mode == 1 ? averageLife(l) : averageAttack(l); },
+        descending);
   }
   int k = whole(q).value_or(1);
   if (k < 1) k = 1;
@@ -320,7 +325,8 @@ Result drawFrom(CArmy& a, std::string_view code, const BingList& candidates, con
 
 // --- family 12: generals ----------------------------------------------------------------------
 
-Result generalsBy(CArmy& a, std::string_view code, const StarValue& p, const StarValue& q, CJiang* leaveOut) {
+Result generalsBy(CArmy& a, std::string_view code, const StarValue& p, const StarValue& q,
+                  CJiang* leaveOut) {
   auto js = slotGenerals(a);
   auto sign = number(p);
   if (js.empty() || !sign) {
@@ -331,7 +337,8 @@ Result generalsBy(CArmy& a, std::string_view code, const StarValue& p, const Sta
     std::erase_if(js, [&](const std::shared_ptr<CJiang>& j) { return j.get() == leaveOut; });
   }
   if (*sign != 0) {
-    stableSortBy(js, [](const std::shared_ptr<CJiang>& j) { return j->cdLife; }, *sign > 0);
+    stableSortBy(
+        js, [](const std::shared_ptr<CJiang>& j) { return j->cdLife; }, *sign > 0);
   }
   int k = q.isNull() ? 1 : whole(q).value_or(1);
   if (k < 0) k = 0;
@@ -346,8 +353,10 @@ using game_config::MS;
 std::map<std::string, Selector> byName() {
   std::map<std::string, Selector> m;
   auto put = [&](std::string name, Selector s) { m.emplace(std::move(name), std::move(s)); };
-  put("All", [](CArmy& a, const StarValue&, const StarValue&, CJiang*) -> Result { return a.allBings(); });
-  put("None", [](CArmy&, const StarValue&, const StarValue&, CJiang*) -> Result { return std::nullopt; });
+  put("All",
+      [](CArmy& a, const StarValue&, const StarValue&, CJiang*) -> Result { return a.allBings(); });
+  put("None",
+      [](CArmy&, const StarValue&, const StarValue&, CJiang*) -> Result { return std::nullopt; });
   for (bool rows : {false, true}) {
     std::string f = rows ? "ROW_" : "COL_";
     put(f + "Center", [rows](CArmy& a, const StarValue& p, const StarValue&, CJiang*) {
@@ -544,7 +553,8 @@ std::map<std::string, Selector> byName() {
     auto k = whole(q);
     if (!k || *k < 1) return std::nullopt;
     auto all = a.allBings();
-    stableSortBy(all, [](const BingPtr& b) { return b->cdLife; }, number(p).value_or(0) > 0);
+    stableSortBy(
+        all, [](const BingPtr& b) { return b->cdLife; }, number(p).value_or(0) > 0);
     BingList out;
     for (const auto& b : all) {
       if (static_cast<int>(out.size()) >= *k) break;
@@ -572,7 +582,8 @@ std::map<std::string, Selector> byName() {
       return std::nullopt;
     }
     auto all = a.allBings();
-    stableSortBy(all, [](const BingPtr& b) { return b->cdAttack; }, number(p).value_or(0) > 0);
+    stableSortBy(
+        all, [](const BingPtr& b) { return b->cdAttack; }, number(p).value_or(0) > 0);
     if (*k < 0) *k = 0;
     if (static_cast<std::size_t>(*k) < all.size()) all.resize(static_cast<std::size_t>(*k));
     return all;
@@ -644,8 +655,10 @@ BingList markSrounds(CArmy& army, const BingPtr& seed, const std::string& mark) 
   const int kind = seed->oType;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto& b = out[i];
-    const std::pair<int, int> around[] = {
-        {b->nRow, b->nCol - 1}, {b->nRow, b->nCol + 1}, {b->nRow + 1, b->nCol}, {b->nRow - 1, b->nCol}};
+    const std::pair<int, int> around[] = {{b->nRow, b->nCol - 1},
+                                          {b->nRow, b->nCol + 1},
+                                          {b->nRow + 1, b->nCol},
+                                          {b->nRow - 1, b->nCol}};
     for (auto [r, c] : around) {
       auto n = army.bingAt(r, c);
       if (n && n->_mark != mark && n->oType == kind) {
@@ -679,8 +692,9 @@ Result getBingFromSround(CArmy& army, const BingPtr& bing, double count) {
   count = std::min(count, 8.0);
   BingList candidates;
   const int r = bing->nRow, c = bing->nCol;
-  const std::pair<int, int> cells[] = {{r - 1, c - 1}, {r - 1, c}, {r - 1, c + 1}, {r, c - 1},
-                                       {r, c + 1},     {r + 1, c - 1}, {r + 1, c}, {r + 1, c + 1}};
+  const std::pair<int, int> cells[] = {{r - 1, c - 1}, {r - 1, c},    {r - 1, c + 1},
+                                       {r, c - 1},     {r, c + 1},    {r + 1, c - 1},
+                                       {r + 1, c},     {r + 1, c + 1}};
   for (auto [row, col] : cells) {
     if (auto b = army.bingAt(row, col)) candidates.push_back(b);
   }
@@ -778,7 +792,8 @@ Result getBingAndItsCross(CArmy& army, const BingList& bings, bool keep) {
 
 std::shared_ptr<CJiang> getJiangOfMinLifeExceptThis(CArmy& army, const CJiang* jiang) {
   auto js = slotGenerals(army);
-  auto sorted = generalsBy(army, MS.JIANG_Life, StarValue(-1), StarValue(static_cast<double>(js.size())), nullptr);
+  auto sorted = generalsBy(army, MS.JIANG_Life, StarValue(-1),
+                           StarValue(static_cast<double>(js.size())), nullptr);
   if (!sorted) return nullptr;
   for (const auto& b : *sorted) {
     if (b.get() != jiang) return std::static_pointer_cast<CJiang>(b);

@@ -45,11 +45,15 @@ void runStep(const CJiang& j, const std::string& what, const std::function<void(
 }
 
 // A continuation of an application's chain: runs while the general's battle lives.
+// The application's own latches hold their continuations, so these hold the application
+// weakly.
 std::function<void()> resume(CJiang& j, const AppPtr& app, void (*next)(CJiang&, const AppPtr&)) {
   std::weak_ptr<CJiang> weak = std::static_pointer_cast<CJiang>(j.shared_from_this());
-  return [weak, app, next] {
+  std::weak_ptr<skill_app::CSkillApp> weakApp = app;
+  return [weak, weakApp, next] {
     auto self = weak.lock();
-    if (self && self->_live()) next(*self, app);
+    auto app = weakApp.lock();
+    if (self && app && self->_live()) next(*self, app);
   };
 }
 
@@ -74,13 +78,16 @@ void afterDoAction(CJiang& j, const AppPtr& app) {
   const auto& h = app->handlers();
   if (h.doEachAction) {
     std::weak_ptr<CJiang> weak = std::static_pointer_cast<CJiang>(j.shared_from_this());
-    app->bmbMBDoEachAction->setBigBang([weak, app] {
+    std::weak_ptr<skill_app::CSkillApp> weakApp = app;
+    app->bmbMBDoEachAction->setBigBang([weak, weakApp] {
       auto self = weak.lock();
-      if (!self || !self->_live()) return;
+      auto app = weakApp.lock();
+      if (!self || !app || !self->_live()) return;
       auto latch = app->bmbAfterLifeFilter;
       latch->setBigBang(resume(*self, app, checkLastRound));
       latch->reset();
-      runStep(*self, "each-round action", [&] { app->handlers().doEachAction(*app, latch); }, latch);
+      runStep(
+          *self, "each-round action", [&] { app->handlers().doEachAction(*app, latch); }, latch);
     });
     app->bmbMBDoEachAction->reset();
     applyLifeFilter(j, app, app->bmbMBDoEachAction);
@@ -207,8 +214,9 @@ void initSkill(CJiang& j) {
     }
     return;
   }
-  runStep(j, "building the skill", [&] { (*builder)(j, *cls, j.jdata->rdSkillArg1, j.jdata->rdSkillArg2); },
-          nullptr);
+  runStep(
+      j, "building the skill",
+      [&] { (*builder)(j, *cls, j.jdata->rdSkillArg1, j.jdata->rdSkillArg2); }, nullptr);
 }
 
 AppPtr createApplication(CJiang& j) {
@@ -237,7 +245,8 @@ scopes::Result bingsInScope(CJiang& j) {
   auto asked = selfDirected(j) ? own : own->enemyArmy();
   if (!asked) return std::nullopt;
   asked->currentJiang = std::static_pointer_cast<CJiang>(j.shared_from_this());
-  return asked->getBingByScope(j.config->oScopeType, j.jdata->rdScopeArg1, j.jdata->rdScopeArg2, &j);
+  return asked->getBingByScope(j.config->oScopeType, j.jdata->rdScopeArg1, j.jdata->rdScopeArg2,
+                               &j);
 }
 
 BingList dealAttackAdd(CJiang& j, BingList bings, const BingList& keep) {
@@ -309,7 +318,8 @@ void apply(CJiang& j, const AppPtr& app) {
   }
   for (const auto& b : toDetach) b->removeJApp(app);
   if (current) {
-    std::erase_if(*current, [](const scopes::BingPtr& b) { return b->state == game_config::BS.Dead; });
+    std::erase_if(*current,
+                  [](const scopes::BingPtr& b) { return b->state == game_config::BS.Dead; });
     app->destBings = current;
   }
   app->toAttach = toAttach;
@@ -330,7 +340,8 @@ void doApplyEffects(CJiang& j, const AppPtr& app) {
     auto latch = app->bmbAfterDoAction;
     latch->setBigBang(resume(j, app, afterDoAction));
     latch->reset();
-    runStep(j, "use action", [&] { app->handlers().doAction(*app, latch); }, latch);
+    runStep(
+        j, "use action", [&] { app->handlers().doAction(*app, latch); }, latch);
     return;
   }
   afterDoAction(j, app);
@@ -341,7 +352,8 @@ void removeApply(CJiang& j, const AppPtr& app) {
     auto latch = app->bmbAfterUndoAction;
     latch->setBigBang(resume(j, app, afterUndoAction));
     latch->reset();
-    runStep(j, "undo action", [&] { app->handlers().undoAction(*app, latch); }, latch);
+    runStep(
+        j, "undo action", [&] { app->handlers().undoAction(*app, latch); }, latch);
     return;
   }
   afterUndoAction(j, app);
@@ -359,7 +371,8 @@ void roundStart(CJiang& j, const BombPtr& bomb) {
     app->firstUse = false;
     app->bomb->setBigBangBomb(latch);
     app->bomb->reset();
-    runStep(j, "round of an application", [&] { apply(j, app); }, app->bomb);
+    runStep(
+        j, "round of an application", [&] { apply(j, app); }, app->bomb);
   }
   latch->testBigBang();
 }
