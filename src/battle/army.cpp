@@ -498,16 +498,8 @@ void CArmy::_doRoundStart() {
   latch->setBigBang([weak] {
     auto a = weak.lock();
     if (!a || a->_released) return;
-    // Both refills after each general's round start, own first; with no enemy (the battle
-    // is over) the join never completes and the round start stops here.
-    auto join = a->_bmbRoundRecruits;
-    join->setBoomCount(2);
-    join->reset();
-    join->setBigBang([weak] {
-      if (auto b = weak.lock(); b && !b->_released) b->_doRoundStart();
-    });
-    a->_recruit(join);
-    if (auto e = a->enemyArmy()) e->_recruit(join);
+    // With no enemy (the battle is over) the join never completes and the round start stops.
+    a->_refillBoth(a->_bmbRoundRecruits, false, false, &CArmy::_doRoundStart);
   });
   latch->setBoomCount(1);
   latch->reset();
@@ -526,21 +518,23 @@ void CArmy::_onRoundStartFinish() {
 }
 
 void CArmy::_onJiangUsingFinish() {
+  // With no enemy its refill's share is counted at once.
+  _refillBoth(_bmbJiangRecruits, false, true, &CArmy::_afterJiangUsingRecruits);
+}
+
+void CArmy::_refillBoth(const std::shared_ptr<CBomb>& join, bool enemyFirst, bool countMissingEnemy,
+                        void (CArmy::*then)()) {
   std::weak_ptr<CArmy> weak = shared_from_this();
-  auto join = _bmbJiangRecruits;
   join->setBoomCount(2);
   join->reset();
-  join->setBigBang([weak] {
-    auto a = weak.lock();
-    if (!a || a->_released) return;
-    a->_afterJiangUsingRecruits();
+  join->setBigBang([weak, then] {
+    if (auto a = weak.lock(); a && !a->_released) ((*a).*then)();
   });
+  auto e = enemyArmy();
+  if (enemyFirst && e) e->_recruit(join);
   _recruit(join);
-  if (auto e = enemyArmy()) {
-    e->_recruit(join);
-  } else {
-    join->boom();
-  }
+  if (!enemyFirst && e) e->_recruit(join);
+  if (!e && countMissingEnemy) join->boom();
 }
 
 void CArmy::_afterJiangUsingRecruits() {
@@ -986,13 +980,19 @@ void CArmy::_bingAttackRowByRow(std::shared_ptr<Rows> rows, int from, int to, in
   auto row = firstRow(*rows, from, to, step);
   if (!row) return;
   for (const auto& b : (*rows)[*row]) b->attack(e);
-  if (firstRow(*rows, *row + step, to, step)) {
+  _afterRowLaunched(rows, *row, to, step, &CArmy::_bingAttackRowByRow);
+}
+
+void CArmy::_afterRowLaunched(const std::shared_ptr<Rows>& rows, int row, int to, int step,
+                              void (CArmy::*next)(std::shared_ptr<Rows>, int, int, int)) {
+  if (firstRow(*rows, row + step, to, step)) {
     std::weak_ptr<CArmy> weak = shared_from_this();
-    int next = *row + step;
-    _context->after(ARMY.tRowAttackGap, [weak, rows, next, to, step] {
-      if (auto a = weak.lock(); a && !a->_released) a->_bingAttackRowByRow(rows, next, to, step);
+    int from = row + step;
+    _context->after(ARMY.tRowAttackGap, [weak, rows, from, to, step, next] {
+      if (auto a = weak.lock(); a && !a->_released) ((*a).*next)(rows, from, to, step);
     });
   }
+  auto e = enemyArmy();
   if (e && e->isGoing2Die()) {
     if (auto l = link()) l->startSlowMotion();
   }
@@ -1029,37 +1029,21 @@ void CArmy::_bingAttackRush(std::shared_ptr<Rows> rows, int from, int to, int st
       if (up ? y + m > f : y + m < f) b->moveBy(0, m, ARMY.tMoveDuration);
     }
   }
-  if (firstRow(*rows, *row + step, to, step)) {
-    std::weak_ptr<CArmy> weak = shared_from_this();
-    int next = *row + step;
-    _context->after(ARMY.tRowAttackGap, [weak, rows, next, to, step] {
-      if (auto a = weak.lock(); a && !a->_released) a->_bingAttackRush(rows, next, to, step);
-    });
-  }
-  if (e && e->isGoing2Die()) {
-    if (auto l = link()) l->startSlowMotion();
-  }
+  _afterRowLaunched(rows, *row, to, step, &CArmy::_bingAttackRush);
 }
 
 void CArmy::_onBingAttackFinish() {
-  auto e = enemyArmy();
-  if (!e) return;
-  std::weak_ptr<CArmy> weak = shared_from_this();
-  auto join = _bmbBothRecruitFinish;
-  join->setBoomCount(2);
-  join->reset();
-  join->setBigBang([weak] {
-    auto a = weak.lock();
-    if (!a || a->_released) return;
-    a->_selectedBings.clear();
-    if (a->attackFinishCallback) {
-      auto cb = a->attackFinishCallback;
-      cb();
-    }
-  });
+  if (!enemyArmy()) return;
   // The defending army's morale check comes first.
-  e->_recruit(join);
-  _recruit(join);
+  _refillBoth(_bmbBothRecruitFinish, true, false, &CArmy::_afterBingAttackRecruits);
+}
+
+void CArmy::_afterBingAttackRecruits() {
+  _selectedBings.clear();
+  if (attackFinishCallback) {
+    auto cb = attackFinishCallback;
+    cb();
+  }
 }
 
 bool CArmy::_jiangAttack() {
@@ -1222,4 +1206,8 @@ scopes::Result CArmy::getBingAndItsCross(const BingList& list, bool keepDuplicat
 
 JiangPtr CArmy::getJiangOfMinLifeExceptThis(const CJiang* jiang) {
   return scopes::getJiangOfMinLifeExceptThis(*this, jiang);
+}
+
+CArmy::BingList CArmy::_getGROUP_BTypeCount(int order, std::optional<int> kind) {
+  return scopes::getGroupBTypeCount(*this, order, kind);
 }

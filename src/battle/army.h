@@ -248,6 +248,9 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   scopes::Result getBingInjured();
   scopes::Result getBingAndItsCross(const BingList& bings, bool keepDuplications);
   JiangPtr getJiangOfMinLifeExceptThis(const CJiang* jiang);
+  // The first group by size (largest first when order > 0) whose first soldier's card is of
+  // `kind` (the kind the current general leads when none); the tutorial's hint asks it.
+  BingList _getGROUP_BTypeCount(int order, std::optional<int> kind = {});
 
   // --- details and traces ---
   // The three detail labels of a cell on a panel (attack, life, maximum life), made the
@@ -275,12 +278,21 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   // A general's use has ended: both refills, then the next general or the touch back.
   void _onJiangUsingFinish();
   void _afterJiangUsingRecruits();
+  void _afterBingAttackRecruits();
+  // Both armies' refills joined on `join` (this army's first unless `enemyFirst`), then
+  // `then`. Without an enemy its share is counted at once when `countMissingEnemy`, else the
+  // join never completes.
+  void _refillBoth(const std::shared_ptr<CBomb>& join, bool enemyFirst, bool countMissingEnemy,
+                   void (CArmy::*then)());
   void _doAutoJiangAttack();
   virtual void _doAutoBingAttack();
   void _doBingAttack(const BingList& bings, std::shared_ptr<CBomb> bomb);
   virtual void _doRealBingAttack(const BingList& bings);
   void _bingAttackRowByRow(std::shared_ptr<Rows> rows, int from, int to, int step);
   void _bingAttackRush(std::shared_ptr<Rows> rows, int from, int to, int step);
+  // The next row 0.14 s later, when one is left; slow motion when the enemy is about to lose.
+  void _afterRowLaunched(const std::shared_ptr<Rows>& rows, int row, int to, int step,
+                         void (CArmy::*next)(std::shared_ptr<Rows>, int, int, int));
   virtual void _onBingAttackFinish();
   void _bringBNodeToFront(const CBing& bing);
   void _showStraightKill();

@@ -242,19 +242,24 @@ BingList crossAt(const CArmy& a, int gridRow, int gridCol) {
   return out;
 }
 
-// --- family 6: groups -------------------------------------------------------------------------
+// --- families 6 and 8: groups and kinds -------------------------------------------------------
+
+// Lists of soldiers by size (mode 0), average life (1) or average attack (2); descending when
+// the sign is above 0.
+void sortLists(std::vector<BingList>& lists, const StarValue& sign, int mode) {
+  stableSortBy(
+      lists,
+      [mode](const BingList& l) {
+        return mode == 0   ? static_cast<double>(l.size())
+               : mode == 1 ? averageLife(l)
+                           : averageAttack(l);
+      },
+      number(sign).value_or(0) > 0);
+}
 
 std::vector<BingList> sortedGroups(CArmy& a, const StarValue& p, int mode) {
   auto groups = getAllGroups(a);
-  bool descending = number(p).value_or(0) > 0;
-  if (mode == 0) {
-    stableSortBy(
-        groups, [](const BingList& g) { return static_cast<double>(g.size()); }, descending);
-  } else {
-    stableSortBy(
-        groups, [mode](const BingList& g) { return mode == 1 ? averageLife(g) : averageAttack(g); },
-        descending);
-  }
+  sortLists(groups, p, mode);
   return groups;
 }
 
@@ -269,8 +274,6 @@ Result groupsBy(CArmy& a, const StarValue& p, const StarValue& q, int mode) {
   }
   return out;
 }
-
-// --- family 8: kinds --------------------------------------------------------------------------
 
 BingList ofCardKind(const CArmy& a, int kind) {
   BingList out;
@@ -287,15 +290,7 @@ Result kindsBy(CArmy& a, const StarValue& p, const StarValue& q, int mode) {
     if (mode != 0 && list.empty()) continue;  // a kind not on the grid has no average
     lists.push_back(std::move(list));
   }
-  bool descending = number(p).value_or(0) > 0;
-  if (mode == 0) {
-    stableSortBy(
-        lists, [](const BingList& l) { return static_cast<double>(l.size()); }, descending);
-  } else {
-    stableSortBy(
-        lists, [mode](const BingList& l) { return mode == 1 ? averageLife(l) : averageAttack(l); },
-        descending);
-  }
+  sortLists(lists, p, mode);
   int k = whole(q).value_or(1);
   if (k < 1) k = 1;
   BingList out;

@@ -57,6 +57,18 @@ std::function<void()> resume(CJiang& j, const AppPtr& app, void (*next)(CJiang&,
   };
 }
 
+using ActionSlot =
+    std::function<void(skill_app::CSkillApp&, const BombPtr&)> skill_app::Handlers::*;
+
+// Calls an action slot with its latch; the chain goes on with `next` once the slot booms it.
+void runActionSlot(CJiang& j, const AppPtr& app, const BombPtr& latch, ActionSlot slot,
+                   const char* what, void (*next)(CJiang&, const AppPtr&)) {
+  latch->setBigBang(resume(j, app, next));
+  latch->reset();
+  runStep(
+      j, what, [&] { (app->handlers().*slot)(*app, latch); }, latch);
+}
+
 bool contains(const BingList& list, const scopes::BingPtr& b) {
   return std::find(list.begin(), list.end(), b) != list.end();
 }
@@ -83,11 +95,8 @@ void afterDoAction(CJiang& j, const AppPtr& app) {
       auto self = weak.lock();
       auto app = weakApp.lock();
       if (!self || !app || !self->_live()) return;
-      auto latch = app->bmbAfterLifeFilter;
-      latch->setBigBang(resume(*self, app, checkLastRound));
-      latch->reset();
-      runStep(
-          *self, "each-round action", [&] { app->handlers().doEachAction(*app, latch); }, latch);
+      runActionSlot(*self, app, app->bmbAfterLifeFilter, &skill_app::Handlers::doEachAction,
+                    "each-round action", checkLastRound);
     });
     app->bmbMBDoEachAction->reset();
     applyLifeFilter(j, app, app->bmbMBDoEachAction);
@@ -337,11 +346,8 @@ void doApplyEffects(CJiang& j, const AppPtr& app) {
   for (const auto& u : app->toAttach) u->attachJApp(app);
   app->toAttach.clear();
   if (inUseWindow(j, app) && app->handlers().doAction) {
-    auto latch = app->bmbAfterDoAction;
-    latch->setBigBang(resume(j, app, afterDoAction));
-    latch->reset();
-    runStep(
-        j, "use action", [&] { app->handlers().doAction(*app, latch); }, latch);
+    runActionSlot(j, app, app->bmbAfterDoAction, &skill_app::Handlers::doAction, "use action",
+                  afterDoAction);
     return;
   }
   afterDoAction(j, app);
@@ -349,11 +355,8 @@ void doApplyEffects(CJiang& j, const AppPtr& app) {
 
 void removeApply(CJiang& j, const AppPtr& app) {
   if (app->handlers().undoAction) {
-    auto latch = app->bmbAfterUndoAction;
-    latch->setBigBang(resume(j, app, afterUndoAction));
-    latch->reset();
-    runStep(
-        j, "undo action", [&] { app->handlers().undoAction(*app, latch); }, latch);
+    runActionSlot(j, app, app->bmbAfterUndoAction, &skill_app::Handlers::undoAction, "undo action",
+                  afterUndoAction);
     return;
   }
   afterUndoAction(j, app);

@@ -365,8 +365,8 @@ TEST(Scopes, AGridOfOneKindIsOneGroupAndAChessboardIsAllSingletons) {
   auto singles = f.npc->getAllGroups();
   EXPECT_EQ(singles.size(), 28u);
   EXPECT_EQ(cells(f.npc->getBingInMaxGroup()), "1,1");
-  EXPECT_EQ(cells(scopes::getGroupBTypeCount(*f.npc, 1, 2)), "1,2");
-  EXPECT_TRUE(scopes::getGroupBTypeCount(*f.npc, 1, 5).empty());
+  EXPECT_EQ(cells(f.npc->_getGROUP_BTypeCount(1, 2)), "1,2");
+  EXPECT_TRUE(f.npc->_getGROUP_BTypeCount(1, 5).empty());
 }
 
 TEST(Scopes, UnsoundArgumentsAndUnknownCodesSelectNothingAndAreLoggedOnce) {
