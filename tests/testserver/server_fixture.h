@@ -221,6 +221,13 @@ class ServerTest : public ::testing::Test {
     return Json::parse(server_->playerRecord(playerId), nullptr, false);
   }
 
+  // Changes a player's stored record (a state play would take long to reach).
+  void edit(long long playerId, const std::function<void(Json&)>& change) {
+    Json doc = record(playerId);
+    change(doc);
+    server_->replacePlayerRecord(playerId, doc.dump());
+  }
+
   bool logged(const std::string& part) const {
     for (const auto& line : log_)
       if (line.find(part) != std::string::npos) return true;
@@ -234,6 +241,53 @@ class ServerTest : public ::testing::Test {
   std::unique_ptr<testserver::CTestServer> server_;
   testserver::Ports ports_;
   std::vector<std::string> log_;
+};
+
+// One player logged in on a raw connection, for the tests of the rules.
+class PlayerTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    me_ = std::make_unique<RawClient>(ports_.game);
+    Json data = loginRaw(*me_, "player");
+    ASSERT_EQ(data.value("s", -1), 0);
+    id_ = data["b"]["id"].get<long long>();
+  }
+  void TearDown() override {
+    me_.reset();
+    ServerTest::TearDown();
+  }
+
+  // Sends [type, own id, values...] and gives the reply.
+  Json ask(int mt, Json values = Json::array()) {
+    Json request = Json::array({mt, id_});
+    for (auto& v : values) request.push_back(v);
+    return me_->ask(request);
+  }
+  int status(int mt, Json values = Json::array()) {
+    return ask(mt, std::move(values)).value("s", -1);
+  }
+  void edit(const std::function<void(Json&)>& change) { ServerTest::edit(id_, change); }
+  Json mine() const { return record(id_); }
+
+  // Each request is refused with its status and leaves the player as it was.
+  struct Refusal {
+    const char* name;
+    int mt;
+    Json values;
+    int status;
+  };
+  void expectRefused(const std::vector<Refusal>& cases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      Json before = mine();
+      EXPECT_EQ(status(c.mt, c.values), c.status);
+      EXPECT_EQ(mine(), before);
+    }
+  }
+
+  std::unique_ptr<RawClient> me_;
+  long long id_ = 0;
 };
 
 }  // namespace ts_fixture

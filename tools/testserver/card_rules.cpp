@@ -77,7 +77,7 @@ int sell(Ctx& ctx, bool generals) {
   auto& cards = ctx.player.part(generals ? "js" : "bs");
   for (long long cid : *ids) cards.erase(std::to_string(cid));
   ctx.player.add("money", total, false);
-  ctx.reply["money"] = ctx.player.num("money");
+  ctx.reply["money"] = player_doc::number(ctx.player.num("money"));
   return 0;
 }
 
@@ -118,7 +118,7 @@ int levelUp(Ctx& ctx, bool generals) {
   auto& cards = ctx.player.part(generals ? "js" : "bs");
   for (long long cid : *sources) cards.erase(std::to_string(cid));
   ctx.player.add("money", -price, false);
-  ctx.reply["money"] = ctx.player.num("money");
+  ctx.reply["money"] = player_doc::number(ctx.player.num("money"));
   daily_rules::countTask(ctx,
                          generals ? task_config::DET.JiangLevelUp : task_config::DET.BingLevelUp);
   daily_rules::countActiveness(ctx, generals ? activeness_data::Activeness.JiangLevelUp

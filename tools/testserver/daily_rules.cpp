@@ -77,7 +77,7 @@ int sign(Ctx& ctx) {
 
 int recover(Ctx& ctx, const char* field, const char* replyKey, const char* next) {
   player_doc::settleStamina(ctx.player, ctx.now);
-  ctx.reply[replyKey] = ctx.player.num(field);
+  ctx.reply[replyKey] = player_doc::number(ctx.player.num(field));
   ctx.reply["t"] = server_clock::isoTime(static_cast<double>(ctx.player.instant(next).value_or(0)));
   return 0;
 }

@@ -16,13 +16,6 @@ namespace player_doc {
 
 namespace {
 
-// Whole values as integers, so the texts read as the game writes them.
-Json numberValue(double v) {
-  if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9.0e15)
-    return static_cast<long long>(v);
-  return v;
-}
-
 double asNumber(const Json& v) {
   return v.is_number() ? v.get<double>() : 0;
 }
@@ -56,6 +49,12 @@ Json freshActiveness() {
 
 }  // namespace
 
+Json number(double v) {
+  if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9.0e15)
+    return static_cast<long long>(v);
+  return v;
+}
+
 const std::vector<std::string>& dateKeys() {
   static const std::vector<std::string> keys = {"last_sign",  "next_forage",  "next_writ",
                                                 "yinhu_end",  "jinfeng_end",  "yulong_end",
@@ -82,7 +81,7 @@ double CPlayer::num(const char* key) const {
 }
 
 void CPlayer::set(const char* key, double value) {
-  doc["b"][key] = numberValue(value);
+  doc["b"][key] = number(value);
 }
 
 void CPlayer::add(const char* key, double value, bool clampAtZero) {
@@ -190,7 +189,7 @@ double CPlayer::counter(const char* key) const {
 
 void CPlayer::addCounter(const char* key, double count) {
   double v = counter(key) + count;
-  part("lm")[key] = numberValue(v < 0 ? 0 : v);
+  part("lm")[key] = number(v < 0 ? 0 : v);
 }
 
 Json& CPlayer::part(const char* key, Json fallback) {
@@ -268,11 +267,11 @@ Json userTriple(const CPlayer& player) {
       vip > 0 ? static_cast<double>(vip_config::getRangeForVIPLevel(vip).value_or(0)) : 0;
   Json basic = {{"id", player.id()},
                 {"name", player.name()},
-                {"exp", numberValue(player.num("exp"))},
-                {"deposit", numberValue(shownDeposit)},
-                {"totalpoint", numberValue(player.num("totalpoint"))},
-                {"repute", numberValue(player.num("repute"))},
-                {"straightwin", numberValue(player.num("straightwin"))}};
+                {"exp", number(player.num("exp"))},
+                {"deposit", number(shownDeposit)},
+                {"totalpoint", number(player.num("totalpoint"))},
+                {"repute", number(player.num("repute"))},
+                {"straightwin", number(player.num("straightwin"))}};
   return Json::array({basic, cardTexts(player.doc.value("bs", Json::object()), true),
                       cardTexts(player.doc.value("js", Json::object()), true)});
 }

@@ -36,6 +36,9 @@ inline constexpr int kWritCap = 3;
 // Mails are kept for seven days.
 inline constexpr std::int64_t kMailLifetime = 7 * 86400;
 
+// A number as the game writes it: whole values as integers.
+Json number(double value);
+
 // The operation record's keys that hold instants.
 const std::vector<std::string>& dateKeys();
 

@@ -190,11 +190,11 @@ int totalPointList(Ctx& ctx) {
   };
   for (std::size_t i = 0; i < w->top; ++i) {
     udst.push_back(triple(ranked[i].id));
-    tv.push_back(ranked[i].value);
+    tv.push_back(player_doc::number(ranked[i].value));
   }
   for (std::size_t i = w->from; i < w->to; ++i) {
     udsa.push_back(triple(ranked[i].id));
-    av.push_back(ranked[i].value);
+    av.push_back(player_doc::number(ranked[i].value));
   }
   ctx.reply.update(
       {{"udst", udst}, {"tv", tv}, {"udsa", udsa}, {"av", av}, {"as", w->from}, {"my", w->mine}});
@@ -221,14 +221,14 @@ int reputeList(Ctx& ctx) {
   for (std::size_t i = 0; i < w->top; ++i) {
     auto p = player(ranked[i].id);
     tn.push_back(p ? p->name() : "");
-    tv.push_back(ranked[i].value);
+    tv.push_back(player_doc::number(ranked[i].value));
     long long jt = p ? mainGeneralType(*p) : 0;
     tj.push_back(jt > 0 ? Json(jt) : Json());
   }
   for (std::size_t i = w->from; i < w->to; ++i) {
     auto p = player(ranked[i].id);
     an.push_back(p ? p->name() : "");
-    av.push_back(ranked[i].value);
+    av.push_back(player_doc::number(ranked[i].value));
   }
   ctx.reply.update({{"tn", tn},
                     {"tv", tv},
@@ -261,7 +261,7 @@ int pvpState(Ctx& ctx) {
 
 int seasonAwards(Ctx& ctx) {
   ctx.reply["ingot"] = seasonAward(ctx.player);
-  ctx.reply["rp"] = ctx.player.num("repute");
+  ctx.reply["rp"] = player_doc::number(ctx.player.num("repute"));
   return 0;
 }
 
@@ -273,7 +273,7 @@ int mySeasonAward(Ctx& ctx) {
   player_doc::applyAwards(ctx.player, award);
   ctx.reply["gai"] = award;
   ctx.reply["ingot"] = award;
-  ctx.reply["rp"] = ctx.player.num("repute");
+  ctx.reply["rp"] = player_doc::number(ctx.player.num("repute"));
   return 0;
 }
 

@@ -76,7 +76,7 @@ int pay(Ctx& ctx, int pid, long long count, long long price, int unit) {
   if (auto cap = dailyCap(pid, vip_config::getVIPPrivils(ctx.player.vipLevel())))
     ctx.player.addCounter(cap->counter, static_cast<double>(count));
   ctx.reply["pu"] = field;
-  ctx.reply["v"] = ctx.player.num(field);
+  ctx.reply["v"] = player_doc::number(ctx.player.num(field));
   return 0;
 }
 
@@ -210,7 +210,7 @@ int mysteryRefresh(Ctx& ctx) {
   ctx.player.addCounter("d_msrefresh", 1);
   auto& shop = ctx.player.part("ms");
   restock(ctx, shop);
-  ctx.reply["i"] = ctx.player.num("ingot");
+  ctx.reply["i"] = player_doc::number(ctx.player.num("ingot"));
   answerStock(ctx, shop);
   return 0;
 }

@@ -51,9 +51,12 @@ int starOf(Ctx& ctx, long long bid, bool elite) {
   return it != kind.end() && it->is_number() ? it->get<int>() : 0;
 }
 
-// The forage a stage takes: none for the tutorial's first stage.
+// The forage a stage takes. The game's model takes none for the first stage
+// while the tutorial status is 7 or below (-1, finished early, included), so
+// neither does the server.
 double forageCost(Ctx& ctx, const chapter_config::CBarrier& stage) {
-  if (stage.nIndex == 1 && ctx.player.nb() <= 7) return 0;
+  const Json& nb = ctx.player.o().value("nb", Json());
+  if (stage.nIndex == 1 && nb.is_number() && nb.get<double>() <= 7) return 0;
   return stage.dInForage;
 }
 
@@ -92,7 +95,7 @@ void finish(Ctx& ctx, const chapter_config::CBarrier& stage, bool elite, bool wo
     exp = base * 2;
     p.addCounter("sbjys_count", -1);
   }
-  ctx.reply["exp"] = exp;
+  ctx.reply["exp"] = player_doc::number(exp);
   ctx.reply["star"] = won ? stars : 0;
   if (won) {
     p.add("money", static_cast<double>(stage.dOutMoney), false);

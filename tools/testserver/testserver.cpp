@@ -149,4 +149,10 @@ std::string CTestServer::playerRecord(long long playerId) const {
   return doc ? wire::encode(*doc) : "null";
 }
 
+void CTestServer::replacePlayerRecord(long long playerId, const std::string& record) {
+  auto doc = nlohmann::json::parse(record);
+  auto uid = doc.value("uid", nlohmann::json(""));
+  impl_->store->savePlayer(playerId, uid.is_string() ? uid.get<std::string>() : "", doc);
+}
+
 }  // namespace testserver

@@ -71,6 +71,9 @@ class CTestServer {
   std::uint64_t answered() const;
   // The player file's current record of a player; null when none.
   std::string playerRecord(long long playerId) const;
+  // Tests only: replaces a player's record (JSON text of a player document),
+  // to set up a state that play would take long to reach.
+  void replacePlayerRecord(long long playerId, const std::string& record);
 
   struct Impl;
 
