@@ -267,6 +267,7 @@ class PlayerTest : public ServerTest {
   int status(int mt, Json values = Json::array()) {
     return ask(mt, std::move(values)).value("s", -1);
   }
+  using ServerTest::edit;
   void edit(const std::function<void(Json&)>& change) { ServerTest::edit(id_, change); }
   Json mine() const { return record(id_); }
 

@@ -19,7 +19,7 @@ const std::array<const char*, 32> kGiven = {
 
 // The level of the generated player at that index: the levels 1 to 100 three
 // times over.
-int levelOf(int index) {
+int levelAt(int index) {
   return 1 + index % 100;
 }
 
@@ -32,6 +32,10 @@ int colourOf(int level) {
 }
 
 }  // namespace
+
+int levelOf(long long id) {
+  return isBot(id) ? levelAt(static_cast<int>(id - kFirstBotId)) : 0;
+}
 
 bool isBot(long long id) {
   return id >= kFirstBotId && id < kFirstBotId + kBotCount;
@@ -48,7 +52,7 @@ std::optional<player_doc::CPlayer> bot(long long id) {
   if (!isBot(id)) return std::nullopt;
   int index = static_cast<int>(id - kFirstBotId);
   std::mt19937_64 rng(static_cast<std::uint64_t>(id));
-  int level = levelOf(index);
+  int level = levelAt(index);
   int colour = colourOf(level);
   int grade = std::min(5, 1 + level / 25);
   player_doc::CPlayer p(nlohmann::json::object());
@@ -86,7 +90,7 @@ std::optional<player_doc::CPlayer> bot(long long id) {
 std::vector<long long> near(int level, int spread) {
   std::vector<long long> out;
   for (int i = 0; i < kBotCount; ++i)
-    if (std::abs(levelOf(i) - level) <= spread) out.push_back(kFirstBotId + i);
+    if (std::abs(levelAt(i) - level) <= spread) out.push_back(kFirstBotId + i);
   return out;
 }
 

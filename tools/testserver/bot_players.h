@@ -19,6 +19,8 @@ inline constexpr long long kFirstBotId = 2000000001;
 inline constexpr int kBotCount = 300;
 
 bool isBot(long long id);
+// The level of a generated player, without making it.
+int levelOf(long long id);
 // The generated player of that id; none for an id that names none.
 std::optional<player_doc::CPlayer> bot(long long id);
 // The ids of the generated players whose level lies within `spread` of `level`.

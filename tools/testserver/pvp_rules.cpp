@@ -286,8 +286,8 @@ Json board(Ctx& ctx) {
     // The generated players hold the first places, the strongest on top.
     std::vector<long long> bots;
     for (int i = 0; i < bot_players::kBotCount; ++i) bots.push_back(bot_players::kFirstBotId + i);
-    std::sort(bots.begin(), bots.end(), [](long long a, long long c) {
-      return bot_players::bot(a)->level() > bot_players::bot(c)->level();
+    std::stable_sort(bots.begin(), bots.end(), [](long long a, long long c) {
+      return bot_players::levelOf(a) > bot_players::levelOf(c);
     });
     for (std::size_t i = 0; i < kBoardBots && i < bots.size(); ++i) b.push_back(bots[i]);
   }
