@@ -8,10 +8,12 @@
 #include "config/global_config.h"
 #include "config/res_config.h"
 #include "config/static_data.h"
+#include "data/data_manager_login.h"
 #include "engine/app.h"
 #include "engine/demo_scene.h"
 #include "engine/director.h"
 #include "engine/input.h"
+#include "engine/log.h"
 
 namespace {
 
@@ -59,6 +61,13 @@ int main(int argc, char** argv) {
     if (!window.open()) return 1;
     engine::setBackKeySink([] { engine::requestQuit(); });
     engine::Director::instance().runWithScene(engine::createDemoScene());
+    // The login screen's first step, until the login screen exists: the zone
+    // list of the environment in force, which shows that the link reaches it.
+    data_manager::getZoneList([](int status, const common_tools::Json& zones) {
+      engine::logMessage("INFO", "zone list: status " + std::to_string(status) + ", " +
+                                     std::to_string(zones.is_array() ? zones.size() : 0) +
+                                     " zone(s)");
+    });
     return window.run();
   }
   engine::Headless app;

@@ -34,10 +34,6 @@ constexpr long long kMaxHires = 10;
 constexpr std::size_t kHelpersPerKind = 6;
 constexpr int kMaxFeed = 10;
 
-long long whole(const Json& v) {
-  return v.is_number() ? static_cast<long long>(v.get<double>()) : 0;
-}
-
 game_config::BingPtr soldierCard(const Json& rec) {
   return game_config::CBingData::newInstance1(rec);
 }
@@ -55,7 +51,7 @@ bool isWorking(CPlayer& p, long long jid) {
 }
 
 bool deployed(const Json& rec) {
-  return whole(rec.value("chuzhan", Json(0))) > 0;
+  return player_doc::wholeOf(rec.value("chuzhan", Json(0))) > 0;
 }
 
 bool distinct(const std::vector<long long>& ids) {
@@ -133,11 +129,12 @@ int starUp(Ctx& ctx) {
   Json* t = ctx.player.jiang(*target);
   Json* s = ctx.player.jiang(*source);
   if (!t || !s || deployed(*s) || isWorking(ctx.player, *source)) return RT.EInvalidJiangID;
-  if (whole((*t)["jtype"]) != whole((*s)["jtype"]) || whole((*t)["color"]) != whole((*s)["color"]))
+  if (player_doc::wholeOf((*t)["jtype"]) != player_doc::wholeOf((*s)["jtype"]) ||
+      player_doc::wholeOf((*t)["color"]) != player_doc::wholeOf((*s)["color"]))
     return RT.EColorNotMatch;
-  long long star = whole(t->value("star", Json(0)));
+  long long star = player_doc::wholeOf(t->value("star", Json(0)));
   if (star >= game_config::MAX_NUMSTAR) return RT.EMaxCount;
-  if (whole(s->value("star", Json(0))) > star) return RT.EColorNotMatch;
+  if (player_doc::wholeOf(s->value("star", Json(0))) > star) return RT.EColorNotMatch;
   (*t)["star"] = star + 1;
   ctx.player.part("js").erase(std::to_string(*source));
   ctx.reply["star"] = star + 1;
@@ -160,7 +157,7 @@ int updateSoldierSlot(Ctx& ctx) {
   if (!usable(ctx, *card)) return RT.ENoEnoughLevel;
   if (*org != -1) {
     Json* old = ctx.player.bing(*org);
-    if (!old || whole((*old)["chuzhan"]) != *slot) return RT.EInvalidBingID;
+    if (!old || player_doc::wholeOf((*old)["chuzhan"]) != *slot) return RT.EInvalidBingID;
     (*old)["chuzhan"] = 0;
   }
   (*card)["chuzhan"] = *slot;
@@ -176,7 +173,7 @@ int updateGeneralSlot(Ctx& ctx) {
   if (*fresh != -1 && !card) return RT.EInvalidJiangID;
   if (*org != -1) {
     Json* old = ctx.player.jiang(*org);
-    if (!old || whole((*old)["chuzhan"]) != *slot) return RT.EInvalidJiangID;
+    if (!old || player_doc::wholeOf((*old)["chuzhan"]) != *slot) return RT.EInvalidJiangID;
     (*old)["chuzhan"] = 0;
   }
   if (card) (*card)["chuzhan"] = *slot;
@@ -198,7 +195,7 @@ int setSoldierSlots(Ctx& ctx) {
   auto& cards = ctx.player.part("bs");
   for (std::size_t i = 0; i < ids->size(); ++i) {
     for (auto& [key, rec] : cards.items())
-      if (whole(rec["chuzhan"]) == (*slots)[i]) rec["chuzhan"] = 0;
+      if (player_doc::wholeOf(rec["chuzhan"]) == (*slots)[i]) rec["chuzhan"] = 0;
     (*ctx.player.bing((*ids)[i]))["chuzhan"] = (*slots)[i];
   }
   return 0;
@@ -248,8 +245,8 @@ std::int64_t stintOf(const Json& work, std::int64_t now) {
 
 long long timeSalary(const Json& general, const Json& work, std::int64_t now) {
   double hours = static_cast<double>(std::min(stintOf(work, now), kStintCap)) / 3600.0;
-  return static_cast<long long>(
-      std::floor(hours * kPayPerLevelHour * static_cast<double>(whole(general["level"]))));
+  return static_cast<long long>(std::floor(
+      hours * kPayPerLevelHour * static_cast<double>(player_doc::wholeOf(general["level"]))));
 }
 
 int userWorkers(Ctx& ctx) {
@@ -296,7 +293,8 @@ int makeRetire(Ctx& ctx) {
   if (!general || !all.contains(key)) return RT.EInvalidJiangID;
   const Json& w = all[key];
   if (stintOf(w, ctx.now) < kMinStint) return RT.ENotTheTime;
-  long long pay = timeSalary(*general, w, ctx.now) + whole(w.value("rewards", Json(0)));
+  long long pay =
+      timeSalary(*general, w, ctx.now) + player_doc::wholeOf(w.value("rewards", Json(0)));
   all.erase(key);
   ctx.player.add("money", static_cast<double>(pay), false);
   ctx.reply["ts"] = pay;
@@ -306,12 +304,12 @@ int makeRetire(Ctx& ctx) {
 // --- Helpers ------------------------------------------------------------------
 
 int kindOf(const Json& general) {
-  auto row = game_config::Jiangs().find(static_cast<int>(whole(general["jtype"])));
+  auto row = game_config::Jiangs().find(static_cast<int>(player_doc::wholeOf(general["jtype"])));
   return row ? (*row)->oBType : 0;
 }
 
 Json helperRecord(long long owner, const Json& general) {
-  Json rec = {{"id", owner * kHelperIdBase + whole(general["id"])},
+  Json rec = {{"id", owner * kHelperIdBase + player_doc::wholeOf(general["id"])},
               {"jtype", general["jtype"]},
               {"color", general["color"]},
               {"star", general.value("star", Json(0))},
@@ -331,7 +329,7 @@ Json helpersOf(Ctx& ctx, int kind) {
     auto w = doc.find("workers");
     if (w == doc.end() || !w->is_object()) continue;
     for (const auto& [key, work] : w->items()) {
-      if (whole(work.value("hired", Json(0))) >= kMaxHires) continue;
+      if (player_doc::wholeOf(work.value("hired", Json(0))) >= kMaxHires) continue;
       auto g = doc["js"].find(key);
       if (g == doc["js"].end() || kindOf(*g) != kind) continue;
       out.push_back(helperRecord(owner, *g));
@@ -380,7 +378,7 @@ int hire(Ctx& ctx) {
   } else {
     const Json* doc = ctx.world.store.player(owner);
     if (!doc || !doc->contains("workers") || !(*doc)["workers"].contains(key) ||
-        whole((*doc)["workers"][key].value("hired", Json(0))) >= kMaxHires)
+        player_doc::wholeOf((*doc)["workers"][key].value("hired", Json(0))) >= kMaxHires)
       return RT.EInvalidJiangID;
     general = (*doc)["js"].value(key, Json());
     if (!general.is_object()) return RT.EInvalidJiangID;
@@ -399,8 +397,8 @@ int hire(Ctx& ctx) {
       auto p = world.load(owner);
       if (!p || !p->part("workers").contains(key)) return;
       auto& w = p->part("workers")[key];
-      w["hired"] = whole(w.value("hired", Json(0))) + 1;
-      w["rewards"] = whole(w.value("rewards", Json(0))) + price / 2;
+      w["hired"] = player_doc::wholeOf(w.value("hired", Json(0))) + 1;
+      w["rewards"] = player_doc::wholeOf(w.value("rewards", Json(0))) + price / 2;
       world.save(*p);
     });
   }
@@ -429,7 +427,7 @@ long long hirePrice(const Json& rec) {
 Json grant(Ctx& ctx, const std::vector<std::pair<int, long long>>& items, Json base) {
   Json award = base.is_object() ? std::move(base) : Json::object();
   auto addAmount = [&](const char* key, long long n) {
-    award[key] = whole(award.value(key, Json(0))) + n;
+    award[key] = player_doc::wholeOf(award.value(key, Json(0))) + n;
   };
   Json ids = Json::array(), counts = Json::array();
   for (auto [pid, n] : items) {

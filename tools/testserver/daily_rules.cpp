@@ -29,10 +29,6 @@ constexpr int kSoldierGiftStep = 5;
 const int kSoldierGift[] = {4340, 4365, 4390, 4415, 4440, 4465};
 constexpr std::size_t kNameMaxChars = 12;
 
-long long asWhole(const Json& v) {
-  return v.is_number() ? static_cast<long long>(v.get<double>()) : 0;
-}
-
 // The items of catalogue lists, with the game's count rules: no count list
 // gives one of each, a missing count gives none.
 std::vector<std::pair<int, long long>> itemsOf(
@@ -120,7 +116,7 @@ int taskAwards(Ctx& ctx) {
     const auto& rows = task_config::DailyTasks();
     if (*wireId >= static_cast<long long>(rows.size())) return RT.EInvalidTaskID;
     auto& counts = dailyCounts(ctx);
-    long long c = asWhole(counts[*wireId]);
+    long long c = player_doc::wholeOf(counts[*wireId]);
     const auto& row = rows[static_cast<std::size_t>(*wireId)];
     if (c == task_config::EC_CLAIMED) return RT.EAlreadyDone;
     if (c != task_config::EC_DONE && c < row.count) return RT.ETaskNotFinish;
@@ -133,7 +129,7 @@ int taskAwards(Ctx& ctx) {
   if (*tt == task_config::TT.MainBarrierTask) {
     const auto& rows = task_config::MBarrierTasks();
     auto& tasks = ctx.player.part("tasks");
-    if (*wireId != asWhole(tasks.value("main", Json(0))) ||
+    if (*wireId != player_doc::wholeOf(tasks.value("main", Json(0))) ||
         *wireId >= static_cast<long long>(rows.size()))
       return RT.EInvalidTaskID;
     const auto& row = rows[static_cast<std::size_t>(*wireId)];
@@ -154,8 +150,8 @@ std::vector<std::pair<int, long long>> mailItems(const Json& info) {
   auto ids = info.value("propIDs", Json::array());
   auto counts = info.value("propCounts", Json::array());
   for (std::size_t i = 0; ids.is_array() && i < ids.size(); ++i)
-    items.emplace_back(static_cast<int>(asWhole(ids[i])),
-                       counts.is_array() && i < counts.size() ? asWhole(counts[i]) : 0);
+    items.emplace_back(static_cast<int>(player_doc::wholeOf(ids[i])),
+                       counts.is_array() && i < counts.size() ? player_doc::wholeOf(counts[i]) : 0);
   return items;
 }
 
@@ -172,8 +168,9 @@ int handleMail(Ctx& ctx) {
   for (std::size_t i = 0; i < mails.size(); ++i) {
     if (mails[i].value("id", Json(0)) != *mailId) continue;
     Json info = mails[i].value("info", Json::object());
-    addConfigured(ctx.player, static_cast<double>(asWhole(info.value("exp", Json(0)))),
-                  static_cast<double>(asWhole(info.value("money", Json(0)))), 0, mailItems(info));
+    addConfigured(ctx.player, static_cast<double>(player_doc::wholeOf(info.value("exp", Json(0)))),
+                  static_cast<double>(player_doc::wholeOf(info.value("money", Json(0)))), 0,
+                  mailItems(info));
     mails.erase(i);
     return 0;
   }
@@ -187,8 +184,8 @@ int handleAllMails(Ctx& ctx) {
   std::map<int, long long> items;
   for (const auto& m : mails) {
     Json info = m.value("info", Json::object());
-    exp += asWhole(info.value("exp", Json(0)));
-    money += asWhole(info.value("money", Json(0)));
+    exp += player_doc::wholeOf(info.value("exp", Json(0)));
+    money += player_doc::wholeOf(info.value("money", Json(0)));
     for (auto [pid, n] : mailItems(info))
       if (prop_config::getPropByPID(static_cast<long long>(pid))) items[pid] += n;
   }
@@ -347,7 +344,7 @@ void drop(Json& list, long long id) {
 Json triples(Ctx& ctx, const Json& ids) {
   Json out = Json::array();
   for (const auto& v : ids)
-    if (auto p = ctx.world.load(asWhole(v))) out.push_back(player_doc::userTriple(*p));
+    if (auto p = ctx.world.load(player_doc::wholeOf(v))) out.push_back(player_doc::userTriple(*p));
   return out;
 }
 
@@ -451,7 +448,7 @@ void countTask(Ctx& ctx, int det, int n) {
   bool finished = false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].event != det) continue;
-    long long c = asWhole(counts[i]);
+    long long c = player_doc::wholeOf(counts[i]);
     if (c < 0 || c >= rows[i].count) continue;
     c = std::min<long long>(rows[i].count, c + n);
     counts[i] = c;
@@ -465,7 +462,7 @@ void countActiveness(Ctx& ctx, int index, int n) {
   auto& act = activeness(ctx);
   int before = activeness_data::computeScore(act["de"]);
   auto& slot = act["de"][static_cast<std::size_t>(index - 1)];
-  slot = asWhole(slot) + n;
+  slot = player_doc::wholeOf(slot) + n;
   int after = activeness_data::computeScore(act["de"]);
   for (const auto& [tier, award] : activeness_data::ActAwards) {
     if (before < tier && after >= tier && !taken(act, tier)) {

@@ -6,6 +6,7 @@
 #include "config/global_config.h"
 #include "data/data_manager.h"
 #include "data/data_manager_login.h"
+#include "modules/acts_data.h"
 #include "testserver/bot_players.h"
 #include "testserver/card_rules.h"
 #include "testserver/daily_rules.h"
@@ -59,6 +60,15 @@ CGameServer::CGameServer(game_world::CWorld& world, Send send)
   daily_rules::add(handlers_);
   pvp_rules::add(handlers_);
   addChat();
+  // Activities this server does not run answer under their own type and
+  // sub-type, so the game's request is settled rather than left waiting.
+  auto unbuilt = [](Ctx&) { return static_cast<int>(RT.ENotImplement); };
+  const std::pair<int, std::vector<int>> kUnbuilt[] = {{acts_data::AMT.ActGrowGifts, {1, 2, 3, 4}},
+                                                       {acts_data::AMT.ActTimingGifts, {1, 2}},
+                                                       {MT.ActFarming, {0, 1}},
+                                                       {MT.ActSGML, {1, 2, 3}}};
+  for (const auto& [mt, subs] : kUnbuilt)
+    for (int sub : subs) handlers_.add(mt, sub, unbuilt);
   nextMidnight_ = server_clock::nextLocalMidnight(world_.clock.seconds());
 }
 
@@ -128,7 +138,14 @@ void CGameServer::onMessage(ConnId id, std::string_view message, bool text) {
     }
     return;
   }
-  handle(id, parsed.value, *parsed.mt);
+  try {
+    handle(id, parsed.value, *parsed.mt);
+  } catch (const std::exception& e) {
+    // A fault of the server (its file, a rule) ends only this request.
+    server_log::error("request " + std::to_string(*parsed.mt) + " on connection " +
+                      std::to_string(id) + " failed: " + e.what());
+    answer(id, *parsed.mt, RT.EDataError, std::nullopt);
+  }
 }
 
 void CGameServer::handle(ConnId id, const Json& request, int mt) {
@@ -190,7 +207,13 @@ void CGameServer::handle(ConnId id, const Json& request, int mt) {
   if (player.doc != before) world_.save(player);
   answer(id, mt, 0, smt, ctx.reply);
   for (const auto& push : ctx.pushes) sendTo(id, push);
-  for (auto& effect : ctx.afterSave) effect();
+  for (auto& effect : ctx.afterSave) {
+    try {
+      effect();
+    } catch (const std::exception& e) {
+      server_log::error("an effect of request " + std::to_string(mt) + " failed: " + e.what());
+    }
+  }
 }
 
 int CGameServer::loginRoad(ConnId id, const wire::Args& args, int mt, Json& reply) {

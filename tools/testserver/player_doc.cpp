@@ -55,6 +55,10 @@ Json number(double v) {
   return v;
 }
 
+long long wholeOf(const Json& v) {
+  return v.is_number() ? static_cast<long long>(v.get<double>()) : 0;
+}
+
 const std::vector<std::string>& dateKeys() {
   static const std::vector<std::string> keys = {"last_sign",  "next_forage",  "next_writ",
                                                 "yinhu_end",  "jinfeng_end",  "yulong_end",
@@ -138,22 +142,21 @@ long long CPlayer::newCardId() {
   return cardId;
 }
 
-Json CPlayer::addBing(Json record) {
+Json CPlayer::addCard(const char* kind, Json record) {
   long long cardId = newCardId();
   record["id"] = cardId;
   if (!record.contains("chuzhan")) record["chuzhan"] = 0;
   if (!record.contains("exp")) record["exp"] = 0;
-  part("bs")[std::to_string(cardId)] = record;
+  part(kind)[std::to_string(cardId)] = record;
   return record;
 }
 
+Json CPlayer::addBing(Json record) {
+  return addCard("bs", std::move(record));
+}
+
 Json CPlayer::addJiang(Json record) {
-  long long cardId = newCardId();
-  record["id"] = cardId;
-  if (!record.contains("chuzhan")) record["chuzhan"] = 0;
-  if (!record.contains("exp")) record["exp"] = 0;
-  part("js")[std::to_string(cardId)] = record;
-  return record;
+  return addCard("js", std::move(record));
 }
 
 long long CPlayer::propCount(int pid) const {

@@ -38,6 +38,8 @@ inline constexpr std::int64_t kMailLifetime = 7 * 86400;
 
 // A number as the game writes it: whole values as integers.
 Json number(double value);
+// A stored number as a whole number; 0 for a value that is no number.
+long long wholeOf(const Json& value);
 
 // The operation record's keys that hold instants.
 const std::vector<std::string>& dateKeys();
@@ -86,6 +88,9 @@ class CPlayer {
   void addCounter(const char* key, double count);
 
   Json& part(const char* key, Json fallback = Json::object());
+
+ private:
+  Json addCard(const char* kind, Json record);
 };
 
 // A new player: the first formation of four White soldiers, the tutorial's

@@ -28,10 +28,6 @@ constexpr int kContestLevel = 11;
 constexpr std::int64_t kSeason = 7 * 86400;
 constexpr const char* kBoardKey = "ranking";
 
-long long whole(const Json& v) {
-  return v.is_number() ? static_cast<long long>(v.get<double>()) : 0;
-}
-
 // A listed player: a real one as saved, or a generated one.
 std::optional<CPlayer> someone(Ctx& ctx, long long id) {
   if (bot_players::isBot(id)) return bot_players::bot(id);
@@ -80,7 +76,7 @@ int pvpTargets(Ctx& ctx) {
   }
   Json us = Json::array();
   for (const auto& t : list)
-    if (auto p = someone(ctx, whole(t[0]))) us.push_back(player_doc::userTriple(*p));
+    if (auto p = someone(ctx, player_doc::wholeOf(t[0]))) us.push_back(player_doc::userTriple(*p));
   ctx.reply["ts"] = list;
   ctx.reply["us"] = us;
   return 0;
@@ -90,7 +86,7 @@ Json* targetEntry(Ctx& ctx, long long id) {
   auto& list = targets(ctx);
   if (!list.is_array()) return nullptr;
   for (auto& t : list)
-    if (whole(t[0]) == id) return &t;
+    if (player_doc::wholeOf(t[0]) == id) return &t;
   return nullptr;
 }
 
@@ -122,7 +118,7 @@ int pvpFinish(Ctx& ctx) {
   if (fight.value("kind", Json("")) != "pvp" || fight.value("target", Json(0)) != *target || !entry)
     return game_world::isRepeat(ctx, "pvpFinish") ? 0 : static_cast<int>(RT.EInvalidPvpUserID);
   ctx.player.doc.erase("fight");
-  int writs = static_cast<int>(whole(fight.value("writs", Json(1))));
+  int writs = static_cast<int>(player_doc::wholeOf(fight.value("writs", Json(1))));
   long long p = pointsOf(*won, writs), r = reputeOf(*won);
   (*entry)[1] = *won ? PvpResult.Lose : PvpResult.Win;
   ctx.player.add("point", static_cast<double>(p), false);
@@ -130,7 +126,7 @@ int pvpFinish(Ctx& ctx) {
   ctx.player.add("repute", static_cast<double>(r), false);
   ctx.player.set("straightwin", *won ? ctx.player.num("straightwin") + 1 : 0);
   auto& pvp = ctx.player.part("pvp");
-  pvp["daily"] = whole(pvp.value("daily", Json(0))) + 1;
+  pvp["daily"] = player_doc::wholeOf(pvp.value("daily", Json(0))) + 1;
   ctx.reply["p"] = p;
   ctx.reply["r"] = r;
   daily_rules::countTask(ctx, task_config::DET.Pvp);
@@ -205,7 +201,7 @@ long long mainGeneralType(const CPlayer& p) {
   auto generals = player_doc::deployedBySlot(p, true);
   for (int slot = 1; slot <= 4; ++slot)
     if (generals.contains(std::to_string(slot)))
-      return whole(generals[std::to_string(slot)].value("jtype", Json(0)));
+      return player_doc::wholeOf(generals[std::to_string(slot)].value("jtype", Json(0)));
   return 0;
 }
 
@@ -267,7 +263,8 @@ int seasonAwards(Ctx& ctx) {
 
 int mySeasonAward(Ctx& ctx) {
   auto& pvp = ctx.player.part("pvp");
-  if (whole(pvp.value("season", Json(-1))) == seasonOf(ctx.now)) return RT.EAlreadyDone;
+  if (player_doc::wholeOf(pvp.value("season", Json(-1))) == seasonOf(ctx.now))
+    return RT.EAlreadyDone;
   pvp["season"] = seasonOf(ctx.now);
   Json award = seasonAward(ctx.player);
   player_doc::applyAwards(ctx.player, award);
@@ -297,7 +294,7 @@ Json board(Ctx& ctx) {
 // The player's place (1-based), joining the board at its end on first use.
 std::size_t placeOf(Ctx& ctx, Json& b) {
   for (std::size_t i = 0; i < b.size(); ++i)
-    if (whole(b[i]) == ctx.player.id()) return i + 1;
+    if (player_doc::wholeOf(b[i]) == ctx.player.id()) return i + 1;
   b.push_back(ctx.player.id());
   Json saved = b;
   ctx.afterSave.push_back(
@@ -308,7 +305,7 @@ std::size_t placeOf(Ctx& ctx, Json& b) {
 Json triples(Ctx& ctx, const Json& b, std::size_t from, std::size_t to) {
   Json uds = Json::array();
   for (std::size_t i = from; i < to && i < b.size(); ++i)
-    if (auto p = someone(ctx, whole(b[i]))) uds.push_back(player_doc::userTriple(*p));
+    if (auto p = someone(ctx, player_doc::wholeOf(b[i]))) uds.push_back(player_doc::userTriple(*p));
   return uds;
 }
 
@@ -351,7 +348,7 @@ int rankStart(Ctx& ctx) {
   std::size_t mine = placeOf(ctx, b);
   bool above = false;
   for (std::size_t i = 0; i + 1 < mine; ++i)
-    if (whole(b[i]) == *target) above = true;
+    if (player_doc::wholeOf(b[i]) == *target) above = true;
   if (!above) return RT.EInvalidPvpUserID;
   ctx.player.doc["fight"] = {{"kind", "rank"}, {"target", *target}};
   return 0;
@@ -368,13 +365,13 @@ int rankFinish(Ctx& ctx) {
     return RT.ENotTheTime;
   }
   ctx.player.doc.erase("fight");
-  long long target = whole(fight["target"]);
+  long long target = player_doc::wholeOf(fight["target"]);
   Json b = board(ctx);
   std::size_t before = placeOf(ctx, b);
   ctx.reply["rf"] = before;
   std::size_t theirs = 0;
   for (std::size_t i = 0; i < b.size(); ++i)
-    if (whole(b[i]) == target) theirs = i + 1;
+    if (player_doc::wholeOf(b[i]) == target) theirs = i + 1;
   std::size_t after = before;
   if (*won && theirs > 0 && theirs < before) {
     std::swap(b[theirs - 1], b[before - 1]);

@@ -30,6 +30,17 @@ constexpr const char* kServerName = "sanguo-testserver";
 
 class WsSession;
 
+// A handler's fault ends its own work only: it must never unwind through the
+// I/O loop that serves every other connection.
+template <class F>
+void guarded(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    server_log::error(std::string("connection handler failed: ") + e.what());
+  }
+}
+
 }  // namespace
 
 struct CNetServer::Impl : std::enable_shared_from_this<CNetServer::Impl> {
@@ -73,7 +84,8 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
         return;
       }
       self->open_ = true;
-      if (self->handlers_->onOpen && !self->server_->stopped) self->handlers_->onOpen(self->id_);
+      if (self->handlers_->onOpen && !self->server_->stopped)
+        guarded([&] { self->handlers_->onOpen(self->id_); });
       self->readNext();
     });
   }
@@ -105,7 +117,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
       std::string message = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       if (self->handlers_->onMessage && !self->server_->stopped)
-        self->handlers_->onMessage(self->id_, message, self->ws_.got_text());
+        guarded([&] { self->handlers_->onMessage(self->id_, message, self->ws_.got_text()); });
       self->readNext();
     });
   }
@@ -139,7 +151,8 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
     open_ = false;
     auto keep = shared_from_this();
     server_->sessions.erase(id_);
-    if (wasOpen && handlers_->onClose && !server_->stopped) handlers_->onClose(id_);
+    if (wasOpen && handlers_->onClose && !server_->stopped)
+      guarded([&] { handlers_->onClose(id_); });
   }
 
   std::shared_ptr<CNetServer::Impl> server_;
@@ -188,7 +201,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (server_->stopped || !*handler_) {
       response.status = 503;
     } else {
-      response = (*handler_)(request);
+      try {
+        response = (*handler_)(request);
+      } catch (const std::exception& e) {
+        server_log::error(std::string("HTTP request failed: ") + e.what());
+        response = http_service::Response{};
+        response.status = 500;
+      }
     }
     answer(response, req.version(), req.method() == http::verb::head);
   }

@@ -35,10 +35,6 @@ using game_world::Json;
 constexpr long long kMaxCount = 99;
 constexpr int kPidPoint = 6005;
 
-long long whole(const Json& v) {
-  return v.is_number() ? static_cast<long long>(v.get<double>()) : 0;
-}
-
 // The basic-record field a price unit is paid from, and its shortage status.
 const char* fieldOf(int unit) {
   if (unit == shop_config::PU.Money) return "money";
@@ -89,7 +85,7 @@ std::optional<long long> countArg(Ctx& ctx) {
 // --- Ingot shop ---------------------------------------------------------------
 
 long long boughtToday(CPlayer& p, int pid) {
-  return whole(p.part("vipBought").value(std::to_string(pid), Json(0)));
+  return player_doc::wholeOf(p.part("vipBought").value(std::to_string(pid), Json(0)));
 }
 
 int buyNormal(Ctx& ctx) {
@@ -181,7 +177,7 @@ void restock(Ctx& ctx, Json& shop) {
 
 Json& mysteryShop(Ctx& ctx) {
   auto& shop = ctx.player.part("ms");
-  if (!shop["stock"].is_array() || whole(shop.value("next", Json(0))) <= ctx.now)
+  if (!shop["stock"].is_array() || player_doc::wholeOf(shop.value("next", Json(0))) <= ctx.now)
     restock(ctx, shop);
   return shop;
 }
@@ -193,7 +189,7 @@ void answerStock(Ctx& ctx, const Json& shop) {
     flat.push_back(e[1]);
   }
   ctx.reply["ps"] = flat;
-  ctx.reply["t"] = server_clock::isoTime(static_cast<double>(whole(shop["next"])));
+  ctx.reply["t"] = server_clock::isoTime(static_cast<double>(player_doc::wholeOf(shop["next"])));
 }
 
 int mysteryProps(Ctx& ctx) {
@@ -369,7 +365,8 @@ int useProp(Ctx& ctx) {
   held = ctx.player.propCount(pid);
   ctx.player.subProp(pid, held > 1 ? used : held);
   if (award.contains("__ppID"))
-    ctx.player.subProp(static_cast<int>(whole(award["__ppID"])), whole(award["__ppCount"]));
+    ctx.player.subProp(static_cast<int>(player_doc::wholeOf(award["__ppID"])),
+                       player_doc::wholeOf(award["__ppCount"]));
   ctx.reply.update(award);
   return 0;
 }

@@ -91,7 +91,9 @@ void finish(Ctx& ctx, const chapter_config::CBarrier& stage, bool elite, bool wo
   double base = static_cast<double>(stage.dOutExp);
   if (!won) base = std::floor(base * chapter_config::LOSE_EXP_RATIO);
   double exp = base;
-  if (p.counter("sbjys_count") > 0) {
+  // The game counts a doubled fight by its experience above the base, so a
+  // fight without experience is not counted as doubled.
+  if (base > 0 && p.counter("sbjys_count") > 0) {
     exp = base * 2;
     p.addCounter("sbjys_count", -1);
   }
