@@ -173,7 +173,6 @@ class ServerTest : public ::testing::Test {
 
   void TearDown() override {
     server_.reset();
-    test_support::pollFor(std::chrono::milliseconds(20));
     server_log::setSink(nullptr);
     server_log::setLevel(server_log::Level::Info);
     common_tools::setDeviceClock(oldClock_);
@@ -192,7 +191,6 @@ class ServerTest : public ::testing::Test {
   }
   void restartServer(bool dev = false) {
     server_.reset();
-    test_support::pollFor(std::chrono::milliseconds(20));
     startServer(dev);
   }
 
