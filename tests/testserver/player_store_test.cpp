@@ -52,6 +52,25 @@ TEST_F(PlayerStoreTest, WhatIsSavedIsThereWhenTheFileIsOpenedAgain) {
   EXPECT_TRUE(store.record("missing").is_null());
 }
 
+TEST_F(PlayerStoreTest, ChangesOfOneTransactionAreOnDiskOnceItIsCommitted) {
+  {
+    CPlayerStore store(file_);
+    store.begin();
+    store.savePlayer(10001, "u1", {{"b", {{"id", 10001}}}});
+    store.saveRecord("ranking", Json::array({10001}));
+    // Read from another connection, nothing is there before the commit.
+    CPlayerStore reader(file_);
+    EXPECT_FALSE(reader.player(10001));
+    store.commit();
+    store.begin();
+    store.savePlayer(10002, "u2", {{"b", {{"id", 10002}}}});
+  }  // closing commits what is open
+  CPlayerStore store(file_);
+  EXPECT_TRUE(store.player(10001));
+  EXPECT_TRUE(store.player(10002));
+  EXPECT_EQ(store.record("ranking"), Json::array({10001}));
+}
+
 TEST_F(PlayerStoreTest, ValuesThatLookLikeSqlAreStoredAsText) {
   const std::string name = "x'); DROP TABLE players; --";
   {

@@ -90,8 +90,39 @@ CPlayerStore::CPlayerStore(const std::string& file) : file_(file) {
 }
 
 CPlayerStore::~CPlayerStore() {
+  if (inTransaction_) {
+    try {
+      commit();
+    } catch (const std::exception& e) {
+      server_log::error(e.what());
+    }
+  }
   statements_.clear();
   if (db_) sqlite3_close(db_);
+}
+
+void CPlayerStore::begin() {
+  batch_ = true;
+}
+
+void CPlayerStore::changing() {
+  if (!batch_ || inTransaction_) return;
+  exec("BEGIN IMMEDIATE");
+  inTransaction_ = true;
+}
+
+void CPlayerStore::commit() {
+  batch_ = false;
+  if (!inTransaction_) return;
+  inTransaction_ = false;
+  try {
+    exec("COMMIT");
+  } catch (const std::exception& e) {
+    char* err = nullptr;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, &err);
+    sqlite3_free(err);
+    throw std::runtime_error("the player file " + file_ + " could not be written: " + e.what());
+  }
 }
 
 void CPlayerStore::exec(const char* sql) {
@@ -162,6 +193,7 @@ std::optional<Account> CPlayerStore::accountOfUid(std::string_view uid) {
 }
 
 void CPlayerStore::saveAccount(const Account& account) {
+  changing();
   Use q(db_, prepare("INSERT INTO accounts (account, uid, token_digest) VALUES (?, ?, ?)"
                      " ON CONFLICT(account) DO UPDATE SET uid = excluded.uid,"
                      " token_digest = excluded.token_digest")
@@ -194,6 +226,7 @@ long long CPlayerStore::nextPlayerId() const {
 }
 
 void CPlayerStore::savePlayer(long long id, const std::string& uid, const Json& doc) {
+  changing();
   Use q(db_, prepare("INSERT INTO players (id, uid, doc) VALUES (?, ?, ?) ON CONFLICT(id)"
                      " DO UPDATE SET uid = excluded.uid, doc = excluded.doc")
                  .stmt);
@@ -213,6 +246,7 @@ std::optional<Deposit> CPlayerStore::deposit(std::string_view transID) {
 }
 
 void CPlayerStore::saveDeposit(const Deposit& d) {
+  changing();
   Use q(db_, prepare("INSERT INTO deposits (trans_id, uid, amount, credited) VALUES (?, ?, ?, ?)"
                      " ON CONFLICT(trans_id) DO UPDATE SET credited = excluded.credited")
                  .stmt);
@@ -232,6 +266,7 @@ Json CPlayerStore::record(std::string_view key) {
 }
 
 void CPlayerStore::saveRecord(std::string_view key, const Json& value) {
+  changing();
   Use q(db_, prepare("INSERT INTO records (key, value) VALUES (?, ?) ON CONFLICT(key)"
                      " DO UPDATE SET value = excluded.value")
                  .stmt);

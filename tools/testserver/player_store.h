@@ -5,9 +5,11 @@
 // server-wide records (the ranking board), in one SQLite file.
 //
 // Every change is written before the call returns (its own transaction, full
-// synchronisation), so a player's progress survives a crash or a restart. All
-// values travel as bound parameters of prepared statements. The players are
-// also held in memory: the file is read once, at opening.
+// synchronisation), so a player's progress survives a crash or a restart;
+// between begin() and commit() the changes share one transaction, on disk when
+// commit() returns. All values travel as bound parameters of prepared
+// statements. The players are also held in memory: the file is read once, at
+// opening.
 
 #include <map>
 #include <memory>
@@ -70,6 +72,13 @@ class CPlayerStore {
   std::optional<Deposit> deposit(std::string_view transID);
   void saveDeposit(const Deposit& deposit);
 
+  // One transaction for the changes until commit(), which writes them all
+  // with one synchronisation (the transaction opens with the first change, so
+  // a batch without one costs nothing). A commit that fails is a
+  // std::runtime_error.
+  void begin();
+  void commit();
+
   // A server-wide record; null when never written.
   Json record(std::string_view key);
   void saveRecord(std::string_view key, const Json& value);
@@ -82,6 +91,10 @@ class CPlayerStore {
 
   std::string file_;
   sqlite3* db_ = nullptr;
+  bool batch_ = false;
+  bool inTransaction_ = false;
+  // Opens the batch's transaction before its first change.
+  void changing();
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   Statement& prepare(const char* sql);
 

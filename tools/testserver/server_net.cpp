@@ -263,7 +263,12 @@ void acceptLoop(std::shared_ptr<CNetServer::Impl> server, std::shared_ptr<tcp::a
                 OnSocket onSocket) {
   acceptor->async_accept([server, acceptor, onSocket](beast::error_code ec, tcp::socket socket) {
     if (server->stopped) return;
-    if (!ec) onSocket(std::move(socket));
+    if (!ec) {
+      // Replies are small and awaited one by one: no batching delay.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      onSocket(std::move(socket));
+    }
     if (acceptor->is_open()) acceptLoop(server, acceptor, onSocket);
   });
 }

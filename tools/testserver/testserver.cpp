@@ -1,5 +1,7 @@
 #include "testserver/testserver.h"
 
+#include <boost/asio/post.hpp>
+
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -18,8 +20,10 @@ namespace testserver {
 
 struct CTestServer::Impl {
   Impl(boost::asio::io_context& io, Options opts)
-      : options(std::move(opts)), clock(options.clock), net(io) {}
+      : io(io), options(std::move(opts)), clock(options.clock), net(io) {}
+  ~Impl() { *alive = false; }
 
+  boost::asio::io_context& io;
   Options options;
   server_clock::CClock clock;
   server_net::CNetServer net;
@@ -31,8 +35,51 @@ struct CTestServer::Impl {
   Ports ports;
   bool started = false;
 
+  // The requests that arrive in one turn of the I/O loop are written with one
+  // synchronisation: their changes share a transaction, and their replies and
+  // pushes go out only once it is on disk.
+  bool batchOpen = false;
+  std::vector<std::pair<server_net::ConnId, std::string>> outbox;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  void openBatch() {
+    if (batchOpen) return;
+    store->begin();
+    batchOpen = true;
+    std::weak_ptr<bool> token = alive;
+    boost::asio::post(io, [this, token] {
+      auto live = token.lock();
+      if (live && *live) closeBatch();
+    });
+  }
+
+  void closeBatch() {
+    if (!batchOpen) return;
+    batchOpen = false;
+    auto out = std::move(outbox);
+    outbox.clear();
+    try {
+      store->commit();
+    } catch (const std::exception& e) {
+      // Nothing of this turn is on disk, so none of its answers may go out,
+      // and the players held in memory are ahead of the file: stop.
+      server_log::error(std::string(e.what()) + "; the server stops");
+      started = false;
+      net.stop();
+      return;
+    }
+    for (auto& [id, message] : out) sendNow(id, message);
+  }
+
   // Every message goes out in the game's frames.
   void send(server_net::ConnId id, const std::string& message) {
+    if (batchOpen) {
+      outbox.emplace_back(id, message);
+    } else {
+      sendNow(id, message);
+    }
+  }
+  void sendNow(server_net::ConnId id, const std::string& message) {
     for (auto& frame : wire::splitFrames(message)) net.send(id, std::move(frame));
   }
 
@@ -72,6 +119,7 @@ struct CTestServer::Impl {
     server_net::WsHandlers h;
     h.onOpen = [this](server_net::ConnId id) { game->onOpen(id); };
     h.onMessage = [this](server_net::ConnId id, std::string_view message, bool text) {
+      openBatch();
       game->onMessage(id, message, text);
     };
     h.onClose = [this](server_net::ConnId id) { game->onClose(id); };
@@ -114,6 +162,7 @@ const Ports& CTestServer::start() {
 
 void CTestServer::stop() {
   if (!impl_->started) return;
+  impl_->closeBatch();
   impl_->net.stop();
   impl_->started = false;
   server_log::info("stopped");
