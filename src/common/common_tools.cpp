@@ -341,46 +341,56 @@ std::function<void()> cbMultiply(std::function<void()> callback, int count) {
 // Random: xoshiro256** (Blackman and Vigna), state filled by splitmix64.
 
 namespace {
-
-struct Xoshiro256 {
-  std::uint64_t s[4];
-
-  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
-  void seed(std::uint64_t seed) {
-    std::uint64_t z = seed;
-    for (auto& word : s) {
-      z += 0x9e3779b97f4a7c15ULL;
-      std::uint64_t x = z;
-      x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-      x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-      word = x ^ (x >> 31);
-    }
-  }
-
-  std::uint64_t next() {
-    const std::uint64_t result = rotl(s[1] * 5, 7) * 9;
-    const std::uint64_t t = s[1] << 17;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = rotl(s[3], 45);
-    return result;
-  }
-};
-
-Xoshiro256& generator() {
-  static Xoshiro256 g = [] {
-    Xoshiro256 x;
-    x.seed(0);
-    return x;
-  }();
-  return g;
+std::uint64_t rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
 }
 
+RandomGenerator& generator() {
+  static RandomGenerator g(0);
+  return g;
+}
 }  // namespace
+
+void RandomGenerator::seed(std::uint64_t seed) {
+  std::uint64_t z = seed;
+  for (auto& word : s_) {
+    z += 0x9e3779b97f4a7c15ULL;
+    std::uint64_t x = z;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    word = x ^ (x >> 31);
+  }
+}
+
+std::uint64_t RandomGenerator::next() {
+  const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
+  const std::uint64_t t = s_[1] << 17;
+  s_[2] ^= s_[0];
+  s_[3] ^= s_[1];
+  s_[1] ^= s_[2];
+  s_[0] ^= s_[3];
+  s_[2] ^= t;
+  s_[3] = rotl(s_[3], 45);
+  return result;
+}
+
+std::int64_t RandomGenerator::between(std::int64_t lo, std::int64_t hi) {
+  if (hi <= lo) return lo;
+  const std::uint64_t range = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) + 1;
+  if (range == 0) return static_cast<std::int64_t>(next());  // the whole 64-bit range
+  // Rejection below the largest multiple of `range` keeps every value equally likely.
+  const std::uint64_t threshold = (0 - range) % range;
+  for (;;) {
+    std::uint64_t r = next();
+    if (r >= threshold) {
+      return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + r % range);
+    }
+  }
+}
+
+double RandomGenerator::real() {
+  return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
 
 void randomSeed(std::uint64_t seed) {
   generator().seed(seed);
@@ -391,24 +401,19 @@ std::uint64_t randomNext() {
 }
 
 std::int64_t randomInt(std::int64_t lo, std::int64_t hi) {
-  if (hi <= lo) return lo;
-  const std::uint64_t range = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) + 1;
-  if (range == 0) return static_cast<std::int64_t>(randomNext());  // the whole 64-bit range
-  // Rejection below the largest multiple of `range` keeps every value equally likely.
-  const std::uint64_t threshold = (0 - range) % range;
-  for (;;) {
-    std::uint64_t r = randomNext();
-    if (r >= threshold) {
-      return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + r % range);
-    }
-  }
+  return generator().between(lo, hi);
 }
 
 double randomReal() {
-  return static_cast<double>(randomNext() >> 11) * 0x1.0p-53;
+  return generator().real();
 }
 
 std::optional<std::vector<int>> getUniqueRandomInts(int limit, int count) {
+  return getUniqueRandomInts(limit, count, randomInt);
+}
+
+std::optional<std::vector<int>> getUniqueRandomInts(
+    int limit, int count, const std::function<std::int64_t(std::int64_t, std::int64_t)>& draw) {
   if (count < 1) return std::nullopt;
   if (limit < 0) limit = 0;
   if (limit < count) count = limit;
@@ -416,7 +421,7 @@ std::optional<std::vector<int>> getUniqueRandomInts(int limit, int count) {
   for (int i = 0; i < limit; ++i) list[static_cast<std::size_t>(i)] = i + 1;
   int last = limit;
   for (int n = 0; n < count; ++n) {
-    int idx = static_cast<int>(randomInt(1, last));
+    int idx = static_cast<int>(draw(1, last));
     std::swap(list[static_cast<std::size_t>(idx - 1)], list[static_cast<std::size_t>(last - 1)]);
     --last;
   }

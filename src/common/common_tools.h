@@ -451,6 +451,24 @@ std::function<void()> cbMultiply(std::function<void()> callback, int count);
 // splitmix64), so that one seed gives the same draws on every build. The global
 // set-up seeds it once from the clock; tests seed it.
 
+// One generator of that kind. The application's generator is one; a part of the game
+// that must replay the same draws whatever else draws meanwhile (the battle) keeps
+// generators of its own, seeded from the application's.
+class RandomGenerator {
+ public:
+  explicit RandomGenerator(std::uint64_t seed = 0) { this->seed(seed); }
+  void seed(std::uint64_t seed);
+  // The next raw 64-bit output.
+  std::uint64_t next();
+  // A uniform whole number from `lo` to `hi` inclusive (lo when hi < lo).
+  std::int64_t between(std::int64_t lo, std::int64_t hi);
+  // A uniform number in [0, 1).
+  double real();
+
+ private:
+  std::uint64_t s_[4];
+};
+
 void randomSeed(std::uint64_t seed);
 // The next raw 64-bit output.
 std::uint64_t randomNext();
@@ -463,6 +481,10 @@ double randomReal();
 // (a partial Fisher-Yates shuffle from the end); none when count < 1; count is cut
 // to limit.
 std::optional<std::vector<int>> getUniqueRandomInts(int limit, int count);
+// The same over another source of uniform draws: `draw(lo, hi)` gives a whole number
+// from lo to hi inclusive. One draw per number kept.
+std::optional<std::vector<int>> getUniqueRandomInts(
+    int limit, int count, const std::function<std::int64_t(std::int64_t, std::int64_t)>& draw);
 
 // ---------------------------------------------------------------------------
 // Text. The game's texts are UTF-8; a character's length is read from its lead

@@ -65,6 +65,8 @@ class CBarrier : public common_tools::Class<CBarrier> {
 
   // Run-time: set by the lookups and by fetchBingsAndJiangs.
   bool bIsJingYing = false;
+  // Set by the campaign screen on a stage that is not open yet; its row shows the locked form.
+  bool lock = false;
   std::optional<std::vector<game_config::BingPtr>> bings;
   // Slots 1 to 4 at 0 to 3; an empty slot holds none.
   std::optional<std::vector<game_config::JiangPtr>> jiangs;

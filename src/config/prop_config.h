@@ -143,6 +143,9 @@ class CProp {
   int state = 0;  // PS
   int repute = 0;
   bool att = false;  // the device-side watch mark
+  // Store badges, put on the item by the store screens before its tile is built; a mark counts
+  // by being present: new, hot (the hot rank), and the VIP level an item needs.
+  std::optional<long long> isNew, isHot, vipLevel;
 
   std::string getSmallIconFile() const;
   std::string getBigIconFile() const;

@@ -170,6 +170,11 @@ class CUser : public common_tools::Class<CUser>,
   std::optional<std::vector<JiangPtr>> _workers;
   std::map<int, std::vector<JiangPtr>> _innJiangs;  // soldier kind -> hireable helpers
   std::map<int, long long> _dailyJY;                // elite stage id -> fights today
+  // Calls of getDailyJYs waiting while one request of that kind is out: one callback waits per
+  // message type, so a second request would take the first one's reply.
+  std::vector<std::pair<std::vector<int>, std::function<void(int, std::vector<long long>)>>>
+      _dailyJYQueue;
+  bool _dailyJYOut = false;
 
   // --- Reading the records ---
   bool hasUserData() const { return userData.is_object(); }

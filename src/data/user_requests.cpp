@@ -435,26 +435,42 @@ void CUser::getDailyJYs(const std::vector<int>& bids, ResultFn<std::vector<long 
     }
     return out;
   };
+  if (_dailyJYOut) {
+    // Sent once the request out is answered, for the ids still uncached then.
+    _dailyJYQueue.emplace_back(bids, std::move(onFinish));
+    return;
+  }
   std::vector<int> missing;
   for (int bid : bids)
     if (!_dailyJY.count(bid)) missing.push_back(bid);
   if (missing.empty()) return answer<std::vector<long long>>(onFinish, 0, counts(*this));
   Json sent = Json::array();
   for (int bid : missing) sent.push_back(bid);
-  sendUserRequest(MT.GetDailyJYs, Json::array({sent}),
-                  [missing, counts, onFinish](CUser& self, int status, const Json& reply) {
-                    if (status != 0) return answer<std::vector<long long>>(onFinish, status, {});
-                    Json cnts = field(reply, "cnts");
-                    for (std::size_t i = 0; i < missing.size(); ++i) {
-                      auto n = cnts.is_array() && i < cnts.size() ? whole(cnts[i]) : std::nullopt;
-                      if (!n) {
-                        logger::warn("elite count missing for stage " + std::to_string(missing[i]));
-                        continue;
-                      }
-                      self._dailyJY[missing[i]] = *n;
-                    }
-                    answer<std::vector<long long>>(onFinish, 0, counts(self));
-                  });
+  _dailyJYOut = true;
+  sendUserRequest(
+      MT.GetDailyJYs, Json::array({sent}),
+      [missing, counts, onFinish](CUser& self, int status, const Json& reply) {
+        self._dailyJYOut = false;
+        if (status != 0) {
+          answer<std::vector<long long>>(onFinish, status, {});
+        } else {
+          Json cnts = field(reply, "cnts");
+          for (std::size_t i = 0; i < missing.size(); ++i) {
+            auto n = cnts.is_array() && i < cnts.size() ? whole(cnts[i]) : std::nullopt;
+            if (!n) {
+              logger::warn("elite count missing for stage " + std::to_string(missing[i]));
+              continue;
+            }
+            self._dailyJY[missing[i]] = *n;
+          }
+          answer<std::vector<long long>>(onFinish, 0, counts(self));
+        }
+        // The calls that waited, in order; the first that must ask sends, the
+        // others wait for it again.
+        auto waiting = std::move(self._dailyJYQueue);
+        self._dailyJYQueue.clear();
+        for (auto& [ids, fn] : waiting) self.getDailyJYs(ids, std::move(fn));
+      });
 }
 
 // ---------------------------------------------------------------------------

@@ -157,6 +157,32 @@ TEST_F(CardRequestsTest, FinishBarrierSendsWinBeforeEliteAndFeedsTheStarCache) {
   user_requests::setStarCacheHook(nullptr);
 }
 
+TEST_F(CardRequestsTest, DailyEliteCountsAskedAtOnceEachGetTheirOwn) {
+  // Several rows ask at once; one request of a kind is out at a time, so each row's reply is
+  // its own, and what an earlier reply cached is not asked again.
+  game_.onFrame([](TestServer::Connection& conn, const std::string& frame) {
+    Json v = Json::parse(frame);
+    if (v[0] != 75) return;
+    Json cnts = Json::array();
+    for (const auto& bid : v[2]) cnts.push_back(bid.get<int>() * 10);
+    conn.sendJson(reply(75, 0, {{"cnts", cnts}}));
+  });
+  Result<std::vector<long long>> a, b, c, d;
+  user_->getDailyJYs({11}, a.fn());
+  user_->getDailyJYs({12}, b.fn());
+  user_->getDailyJYs({11, 13}, c.fn());
+  user_->getDailyJYs({12}, d.fn());
+  ASSERT_TRUE(d.wait());
+  EXPECT_EQ(std::get<0>(*a.got), std::vector<long long>{110});
+  EXPECT_EQ(std::get<0>(*b.got), std::vector<long long>{120});
+  EXPECT_EQ(std::get<0>(*c.got), (std::vector<long long>{110, 130}));
+  EXPECT_EQ(std::get<0>(*d.got), std::vector<long long>{120});
+  std::vector<Json> asked;
+  for (const auto& f : game_.jsonFrames())
+    if (f[0] == 75) asked.push_back(f[2]);
+  EXPECT_EQ(asked, (std::vector<Json>{Json::array({11}), Json::array({12}), Json::array({13})}));
+}
+
 TEST_F(CardRequestsTest, DailyEliteCountsAreFetchedOnce) {
   user_->_dailyJY[3] = 1;
   answer(75, reply(75, 0, {{"cnts", {"2"}}}));

@@ -221,3 +221,31 @@ TEST(ArmatureFiles, EveryShippedFileParsesAndNamesItsAnimation) {
 }
 
 }  // namespace
+
+// The battle waits on movement ends and delayed calls alike: when they fall due at the same
+// moment they must fire in the order they were started, whether the clock jumps from event
+// to event or advances by frames.
+TEST_F(ArmatureFixture, AMovementEndAndADelayedCallDueTogetherFireInTheOrderStarted) {
+  for (bool armatureFirst : {true, false}) {
+    for (bool byFrames : {false, true}) {
+      std::vector<std::string> order;
+      auto a = make();
+      a->setMovementCompleteCallback([&](const std::string&) { order.push_back("end"); });
+      auto delayed = [&] {
+        Scheduler::instance().scheduleOnce([&] { order.push_back("delay"); }, 0.8);
+      };
+      if (!armatureFirst) delayed();
+      a->play("Attack");  // 0.8 s
+      if (armatureFirst) delayed();
+      if (byFrames) {
+        app.advanceFrames(60, 1.0 / 60);
+      } else {
+        app.runFor(1);
+      }
+      std::vector<std::string> expect = armatureFirst ? std::vector<std::string>{"end", "delay"}
+                                                      : std::vector<std::string>{"delay", "end"};
+      EXPECT_EQ(order, expect) << armatureFirst << byFrames;
+      a->removeFromParent();
+    }
+  }
+}

@@ -1,0 +1,828 @@
+#include "battle/army.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/jiang.h"
+#include "common/logger.h"
+#include "config/game_config.h"
+#include "config/res_config.h"
+#include "engine/action.h"
+#include "engine/particle.h"
+
+using game_config::ARMY;
+using game_config::BF;
+using game_config::BS;
+
+namespace army {
+
+int toDownRow(int r, int n) {
+  return std::clamp(r, 1, std::max(1, n));
+}
+
+int toUpRow(int r, int n) {
+  return n - toDownRow(r, n) + 1;
+}
+
+}  // namespace army
+
+namespace {
+
+bool recordFlag(const game_config::JiangPtr& card, const char* key) {
+  if (!card || !card->userData || !card->userData->is_object()) return false;
+  auto it = card->userData->find(key);
+  return it != card->userData->end() && it->is_boolean() && it->get<bool>();
+}
+
+std::optional<int> recordInt(const game_config::JiangPtr& card, const char* key) {
+  if (!card || !card->userData || !card->userData->is_object()) return std::nullopt;
+  auto it = card->userData->find(key);
+  if (it == card->userData->end() || !it->is_number()) return std::nullopt;
+  return static_cast<int>(it->get<double>());
+}
+
+}  // namespace
+
+std::shared_ptr<CArmy> CArmy::newInstance() {
+  return std::make_shared<CArmy>();
+}
+
+CArmy::CArmy() = default;
+
+namespace {
+// Applications and the units they target hold one another; an army that goes lets them go.
+void dropApps(CBing& b) {
+  if (b.apps()) {
+    for (const auto& app : *b.apps()) app->destBings.reset();
+  }
+  b._dropAppsForRelease();
+}
+}  // namespace
+
+CArmy::~CArmy() {
+  _breakCycles();
+}
+
+void CArmy::_breakCycles() {
+  for (const auto& row : bings) {
+    for (const auto& b : row) {
+      if (b) dropApps(*b);
+    }
+  }
+  for (const auto& b : _retired) dropApps(*b);
+  for (const auto& j : _allJiangs) {
+    if (!j) continue;
+    for (const auto& app : j->_myApps) {
+      app->destBings.reset();
+      app->sourceBings.reset();
+      app->toAttach.clear();
+    }
+    j->_myApps.clear();
+    dropApps(*j);
+    if (auto hidden = j->jBing()) dropApps(*hidden);
+  }
+}
+
+void CArmy::release() {
+  for (const auto& [name, value] : army::AE) removeAllListeners(value);
+  _released = true;
+  _breakCycles();
+  _retired.clear();
+}
+
+// --- set-up -----------------------------------------------------------------------------
+
+bool CArmy::getReady(battle_layers::LayersPtr layersIn, army_data::ArmyDataPtr dataIn, bool isNPCIn,
+                     const std::string& dirIn) {
+  layers = std::move(layersIn);
+  data = std::move(dataIn);
+  isNPC = isNPCIn;
+  dir = dirIn;
+  if (!_context) _context = battle_context::CBattleContext::create();
+  if (!data) {
+    logger::error("CArmy:getReady(): self._usingBings is nil!!!");
+    return false;
+  }
+  if (auto why = army_data::check(*data)) {
+    logger::error("CArmy:getReady(): " + *why);
+    return false;
+  }
+  _usingBings = data->getUsingBings();
+  for (const auto& card : _usingBings) card->setDir(dir);
+  _usingJiangs = data->getUsingJiangs();
+  cdMorale = data->getMorale();
+  _initJiang();
+  _initBing();
+  _bmbMyRecruitFinish = CBomb::newInstance();
+  _bmbBothRecruitFinish = CBomb::newInstance();
+  _bmbBothRecruitFinish->setBoomCount(2);
+  _bmbRoundStartFinish = CBomb::newInstance();
+  _bmbRoundRecruits = CBomb::newInstance();
+  _bmbBingAttackFinish = CBomb::newInstance();
+  return true;
+}
+
+void CArmy::_placeJiang(const JiangPtr& jiang, int index) {
+  jiang->nIndex = index;
+  auto [x, y] = _jiangDrawPosition(index);
+  jiang->setPosition(x, y);
+}
+
+void CArmy::_initJiang() {
+  _initPlusLife.clear();
+  _initPlusAttack.clear();
+  _initPlusDefense.clear();
+  _plusReady = true;
+  _allJiangs.clear();
+  jiangs.reset();
+  yuanJiang = bingFa = nullptr;
+  auto self = shared_from_this();
+  auto startState = [&](const JiangPtr& j, const game_config::JiangPtr& card) {
+    if (recordFlag(card, "InitEnabled")) j->makeReady();
+    if (auto cd = recordInt(card, "InitCD")) j->addCold(isNPC ? *cd : *cd + 1);
+  };
+  if (auto card = data->yuanJiang()) {
+    auto j = CJiang::newInstance2(self, card);
+    _placeJiang(j, 0);
+    yuanJiang = j;
+    _allJiangs.push_back(j);
+    startState(j, card);
+  }
+  if (_usingJiangs) {
+    jiangs.emplace();
+    for (int i = 1; i <= ARMY.nMaxJiang; ++i) {
+      auto it = _usingJiangs->find(i);
+      if (it == _usingJiangs->end() || !it->second) continue;
+      const auto& card = it->second;
+      int kind = card->config ? card->config->oBType : card->oBType;
+      // A later slot leading the same kind replaces an earlier one's values for the grid;
+      // the earlier general's hidden soldier keeps the values it was made with.
+      _initPlusLife[kind] = card->getPlusLife();
+      _initPlusAttack[kind] = card->getPlusAttack();
+      _initPlusDefense[kind] = card->getPlusDefense();
+      auto j = CJiang::newInstance2(self, card);
+      _placeJiang(j, i);
+      (*jiangs)[static_cast<std::size_t>(i)] = j;
+      _allJiangs.push_back(j);
+      if (auto l = link()) l->hideJiangFrame(dir, i);
+      startState(j, card);
+    }
+  }
+  if (auto card = data->bingFa()) {
+    auto j = CBingFa::newInstance2(self, card);
+    _placeJiang(j, ARMY.nMaxJiang + 1);
+    bingFa = j;
+    _allJiangs.push_back(j);
+  }
+  _bmbJiangUsingFinish = CBomb::newInstance();
+  std::weak_ptr<CArmy> weak = self;
+  _bmbJiangUsingFinish->setBigBang([weak] {
+    if (auto a = weak.lock(); a && !a->_released) a->_onJiangUsingFinish();
+  });
+  _bmbJiangRecruits = CBomb::newInstance();
+}
+
+void CArmy::_initBing() {
+  int R = _getRowCount(), C = _getColCount();
+  bings.assign(static_cast<std::size_t>(R + 1),
+               std::vector<BingPtr>(static_cast<std::size_t>(C + 1)));
+  _bingShadows.assign(static_cast<std::size_t>(R + 1),
+                      std::vector<engine::NodePtr>(static_cast<std::size_t>(C + 1)));
+  for (int r = 1; r <= R; ++r) {
+    for (int c = 1; c <= C; ++c) {
+      const auto& card = _usingBings[static_cast<std::size_t>(
+          _context->rules().draw(1, static_cast<int>(_usingBings.size()), "grid") - 1)];
+      auto b = _makeBing(card, r, c);
+      _bingShadows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = b->initShadow();
+    }
+  }
+  _regenerateBingCols();
+}
+
+BingPtr CArmy::_makeBing(const game_config::BingPtr& card, int row, int col) {
+  auto b = CBing::newInstance2(shared_from_this(), card);
+  auto [x, y] = _getBingPositionByIndex(row, col);
+  b->setPosition(x, y);
+  b->nRow = row;
+  b->nCol = col;
+  _giveBingStrength(*b);
+  bings[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = b;
+  if (_gpar) b->amplifyPower(*_gpar);
+  return b;
+}
+
+void CArmy::_giveBingStrength(CBing& bing) const {
+  if (!_plusReady) return;
+  int kind = bing.data->oType;
+  if (auto it = _initPlusAttack.find(kind); it != _initPlusAttack.end()) {
+    bing.cdAttack = bing.data->getAttack() + it->second;
+  }
+  if (auto it = _initPlusDefense.find(kind); it != _initPlusDefense.end()) {
+    bing.cdDefense = bing.data->getDefense() + it->second;
+  }
+  if (auto it = _initPlusLife.find(kind); it != _initPlusLife.end()) {
+    bing.cdLife += it->second;
+    bing.rdLife += it->second;
+  }
+}
+
+// --- geometry ---------------------------------------------------------------------------
+
+int CArmy::_getRowCount() const {
+  return ARMY.nRowCount;
+}
+
+int CArmy::_getColCount() const {
+  return ARMY.nColCount;
+}
+
+double CArmy::getBingCellWidth() const {
+  return res_config::RESSIZE.OriginalBingWidth;
+}
+
+double CArmy::getBingCellHeight() const {
+  return res_config::RESSIZE.OriginalBingHeight;
+}
+
+std::pair<double, double> CArmy::_getBingPositionByIndex(int row, int col) const {
+  return {nBX + (col - 1) * getBingCellWidth(), nBY + (row - 1) * getBingCellHeight()};
+}
+
+std::pair<double, double> CArmy::_getBingPosition(const CBing& bing) const {
+  return _getBingPositionByIndex(bing.nRow, bing.nCol);
+}
+
+std::pair<double, double> CArmy::_getBingCurrentPosition(const CBing& bing) const {
+  return {bing.getPositionX(), bing.getPositionY()};
+}
+
+double CArmy::getOuterPosition() const {
+  return isUp() ? BF.TotalHeight : 0;
+}
+
+double CArmy::_getJiangWidth() const {
+  if (dir == "u") return BF.TopJiangWidth;
+  if (dir == "d") return BF.BottomJiangWidth;
+  return 0;
+}
+
+double CArmy::_getJiangHeight() const {
+  if (dir == "u") return BF.TopJiangHeight;
+  if (dir == "d") return BF.BottomJiangHeight;
+  return 0;
+}
+
+std::pair<double, double> CArmy::_jiangDrawPosition(int index) const {
+  double w = _getJiangWidth();
+  if (index == 0) return {nJX - w - BF.YuanJiangOffsetX, nJY};
+  if (index > ARMY.nMaxJiang) return {nJX + ARMY.nMaxJiang * w + BF.BingFaOffsetX, nJY};
+  return {nJX + (index - 1) * w, nJY};
+}
+
+std::pair<double, double> CArmy::_getJiangPosition(const CJiang* jiang) const {
+  if (!jiang) return {0, 0};
+  double w = _getJiangWidth();
+  if (jiang->nIndex == 0) return {nJX - w, nJY};
+  return {nJX + w * (jiang->nIndex - 1), nJY};
+}
+
+army::HitTarget CArmy::_hitTest(double x, double y) const {
+  army::HitTarget hit;
+  const double w = BF.BottomJiangWidth, h = BF.BottomJiangHeight;
+  const double jx = nJX - w / 2, jy = nJY - h / 2;
+  const int slots = ARMY.nMaxJiang;
+  if (jy < y && y < jy + h) {
+    if (jx < x && x < jx + slots * w) {
+      int slot = static_cast<int>(std::ceil((x - jx) / w));
+      if (jiangs && slot >= 1 && slot <= slots)
+        hit.jiang = (*jiangs)[static_cast<std::size_t>(slot)];
+    } else if (jx - w < x && x < jx) {
+      hit.jiang = yuanJiang;
+    } else if (jx + slots * w < x && x < jx + (slots + 1) * w) {
+      hit.jiang = bingFa;
+    }
+    hit.isJiang = static_cast<bool>(hit.jiang);
+    return hit;
+  }
+  const double cw = getBingCellWidth(), ch = getBingCellHeight();
+  const double bx = nBX - cw / 2, by = nBY - ch / 2;
+  if (bx < x && x < bx + _getColCount() * cw && by < y && y < by + _getRowCount() * ch) {
+    int row = static_cast<int>(std::ceil((y - by) / ch));
+    int col = static_cast<int>(std::ceil((x - bx) / cw));
+    hit.bing = bingAt(row, col);
+  }
+  return hit;
+}
+
+int CArmy::_adjustRowByDir(int r) const {
+  return isUp() ? army::toUpRow(r, _getRowCount()) : army::toDownRow(r, _getRowCount());
+}
+
+int CArmy::_adjustColByDir(int c) const {
+  return isUp() ? army::toUpRow(c, _getColCount()) : army::toDownRow(c, _getColCount());
+}
+
+std::array<int, 4> CArmy::_adjustRectByDir(std::array<int, 4> rect) const {
+  const int R = _getRowCount(), C = _getColCount();
+  int c1 = army::toDownRow(rect[0], C), r1 = army::toDownRow(rect[1], R);
+  int c2 = army::toDownRow(rect[0] + rect[2] - 1, C),
+      r2 = army::toDownRow(rect[1] + rect[3] - 1, R);
+  if (c1 > c2) std::swap(c1, c2);
+  if (r1 > r2) std::swap(r1, r2);
+  if (isUp()) {
+    c1 = army::toUpRow(c1, C);
+    c2 = army::toUpRow(c2, C);
+    r1 = army::toUpRow(r1, R);
+    r2 = army::toUpRow(r2, R);
+    if (c1 > c2) std::swap(c1, c2);
+    if (r1 > r2) std::swap(r1, r2);
+  }
+  return {c1, r1, c2, r2};
+}
+
+// --- grid -------------------------------------------------------------------------------
+
+BingPtr CArmy::bingAt(int row, int col) const {
+  if (row < 1 || col < 1 || static_cast<std::size_t>(row) >= bings.size()) return nullptr;
+  const auto& r = bings[static_cast<std::size_t>(row)];
+  if (static_cast<std::size_t>(col) >= r.size()) return nullptr;
+  return r[static_cast<std::size_t>(col)];
+}
+
+CArmy::BingList CArmy::allBings() const {
+  BingList out;
+  for (int r = 1; r <= _getRowCount(); ++r) {
+    for (int c = 1; c <= _getColCount(); ++c) {
+      if (auto b = bingAt(r, c)) out.push_back(b);
+    }
+  }
+  return out;
+}
+
+void CArmy::_regenerateBingCols() {
+  int R = _getRowCount(), C = _getColCount();
+  _bingCols.assign(static_cast<std::size_t>(C + 1),
+                   std::vector<BingPtr>(static_cast<std::size_t>(R + 1)));
+  for (int r = 1; r <= R; ++r) {
+    for (int c = 1; c <= C; ++c) {
+      _bingCols[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = bingAt(r, c);
+    }
+  }
+}
+
+void CArmy::switchShadow(int row, int col, bool visible) {
+  if (row < 1 || col < 1 || static_cast<std::size_t>(row) >= _bingShadows.size()) return;
+  const auto& r = _bingShadows[static_cast<std::size_t>(row)];
+  if (static_cast<std::size_t>(col) >= r.size() || !r[static_cast<std::size_t>(col)]) return;
+  r[static_cast<std::size_t>(col)]->setVisible(visible);
+}
+
+void CArmy::_retire(const BingPtr& bing) {
+  if (bing && std::find(_retired.begin(), _retired.end(), bing) == _retired.end()) {
+    _retired.push_back(bing);
+  }
+}
+
+// --- refill -----------------------------------------------------------------------------
+
+game_config::BingPtr CArmy::_drawRecruitCard(bool biased, const game_config::BingPtr& firstCard) {
+  int n = static_cast<int>(_usingBings.size());
+  if (biased) {
+    int k = _context->rules().draw(1, 2 * n, "recruit biased");
+    if (k > n) return firstCard;
+    return _usingBings[static_cast<std::size_t>(k - 1)];
+  }
+  return _usingBings[static_cast<std::size_t>(_context->rules().draw(1, n, "recruit") - 1)];
+}
+
+void CArmy::_recruit(std::shared_ptr<CBomb> bomb) {
+  auto self = shared_from_this();
+  if (shiQiDownCallback) {
+    auto cb = shiQiDownCallback;
+    cb();
+  }
+  // The tutorial's bias toward the kind its first general leads, read once per refill.
+  game_config::BingPtr biasCard;
+  if (_nbMode && !_nbIsJiangUsed) {
+    if (auto first = _getFirstJiang()) {
+      int kind = first->config ? first->config->oBType : 0;
+      for (const auto& card : _usingBings) {
+        if (card->oType == kind) {
+          biasCard = card;
+          break;
+        }
+      }
+    }
+  }
+  const int R = _getRowCount(), C = _getColCount();
+  const bool up = isUp();
+  const int front = up ? 1 : R, back = up ? R : 1, step = up ? 1 : -1;
+  std::vector<std::pair<BingPtr, std::pair<double, double>>> moves;
+  int added = 0, moved = 0;
+  for (int c = 1; c <= C; ++c) {
+    int next = front;
+    for (int r = front; up ? r <= back : r >= back; r += step) {
+      auto b = bingAt(r, c);
+      if (b && b->state == BS.Alive) {
+        if (r != next) {
+          bings[static_cast<std::size_t>(next)][static_cast<std::size_t>(c)] = b;
+          b->nRow = next;
+          b->stopMove();
+          moves.emplace_back(b, _getBingPositionByIndex(next, c));
+          ++moved;
+        }
+        next += step;
+      } else if (b) {
+        _verbose("_recruit " + std::to_string(r) + "," + std::to_string(c));
+        _retire(b);
+      }
+    }
+    for (int r = next; up ? r <= back : r >= back; r += step) {
+      auto card = _drawRecruitCard(static_cast<bool>(biasCard), biasCard);
+      auto b = CBing::newInstance2(self, card);
+      b->nRow = r;
+      b->nCol = c;
+      auto [x, y] = _getBingPositionByIndex(r, c);
+      b->setPosition(x, getOuterPosition());
+      b->stopMove();
+      _giveBingStrength(*b);
+      if (_gpar) b->amplifyPower(*_gpar);
+      bings[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = b;
+      moves.emplace_back(b, std::make_pair(x, y));
+      ++added;
+    }
+  }
+  _regenerateBingCols();
+  _context->logLine([&] {
+    return "refill " + dir + " moved " + std::to_string(moved) + " new " + std::to_string(added);
+  });
+  // A latch of this refill's own, so that a refill never counts another's arrivals.
+  auto latch = CBomb::newInstance();
+  latch->name = "myRecruitFinish";
+  _bmbMyRecruitFinish = latch;
+  std::weak_ptr<CArmy> weak = self;
+  bool newcomers = added > 0;
+  latch->setBigBang([weak, bomb, newcomers] {
+    if (bomb) bomb->boom();
+    auto a = weak.lock();
+    if (a && a->hasListenerList(army::AE.RecruitFinish)) {
+      a->dispatchEvent(army::AE.RecruitFinish, newcomers);
+    }
+  });
+  latch->setBoomCount(static_cast<int>(moves.size()));
+  latch->reset();
+  for (auto& [b, pos] : moves) b->moveTo(pos.first, pos.second, ARMY.tRecruitDuration, latch, true);
+  latch->testBigBang();
+}
+
+// --- round start ------------------------------------------------------------------------
+
+void CArmy::roundStart() {
+  _currentJiangIndex.reset();
+  _doRoundStart();
+}
+
+void CArmy::_doRoundStart() {
+  if (_released) return;
+  std::size_t next = _currentJiangIndex ? *_currentJiangIndex + 1 : 0;
+  if (next >= _allJiangs.size()) {
+    _onRoundStartFinish();
+    return;
+  }
+  _currentJiangIndex = next;
+  auto jiang = _allJiangs[next];
+  std::weak_ptr<CArmy> weak = shared_from_this();
+  auto latch = _bmbRoundStartFinish;
+  latch->setBigBang([weak] {
+    auto a = weak.lock();
+    if (!a || a->_released) return;
+    // Both refills after each general's round start, own first; with no enemy (the battle
+    // is over) the join never completes and the round start stops here.
+    auto join = a->_bmbRoundRecruits;
+    join->setBoomCount(2);
+    join->reset();
+    join->setBigBang([weak] {
+      if (auto b = weak.lock(); b && !b->_released) b->_doRoundStart();
+    });
+    a->_recruit(join);
+    if (auto e = a->enemyArmy()) e->_recruit(join);
+  });
+  latch->setBoomCount(1);
+  latch->reset();
+  if (!_context->guarded("round start of " + jiang->logName(),
+                         [&] { jiang->onRoundStart(latch); })) {
+    if (latch->currentBoomCount() < latch->boomCount()) latch->boom();
+  }
+}
+
+void CArmy::_onRoundStartFinish() {
+  if (roundStartFinishCallback) {
+    auto cb = roundStartFinishCallback;
+    cb();
+  }
+  if (_nbMode) _showNBMask();
+}
+
+void CArmy::_onJiangUsingFinish() {
+  std::weak_ptr<CArmy> weak = shared_from_this();
+  auto join = _bmbJiangRecruits;
+  join->setBoomCount(2);
+  join->reset();
+  join->setBigBang([weak] {
+    auto a = weak.lock();
+    if (!a || a->_released) return;
+    a->_afterJiangUsingRecruits();
+  });
+  _recruit(join);
+  if (auto e = enemyArmy()) {
+    e->_recruit(join);
+  } else {
+    join->boom();
+  }
+}
+
+void CArmy::_afterJiangUsingRecruits() {
+  if (isNPC || _isAutoFight) {
+    _doAutoJiangAttack();
+  } else {
+    if (_nbMode) _showNBMask();
+    if (auto l = link()) l->enableTouch();
+  }
+  if (!isNPC) {
+    if (auto l = link()) l->refreshBingJiangInfo();
+  }
+}
+
+// --- morale -----------------------------------------------------------------------------
+
+void CArmy::onBingDefeated(CBing& bing) {
+  cdMorale -= 1;
+  _context->logLine(
+      [&] { return "morale " + dir + " " + std::to_string(cdMorale) + " " + bing.logName(); });
+  if (isNPC) {
+    _skCount += 1;
+    _showStraightKill();
+  } else if (auto l = link()) {
+    l->showMeBeingAttack();
+  }
+}
+
+bool CArmy::isGoing2Die() const {
+  if (cdMorale < 1) return true;
+  int lost = 0;
+  for (const auto& b : allBings()) {
+    if (b->state == BS.Dead || b->state == BS.Dying || b->state == BS.Going2Die) ++lost;
+  }
+  return cdMorale - lost < 1;
+}
+
+int CArmy::getLeftMoraleRatio() const {
+  int total = data ? data->getMorale() : 0;
+  if (total < 1) return 0;
+  double ratio = std::floor(static_cast<double>(cdMorale) / total * 100);
+  return static_cast<int>(std::clamp(ratio, 0.0, 100.0));
+}
+
+// --- skill points -----------------------------------------------------------------------
+
+JiangPtr CArmy::_getJiangByBingType(int bType) const {
+  if (!jiangs) return nullptr;
+  for (int i = 1; i <= ARMY.nMaxJiang; ++i) {
+    const auto& j = (*jiangs)[static_cast<std::size_t>(i)];
+    if (j && j->config && j->config->oBType == bType) return j;
+  }
+  return nullptr;
+}
+
+void CArmy::raiseMyJiang(const CBing& bing) {
+  _doRaiseMyJiang(bing, _getJiangByBingType(bing.oType), nullptr);
+  if (yuanJiang && yuanJiang->config && yuanJiang->config->oBType == bing.oType) {
+    _doRaiseMyJiang(bing, yuanJiang, nullptr);
+  }
+}
+
+void CArmy::playJiangLifeRaisingAnimation(const CBing& from, const JiangPtr& to,
+                                          Callback callback) {
+  _doRaiseMyJiang(from, to, std::move(callback));
+}
+
+void CArmy::_doRaiseMyJiang(const CBing& from, const JiangPtr& jiang, Callback callback) {
+  if (!jiang) {
+    if (callback) callback();
+    return;
+  }
+  double sx = from.getPositionX(), sy = from.getPositionY();
+  auto [tx, ty] = _getJiangPosition(jiang.get());
+  // When the point arrives decides whether the general is ready at the next look: a rule draw.
+  int k = _context->rules().draw(1, 5, "point flight");
+  double duration = (k + 1) * ARMY.tRaiseJiangDuration;
+  _context->logLine([&] { return "point " + from.logName() + " -> " + jiang->logName(); });
+  std::shared_ptr<engine::ParticleSystem> particle;
+  if (layers && layers->JiangContainer) {
+    particle = engine::ParticleSystem::createSun();
+    particle->setStartColor({0, 0, 1, 1});
+    particle->setEndColor({0.3f, 0.5f, 1, 1});
+    particle->setStartSize(50);
+    particle->setLife(0.18f);
+    particle->setLifeVar(0.1f);
+    particle->setPosition(static_cast<float>(sx), static_cast<float>(sy));
+    layers->JiangContainer->addChild(particle);
+    engine::Vec2 cp(static_cast<float>(sx), static_cast<float>(ty + (sy - ty) / 2));
+    engine::BezierConfig path{cp, cp, engine::Vec2(static_cast<float>(tx), static_cast<float>(ty))};
+    particle->runAction(engine::EaseInOut::create(engine::BezierTo::create(duration, path), 1.5));
+  }
+  std::weak_ptr<CArmy> weak = shared_from_this();
+  std::weak_ptr<engine::Node> weakParticle = particle;
+  _context->after(duration, [weak, weakParticle, jiang, callback] {
+    auto a = weak.lock();
+    if (!a || a->_released) return;
+    a->_context->after(ARMY.tRaiseJiangStay, [weak, weakParticle, jiang, callback] {
+      auto b = weak.lock();
+      if (!b || b->_released) return;
+      if (auto p = weakParticle.lock()) p->removeFromParent();
+      jiang->addLife(1);
+      if (callback) callback();
+    });
+  });
+}
+
+BingPtr CArmy::createJBing(const CJiang& jiang) {
+  int kind = jiang.config ? jiang.config->oBType : 0;
+  for (const auto& card : _usingBings) {
+    if (card->oType != kind) continue;
+    auto b = CBing::newInstance3(shared_from_this(), card, false);
+    _giveBingStrength(*b);
+    return b;
+  }
+  return nullptr;
+}
+
+// --- moving soldiers to a bound ---------------------------------------------------------
+
+void CArmy::moveBingToFront(const BingList& list) {
+  if (list.empty()) return;
+  if (isUp()) {
+    _moveBingToBound(list, _getRowCount(), 1);
+  } else {
+    _moveBingToBound(list, 1, _getRowCount());
+  }
+}
+
+void CArmy::moveBingToBack(const BingList& list) {
+  if (list.empty()) return;
+  if (isUp()) {
+    _moveBingToBound(list, 1, _getRowCount());
+  } else {
+    _moveBingToBound(list, _getRowCount(), 1);
+  }
+}
+
+void CArmy::_moveBingToBound(const BingList& list, int srcIdx, int dstIdx) {
+  const int inward = srcIdx > dstIdx ? 1 : -1;  // from the destination toward the source
+  std::map<int, BingList> byCol;
+  for (const auto& b : list) {
+    if (b) byCol[b->nCol].push_back(b);
+  }
+  std::vector<std::pair<BingPtr, int>> pairs;
+  std::vector<int> pairCols;
+  for (auto& [col, given] : byCol) {
+    const int t = static_cast<int>(given.size());
+    auto isGiven = [&](const BingPtr& b) {
+      return b && std::find(given.begin(), given.end(), b) != given.end();
+    };
+    auto inBlock = [&](int row) {
+      return (row - dstIdx) * inward >= 0 && (row - dstIdx) * inward < t;
+    };
+    BingList taken;
+    for (int k = 0; k < t; ++k) {
+      int target = dstIdx + k * inward;
+      if (isGiven(bingAt(target, col))) continue;
+      BingPtr pick;
+      for (int row = dstIdx + t * inward; (row - srcIdx) * inward <= 0; row += inward) {
+        auto b = bingAt(row, col);
+        if (isGiven(b) && !inBlock(row) &&
+            std::find(taken.begin(), taken.end(), b) == taken.end()) {
+          pick = b;
+          break;
+        }
+      }
+      if (!pick) break;
+      taken.push_back(pick);
+      pairs.emplace_back(pick, target);
+      pairCols.push_back(col);
+    }
+  }
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    auto& [b, row] = pairs[i];
+    auto other = bingAt(row, pairCols[i]);
+    if (other && other != b) b->exchangePositionWith(other);
+  }
+  _regenerateBingCols();
+}
+
+// --- front position ---------------------------------------------------------------------
+
+std::pair<double, BingPtr> CArmy::getBattleFrontPosition(int col) const {
+  const double h = getBingCellHeight();
+  const int R = _getRowCount();
+  if (dir == "d") {
+    for (int r = R; r >= 1; --r) {
+      auto b = bingAt(r, col);
+      if (b && b->canBeAttackTarget()) return {nBY + (r - 0.5) * h, b};
+    }
+    return {nBY + (-1 - 0.5) * h, nullptr};
+  }
+  if (dir == "u") {
+    for (int r = 1; r <= R; ++r) {
+      auto b = bingAt(r, col);
+      if (b && b->canBeAttackTarget()) return {nBY + (r - 1.5) * h, b};
+    }
+    return {nBY + (5 - 1.5) * h, nullptr};
+  }
+  return {0, nullptr};
+}
+
+// --- modes and small services -----------------------------------------------------------
+
+void CArmy::turnNBModeOn(std::vector<std::string> tips) {
+  _nbMode = true;
+  _nbIsJiangUsed = false;
+  _nbTips = std::move(tips);
+  _nbTipIndex = 1;
+}
+
+void CArmy::_clearBingsFalseAttackCache() {
+  for (const auto& b : allBings()) b->clearFalseAttackCache();
+}
+
+JiangPtr CArmy::_getFirstJiang() const {
+  if (yuanJiang) return yuanJiang;
+  if (!jiangs) return nullptr;
+  for (int i = 1; i <= ARMY.nMaxJiang; ++i) {
+    if (const auto& j = (*jiangs)[static_cast<std::size_t>(i)]) return j;
+  }
+  return bingFa;
+}
+
+JiangPtr CArmy::_getFirstAvailableJiang() const {
+  if (yuanJiang && yuanJiang->canUse()) return yuanJiang;
+  if (!jiangs) return nullptr;
+  for (int i = 1; i <= ARMY.nMaxJiang; ++i) {
+    const auto& j = (*jiangs)[static_cast<std::size_t>(i)];
+    if (j && j->canUse()) return j;
+  }
+  if (bingFa && bingFa->canUse()) return bingFa;
+  return nullptr;
+}
+
+JiangPtr CArmy::getMainJiang() const {
+  if (!jiangs || !data) return nullptr;
+  auto main = data->getMainJiang();
+  if (!main) return nullptr;
+  int jtype = main->oType;
+  for (int i = 1; i <= ARMY.nMaxJiang; ++i) {
+    const auto& j = (*jiangs)[static_cast<std::size_t>(i)];
+    if (j && j->jdata && j->jdata->oType == jtype) return j;
+  }
+  return nullptr;
+}
+
+void CArmy::setJiangsVisible(bool visible) {
+  for (const auto& j : _allJiangs) {
+    if (j) j->setVisible(visible);
+  }
+}
+
+CArmy::InfoLabels& CArmy::_infoLabels(const engine::NodePtr& panel, int row, int col, double x,
+                                      double y) {
+  std::erase_if(_panels, [](const PanelLabels& p) { return p.panel.expired(); });
+  PanelLabels* entry = nullptr;
+  for (auto& p : _panels) {
+    if (p.panel.lock() == panel) entry = &p;
+  }
+  if (!entry) {
+    _panels.push_back({panel, {}});
+    entry = &_panels.back();
+  }
+  auto key = std::make_pair(row, col);
+  auto it = entry->cells.find(key);
+  if (it != entry->cells.end()) return it->second;
+  const std::string fontFile(BF.DetailFont);
+  const auto size = static_cast<float>(BF.DetailFontSize);
+  auto make = [&](double dy) {
+    auto l = engine::Label::createWithBMFont(fontFile, "", size);
+    l->setPosition(static_cast<float>(x), static_cast<float>(y + dy));
+    panel->addChild(l);
+    return l;
+  };
+  InfoLabels labels{make(BF.DetailFontSize), make(0), make(-BF.DetailFontSize)};
+  auto hb = res_config::COLOR["huibai"];
+  labels.attack->setColor({hb.r, hb.g, hb.b});
+  return entry->cells.emplace(key, labels).first->second;
+}
+
+void CArmy::_verbose(const std::string& message) const {
+  if constexpr (logger::_gLevel >= logger::LL_VERBOSE) {
+    logger::verbose(std::string(isNPC ? "NPC Army: " : "My Army: ") + message);
+  }
+}

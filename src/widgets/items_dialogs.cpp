@@ -1,0 +1,217 @@
+// The modal windows built on the shared frame: received items, month-card reward, message box,
+// recharge box and the feature-unlocked window.
+#include "common/event.h"
+#include "common/global.h"
+#include "config/res_config.h"
+#include "engine/list_view.h"
+#include "widgets/cards.h"
+#include "widgets/game_tools.h"
+#include "widgets/items.h"
+#include "widgets/modal_frame.h"
+#include "widgets/widget_tools.h"
+
+namespace items {
+
+namespace wt = widget_tools;
+namespace mf = modal_frame;
+
+namespace {
+
+// ---- content strip ----
+
+constexpr float kStripScale = 0.8f;
+
+// Where the strip starts so that a short row sits in the middle.
+float stripLeft(std::size_t n) {
+  switch (n) {
+    case 1:
+      return 300;
+    case 2:
+      return 225;
+    case 3:
+      return 150;
+    case 4:
+      return 90;
+    default:
+      return 30;
+  }
+}
+
+// One entry of the strip: `content` at the strip's scale in a slot of its scaled size.
+engine::WidgetPtr stripSlot(const engine::WidgetPtr& content, engine::Size size) {
+  auto slot = engine::Layout::create();
+  slot->setContentSize({size.width * kStripScale, size.height * kStripScale});
+  content->setScale(kStripScale);
+  content->setPosition(0, 0);
+  slot->addChild(content);
+  return slot;
+}
+
+engine::WidgetPtr itemEntry(const PropPtr& prop) {
+  auto cell = wt::panel({158, 158}, wt::res("ComItemCell"));
+  if (auto tile = getPropItemBig(prop, true)) cell->addChild(tile, 1);
+  cell->setField("object", prop);
+  return stripSlot(cell, cell->getContentSize());
+}
+
+engine::WidgetPtr cardEntry(const CardPtr& card) {
+  engine::WidgetPtr face;
+  if (auto jiang = std::dynamic_pointer_cast<game_config::CJiangData>(card)) {
+    face = cards::getJiangCard(jiang, true, true);
+  } else if (auto bing = std::dynamic_pointer_cast<game_config::CBingData>(card)) {
+    face = cards::getBingCard(bing, true, true);
+  }
+  if (!face) return nullptr;
+  engine::Size s = face->getContentSize();
+  face->setContentSize({140, s.height});
+  return stripSlot(face, face->getContentSize());
+}
+
+void addStrip(engine::Layout& inner, const std::vector<PropPtr>& props,
+              const std::vector<CardPtr>& cardList) {
+  auto tiao = wt::image(wt::res("ComTiao"));
+  tiao->setPosition(inner.getContentSize().width / 2, inner.getContentSize().height / 2);
+  inner.addChild(tiao, 1);
+
+  auto list = engine::ListView::create();
+  list->setDirection(engine::ScrollView::Direction::HORIZONTAL);
+  list->setContentSize({640, 180});
+  list->setClippingEnabled(true);
+  list->setItemsMargin(-25);
+  list->setGravity(engine::ListView::Gravity::CENTER_VERTICAL);
+  std::size_t n = 0;
+  for (const auto& p : props) {
+    if (!p) continue;
+    list->pushBackCustomItem(itemEntry(p));
+    ++n;
+  }
+  for (const auto& c : cardList) {
+    if (auto entry = c ? cardEntry(c) : nullptr) {
+      list->pushBackCustomItem(entry);
+      ++n;
+    }
+  }
+  list->setName("list_props");
+  list->setPosition(stripLeft(n), 130);
+  inner.addChild(list, 2);
+}
+
+// A window of the frame whose dim panel either closes it (as its cancel path) or ignores taps.
+struct Built {
+  mf::Frame frame;
+  mf::WindowPtr window;
+};
+Built openFramed(bool dimCloses, std::function<void()> onBack) {
+  Built b;
+  b.frame = mf::makeFrame();
+  b.window = mf::Window::create(b.frame.dim, b.frame.inner, onBack);
+  if (dimCloses) {
+    auto window = b.window;
+    wt::onTouchUp(b.frame.dim, [window, onBack] { window->close(onBack); });
+  }
+  return b;
+}
+
+}  // namespace
+
+void showGetProps(const std::vector<PropPtr>& props, const std::vector<CardPtr>& bingjiangs,
+                  std::function<void()> callback) {
+  if (props.empty()) return;
+  Built b = openFramed(false, callback);
+  mf::addTitle(*b.frame.inner, "获得物品");
+  addStrip(*b.frame.inner, props, bingjiangs);
+  auto ok = mf::addButton(*b.frame.inner, mf::ButtonKind::Ok, mf::singleButtonAt());
+  auto window = b.window;
+  wt::onTouchUp(ok, [window, callback] { window->close(callback); });
+  b.window->show(mf::Layer::Frame);
+}
+
+void showYueka(const std::vector<PropPtr>& props, std::function<void()> callback) {
+  Built b = openFramed(true, callback);
+  mf::addTitle(*b.frame.inner, "月卡奖励");
+  addStrip(*b.frame.inner, props, {});
+  auto ok = mf::addButton(*b.frame.inner, mf::ButtonKind::Ok, mf::singleButtonAt());
+  auto window = b.window;
+  wt::onTouchUp(ok, [window, callback] { window->close(callback); });
+  b.window->show(mf::Layer::Frame);
+}
+
+void showMessageBox(const std::string& title, const std::string& txtInfo,
+                    std::function<void()> okCallBack) {
+  Built b = openFramed(true, nullptr);
+  auto& inner = *b.frame.inner;
+  mf::addTitle(inner, title);
+  mf::addBody(inner, txtInfo, inner.getContentSize().width / 2, 290);
+  auto window = b.window;
+  if (!okCallBack) {
+    auto ok = mf::addButton(inner, mf::ButtonKind::Ok, mf::singleButtonAt());
+    wt::onTouchUp(ok, [window] { window->close(); });
+  } else {
+    auto cancel = mf::addButton(inner, mf::ButtonKind::Cancel, mf::leftButtonAt());
+    wt::onTouchUp(cancel, [window] { window->close(); });
+    auto ok = mf::addButton(inner, mf::ButtonKind::Ok, mf::rightButtonAt());
+    wt::onTouchUp(ok, [window, okCallBack] { window->close(okCallBack); });
+  }
+  b.window->show(mf::Layer::Frame);
+}
+
+void showChongzhiBox() {
+  // One full-screen panel, no dim: the image stands centred at its own size and the
+  // animations run on the whole panel.
+  auto panel = engine::Layout::create();
+  panel->setContentSize(mf::kScreen);
+  panel->setAnchorPoint({0.5f, 0.5f});
+  panel->setPosition(mf::kScreen.width / 2, mf::kScreen.height / 2);
+  panel->setBackGroundImageMode(engine::Layout::BackGroundImageMode::CENTRE);
+  panel->setBackGroundImage(wt::res("BackPanel3"));
+  panel->setTouchEnabled(true);
+  panel->setSwallowTouches(true);
+  auto window = mf::Window::create(panel, panel);
+
+  // The picture's own box, so that title, text and buttons stand within it.
+  engine::Size pic = mf::kInner;
+  if (auto r = panel->getBackGroundImageRenderer()) pic = r->getContentSize();
+  float left = (mf::kScreen.width - pic.width) / 2, bottom = (mf::kScreen.height - pic.height) / 2;
+  auto box = engine::Layout::create();
+  box->setContentSize(pic);
+  box->setPosition(left, bottom);
+  panel->addChild(box, 1);
+  mf::addTitle(*box, "元宝不足");
+  mf::addBody(*box, "您的元宝不足，请充值!", pic.width / 2, pic.height - 110);
+  auto cancel = mf::addButton(*box, mf::ButtonKind::Cancel, mf::leftButtonAt(pic));
+  wt::onTouchUp(cancel, [window] { window->close(); });
+  auto recharge = mf::addButton(*box, mf::ButtonKind::Recharge, mf::rightButtonAt(pic));
+  recharge->setScale(0.8f);
+  wt::onTouchUp(recharge, [window] {
+    window->closeNow([] {
+      gUIEventMgr().dispatchEvent(event::MessageType::OPEN_MODULE, res_config::UIID.pay, 1);
+    });
+  });
+  window->show(mf::Layer::Frame);
+}
+
+void showUnlock(const std::string& path, float scale, const std::string& txtInfo,
+                std::function<void()> okCallBack) {
+  // Every way out is the OK path.
+  Built b = openFramed(true, okCallBack);
+  auto& inner = *b.frame.inner;
+  engine::Size s = inner.getContentSize();
+  engine::Vec2 at{s.width / 2, s.height / 2 + 50};
+  if (auto light = getLightArm()) {
+    light->setPosition(at);
+    light->setOpacity(150);
+    inner.addChild(light, 1);
+    game_tools::animationIn(light, 0.7f);
+  }
+  auto picture = wt::image(path);
+  picture->setScale(scale);
+  picture->setPosition(at);
+  inner.addChild(picture, 2);
+  mf::addBody(inner, txtInfo, s.width / 2, s.height / 2 - 30);
+  auto ok = mf::addButton(inner, mf::ButtonKind::Ok, mf::singleButtonAt());
+  auto window = b.window;
+  wt::onTouchUp(ok, [window, okCallBack] { window->close(okCallBack); });
+  b.window->show(mf::Layer::Frame);
+}
+
+}  // namespace items

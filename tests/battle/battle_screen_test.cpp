@@ -1,0 +1,81 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "battle/army.h"
+#include "battle/jiang.h"
+#include "config/game_config.h"
+#include "engine/label.h"
+#include "support/battle_fixtures.h"
+
+using battle_fixtures::BattleField;
+using battle_fixtures::jiangCard;
+using battle_fixtures::jiangLeading;
+using battle_fixtures::roster;
+using battle_fixtures::testApp;
+using game_config::BT;
+
+namespace {
+
+// How many pixels of the box are clearly lighter than the black background.
+int lit(SDL_Surface* s, const engine::Rect& box) {
+  int n = 0;
+  for (int y = static_cast<int>(box.origin.y); y < static_cast<int>(box.origin.y + box.size.height);
+       ++y) {
+    for (int x = static_cast<int>(box.origin.x);
+         x < static_cast<int>(box.origin.x + box.size.width); ++x) {
+      if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
+      auto* p = static_cast<Uint8*>(s->pixels) + (s->h - 1 - y) * s->pitch + x * 4;
+      if (p[0] + p[1] + p[2] > 300) ++n;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+// The field in the middle of an attack: both grids, the strips, life bars, state marks and the
+// floating words of a miss, a strike back and a hit. Set SANGUO_BATTLE_SCREEN to a PNG path to
+// look at it.
+TEST(BattleScreen, FloatingWordsAndNumbersAreDrawnOverTheField) {
+  BattleField f;
+  f.scriptRules({}, 42);
+  auto mine = roster({BT.GongBing, BT.BuBing, BT.QiBing, BT.FaShi});
+  mine->helper = jiangCard(jiangLeading(BT.BuBing), 3, 2, 10);
+  mine->jiangs = army_data::JiangSlots{{1, jiangCard(jiangLeading(BT.GongBing), 2, 1, 5)},
+                                       {2, jiangCard(jiangLeading(BT.QiBing), 4, 3, 20)},
+                                       {4, jiangCard(jiangLeading(BT.FaShi), 5, 5, 40, true)}};
+  auto theirs = roster({BT.YaoShi, BT.WuShi, BT.BuBing, BT.FaShi});
+  theirs->jiangs = army_data::JiangSlots{{1, jiangCard(jiangLeading(BT.YaoShi))}};
+  f.makeArmies(mine, theirs);
+  auto striker = f.npc->bingAt(1, 3);
+  striker->attachJApp(testApp(
+      [](skill_app::Handlers& h) {
+        h.isStrikeBack = [](skill_app::CSkillApp&, CBing&) { return true; };
+      },
+      "ZFanJi"));
+  auto misser = f.me->bingAt(4, 5);
+  misser->attachJApp(testApp(
+      [](skill_app::Handlers& h) {
+        h.isLoseFocus = [](skill_app::CSkillApp&, CBing&) { return true; };
+      },
+      "JJianGong"));
+  f.me->bingAt(4, 3)->attack(f.npc);
+  misser->attack(f.npc);
+  f.run(0.75);  // the hits have landed; the words are half way
+  std::vector<std::shared_ptr<engine::Label>> words;
+  for (const auto& child : f.lowerLayers->JiangContainer->getChildren()) {
+    if (auto l = std::dynamic_pointer_cast<engine::Label>(child)) words.push_back(l);
+  }
+  ASSERT_GE(words.size(), 3u);
+  SDL_Surface* s = f.app.renderFrame();
+  ASSERT_NE(s, nullptr);
+  if (const char* out = std::getenv("SANGUO_BATTLE_SCREEN")) {
+    EXPECT_TRUE(f.app.screenshot(out));
+  }
+  for (const auto& w : words) {
+    auto box = w->getBoundingBox();
+    EXPECT_GT(lit(s, box), 10) << w->getString() << " is drawn";
+  }
+}
