@@ -10,6 +10,7 @@
 
 #include "common/console.h"
 #include "common/logger.h"
+#include "engine/json_reader.h"
 #include "engine/stack_trace.h"
 
 namespace common_tools {
@@ -24,6 +25,56 @@ const FrozenMap<std::string> DIR{{"Down", "d"}, {"Left", "l"}, {"Right", "r"}, {
 const FrozenMap<std::string> DIRW{{"d", "Down"}, {"l", "Left"}, {"r", "Right"}, {"u", "Up"}};
 
 const JsonCodec JSON{};
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+namespace {
+std::string_view trimBlanks(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+}  // namespace
+
+std::optional<double> readNumber(std::string_view text) {
+  text = trimBlanks(text);
+  if (text.empty()) return std::nullopt;
+  double out = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(out))
+    return std::nullopt;
+  return out;
+}
+
+std::optional<double> readNumber(const Json& value, NumberText text) {
+  if (value.is_number()) {
+    double d = value.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+  }
+  if (value.is_string() && text == NumberText::Read)
+    return readNumber(std::string_view(value.get_ref<const std::string&>()));
+  return std::nullopt;
+}
+
+Json numberJson(double value) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kExact)
+    return Json(static_cast<long long>(value));
+  return Json(value);
+}
+
+namespace detail {
+std::optional<long long> wholeFromText(std::string_view text) {
+  text = trimBlanks(text);
+  long long out = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return out;
+}
+}  // namespace detail
 
 namespace {
 
@@ -55,39 +106,21 @@ Json normaliseForWriting(const Json& v) {
   }
 }
 
-void dropNulls(Json& v) {
-  if (v.is_object()) {
-    for (auto it = v.begin(); it != v.end();) {
-      if (it->is_null()) {
-        it = v.erase(it);
-      } else {
-        dropNulls(*it);
-        ++it;
-      }
-    }
-  } else if (v.is_array()) {
-    Json out = Json::array();
-    for (auto& e : v) {
-      if (e.is_null()) continue;
-      dropNulls(e);
-      out.push_back(std::move(e));
-    }
-    v = std::move(out);
-  }
-}
-
 }  // namespace
 
 std::string JsonCodec::encode(const Json& value) const {
+  // The writer recurses per level, as the reader's bound lets it.
+  if (engine::json_reader::depth(value) > engine::json_reader::kMaxDepth)
+    throw engine::Error("JSON: a value nested deeper than " +
+                        std::to_string(engine::json_reader::kMaxDepth) + " levels is not written");
   // Invalid UTF-8 must never make a request fail; it is replaced, not thrown.
   return normaliseForWriting(value).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Json JsonCodec::decode(std::string_view text) const {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return Json();
-  Json v = Json::parse(text.begin(), text.end());  // throws Json::parse_error on malformed text
-  dropNulls(v);
-  return v;
+  // Throws Json::parse_error on malformed text, text after the value included.
+  return engine::json_reader::parse(text, {.dropNulls = true});
 }
 
 // ---------------------------------------------------------------------------
@@ -162,7 +195,12 @@ DateRecord DateRecord::fromJson(const Json& j) {
   if (!j.is_object()) return r;
   auto field = [&j](const char* name, int& out) {
     auto it = j.find(name);
-    if (it != j.end() && it->is_number()) out = it->get<int>();
+    if (it == j.end()) return;
+    // A stored or received record may hold anything; a field far outside any
+    // calendar would overflow the conversions to seconds, so it is ignored.
+    constexpr int kBound = 1000000;
+    auto n = readWhole<int>(*it, NumberText::Refused);
+    if (n && *n >= -kBound && *n <= kBound) out = *n;
   };
   field("year", r.year);
   field("month", r.month);
@@ -284,8 +322,10 @@ std::int64_t dbTimeToEpoch(const Json& record) {
 }
 
 Json epochToDbTime(const Json& seconds) {
-  if (!seconds.is_number()) return Json("");
-  return epochToDbTime(static_cast<std::int64_t>(std::floor(seconds.get<double>()))).toJson();
+  auto whole =
+      seconds.is_number() ? wholeOf<std::int64_t>(std::floor(seconds.get<double>())) : std::nullopt;
+  if (!whole) return Json("");
+  return epochToDbTime(*whole).toJson();
 }
 
 std::optional<bool> isAfterNow(const std::optional<DateRecord>& record) {

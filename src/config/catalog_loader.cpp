@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/file_utils.h"
+
 namespace catalog_loader {
 
 namespace {
@@ -62,6 +64,9 @@ std::string setDataDir(std::string dir) {
 }
 
 Json loadFile(const std::string& name) {
+  // The lookup rule of every file name that is not a literal of the code.
+  if (!engine::file_utils::isSafeName(name))
+    throw CatalogError(name, "", "", "the name is not a file name inside the data folder");
   std::string path = dataDir() + "/" + name;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CatalogError(name, "", "", "the file " + path + " cannot be read");

@@ -227,17 +227,11 @@ void sendPlain(const Json& params, ReplyFn onFinish) {
   });
 }
 
-std::optional<long long> wholeNumber(const Json& v) {
-  auto n = readNumber(v);
-  if (!n || std::floor(*n) != *n) return std::nullopt;
-  return static_cast<long long>(*n);
-}
-
 void freshIdAsNumber(int type, std::function<void(int, std::optional<long long>)> onFinish) {
   ws_client::sendRequest(Json::array({type}), [onFinish](int status, const Json& reply) {
     if (!onFinish) return;
     if (status != 0) return onFinish(status, std::nullopt);
-    auto id = wholeNumber(reply.value("id", Json()));
+    auto id = common_tools::readWhole<long long>(reply.value("id", Json()));
     if (!id) {
       logger::warn("fresh id is not a number: " + logger::text(reply.value("id", Json())));
       return onFinish(ws_client::EServerError, std::nullopt);

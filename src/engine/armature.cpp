@@ -7,6 +7,7 @@
 
 #include "engine/error_hook.h"
 #include "engine/file_utils.h"
+#include "engine/json_reader.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/scheduler.h"
@@ -59,7 +60,7 @@ static ArmatureData parseOne(const nlohmann::json& j) {
 std::vector<ArmatureData> parseArmatureFile(const std::string& text) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
+    j = json_reader::parse(text);
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(std::string("not JSON: ") + e.what());
   }

@@ -7,7 +7,6 @@
 #include "data/channel_bridge.h"
 #include "data/fixtures/game_link.h"
 #include "data/local_data.h"
-#include "shell/global_setup.h"
 
 namespace {
 
@@ -408,8 +407,10 @@ TEST_F(LoginTest, ErrorReportsGoThroughTheBoundReporter) {
   auto frames = waitFrames(game, 1);
   EXPECT_EQ(frames[0], Json::array({83, 0, "boom", "trace-1"}));
 
+  // The global error hook of the shell reports through the same logger reporter
+  // (tests/shell covers that side); a logged error goes the same way.
   login();
-  globalErrorHook("hook message", "trace-2");
+  logger::error("hook message");
   frames = waitFrames(game, 2);
   EXPECT_EQ(frames[1][0], 83);
   EXPECT_EQ(frames[1][1], 7);
