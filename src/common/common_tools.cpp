@@ -6,7 +6,6 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
-#include <regex>
 
 #include "common/console.h"
 #include "common/logger.h"
@@ -165,6 +164,13 @@ std::shared_ptr<DeviceClock>& clockSlot() {
   return c;
 }
 
+// Counts the clocks put in force, so that a value worked out of one clock is
+// never taken for another's (a new clock may sit at the old one's address).
+std::uint64_t& clockGeneration() {
+  static std::uint64_t generation = 0;
+  return generation;
+}
+
 std::function<std::int64_t()>& serverSource() {
   static std::function<std::int64_t()> s;
   return s;
@@ -245,6 +251,7 @@ std::shared_ptr<DeviceClock> setDeviceClock(std::shared_ptr<DeviceClock> clock) 
   if (!clock) clock = std::make_shared<SystemClock>();
   std::shared_ptr<DeviceClock> old = std::move(clockSlot());
   clockSlot() = std::move(clock);
+  ++clockGeneration();
   return old;
 }
 
@@ -267,14 +274,39 @@ DateRecord serverDate() {
   return deviceClock().toLocal(serverSeconds());
 }
 
+namespace {
+
+// The form "D-D-DTD:D:D.DZ" (D one or more digits) at `p` of `s`, its first six
+// digit runs into `runs`. Each run is followed by a fixed separator, so the
+// match from a place is unique, as the pattern's greedy runs make it.
+bool timeFormAt(std::string_view s, std::size_t p, std::string_view (&runs)[6]) {
+  auto digits = [&](std::string_view* out) {
+    std::size_t start = p;
+    while (p < s.size() && s[p] >= '0' && s[p] <= '9') ++p;
+    if (p == start) return false;
+    if (out) *out = s.substr(start, p - start);
+    return true;
+  };
+  static constexpr char kAfter[6] = {'-', '-', 'T', ':', ':', '.'};
+  for (int i = 0; i < 6; ++i) {
+    if (!digits(&runs[i]) || p >= s.size() || s[p] != kAfter[i]) return false;
+    ++p;
+  }
+  return digits(nullptr) && p < s.size() && s[p] == 'Z';
+}
+
+}  // namespace
+
 std::optional<DateRecord> parseISO8601DTString(std::string_view str) {
-  static const std::regex pattern(R"((\d+)-(\d+)-(\d+)T(\d+):(\d+):(\d+)\.\d+Z)");
-  std::match_results<std::string_view::const_iterator> m;
-  if (!std::regex_search(str.begin(), str.end(), m, pattern)) return std::nullopt;
+  // The first place the form starts, as a search for the pattern
+  // (\d+)-(\d+)-(\d+)T(\d+):(\d+):(\d+)\.\d+Z finds it.
+  std::string_view runs[6];
+  std::size_t at = 0;
+  while (at < str.size() && !timeFormAt(str, at, runs)) ++at;
+  if (at >= str.size()) return std::nullopt;
   int v[6];
   for (int i = 0; i < 6; ++i) {
-    const auto& sub = m[i + 1];
-    auto [ptr, ec] = std::from_chars(&*sub.first, &*sub.first + sub.length(), v[i]);
+    auto [ptr, ec] = std::from_chars(runs[i].data(), runs[i].data() + runs[i].size(), v[i]);
     if (ec != std::errc()) return std::nullopt;  // a number too large to be a date
   }
   DateRecord rec;
@@ -287,10 +319,20 @@ std::optional<DateRecord> parseISO8601DTString(std::string_view str) {
   const DeviceClock& clock = deviceClock();
   std::int64_t asLocal = clock.fromLocal(rec);
   // The zone's offset now: the current local time and the current UTC time, each
-  // read as a local record.
+  // read as a local record. A login reply carries several times; within one
+  // second of one clock the offset is the same, so it is worked out once.
+  struct Offset {
+    std::uint64_t clock = ~std::uint64_t{0};
+    std::int64_t now = 0;
+    std::int64_t seconds = 0;
+  };
+  static Offset cached;
   std::int64_t now = clock.now();
-  std::int64_t offset = clock.fromLocal(clock.toLocal(now)) - clock.fromLocal(utcRecord(now));
-  return clock.toLocal(asLocal + offset);
+  if (cached.clock != clockGeneration() || cached.now != now) {
+    cached = {clockGeneration(), now,
+              clock.fromLocal(clock.toLocal(now)) - clock.fromLocal(utcRecord(now))};
+  }
+  return clock.toLocal(asLocal + cached.seconds);
 }
 
 Json parseISO8601DTString(const Json& value) {

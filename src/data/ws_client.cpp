@@ -323,6 +323,10 @@ std::size_t partBufferSize() {
   return S().parts.size();
 }
 
+void receiveFrame(const std::string& frame) {
+  onFrame(frame);
+}
+
 }  // namespace testing
 
 }  // namespace ws_client

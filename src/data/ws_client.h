@@ -87,6 +87,9 @@ namespace testing {
 void reset();
 // Bytes held in the part buffer.
 std::size_t partBufferSize();
+// Handles `frame` as if the current socket had received it (the fuzz target of
+// received frames drives the joining, decoding and dispatch through it).
+void receiveFrame(const std::string& frame);
 }  // namespace testing
 
 }  // namespace ws_client

@@ -308,6 +308,13 @@ TEST_F(Time, ServerTimeTextBecomesTheLocalRecord) {
   EXPECT_EQ(parseISO8601DTString(Json(5)), Json(5));
   EXPECT_EQ(parseISO8601DTString(Json("2015-06-20T16:00:00.000Z"))["day"], 21);
   EXPECT_FALSE(parseISO8601DTString(std::string_view("99999999999-1-1T0:0:0.0Z")));
+  // The first place the whole form starts wins, as a search for the pattern finds it.
+  auto later = parseISO8601DTString(std::string_view("12-2015-06-20T16:00:00.0Z"));
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->year, 2015);
+  EXPECT_FALSE(parseISO8601DTString(std::string_view("2015-06-20T16:00:00.Z")));
+  EXPECT_FALSE(parseISO8601DTString(std::string_view("2015-06-20 16:00:00.000Z")));
+  EXPECT_FALSE(parseISO8601DTString(std::string_view("2015-06-20T16:00:00.000")));
 }
 
 TEST_F(Time, DbTimeClampsAfter2036AndLeavesTheCallersRecord) {
