@@ -40,10 +40,9 @@ LoginState& L() {
 std::string idText(const Json& v) {
   if (v.is_null()) return "";
   if (v.is_string()) return v.get<std::string>();
-  if (v.is_number()) {
-    double d = v.get<double>();
-    if (std::isfinite(d) && std::floor(d) == d) return std::to_string(static_cast<long long>(d));
-  }
+  // A whole number as digits when it fits; anything else as the JSON writes it.
+  if (auto n = common_tools::readWhole<long long>(v, common_tools::NumberText::Refused))
+    return std::to_string(*n);
   return common_tools::JSON.encode(v);
 }
 

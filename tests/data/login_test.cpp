@@ -265,6 +265,15 @@ TEST_F(LoginTest, PfLoginSettlesThePlayerAndSubmitsItsData) {
   logger::error("after login");
   EXPECT_FALSE(logged(kSid));
   EXPECT_TRUE(logged("PFUid=u42"));
+
+  // Zone and channel ids no integer holds are handed on as the JSON writes them.
+  bridge->submitted.clear();
+  gCurrentZone["id"] = 1e30;
+  gRuntimeConfig.PFUid = 3.5;
+  ASSERT_TRUE(pfLogin(loginData(901, "曹操", 0)));
+  ASSERT_EQ(bridge->submitted.size(), 1u);
+  EXPECT_EQ(bridge->submitted[0][3], "1e+30");
+  EXPECT_TRUE(logged("PFUid=3.5"));
 }
 
 TEST_F(LoginTest, PfLoginRefusedKeepsNoSession) {
