@@ -122,9 +122,12 @@ class FlatObject {
       if (!scalar(value, isNull)) return std::nullopt;
       if (isNull && options_.dropNulls) {
         members.erase(std::string(key));
+      } else if (members.empty() || members.rbegin()->first < key) {
+        // Keys mostly come sorted: then each goes at the end in constant time.
+        members.emplace_hint(members.end(), std::string(key), std::move(value));
       } else {
-        // Keys mostly come sorted: the hint makes each insertion constant time,
-        // and a later duplicate replaces the earlier one, as the general reader does.
+        // Otherwise its place is looked up, and a later duplicate replaces the
+        // earlier one, as the general reader does.
         auto it = members.lower_bound(key);
         if (it != members.end() && it->first == key) {
           it->second = std::move(value);
