@@ -76,6 +76,7 @@ const std::set<std::string>* kindKeys(const std::string& kind) {
 
 struct Reader {
   std::string source;
+  mutable std::string widget;  // the path of the widget being read, for errors
 
   // Every key of `j` must be one of `allowed` (or of `more`).
   void onlyKeys(const json& j, const std::string& where, const std::string& what,
@@ -127,7 +128,7 @@ struct Reader {
 
   std::string str(const json& j, const char* key, const std::string& fallback = "") const {
     if (!j.contains(key)) return fallback;
-    if (!j[key].is_string()) fail(key, "must be text");
+    if (!j[key].is_string()) fail(widget, std::string("\"") + key + "\" must be text");
     return j[key].get<std::string>();
   }
 
@@ -275,6 +276,7 @@ struct Reader {
     if (!j.contains("kind") || !j["kind"].is_string()) fail(where, "\"kind\" is missing");
     const std::string kind = j["kind"].get<std::string>();
     WidgetPtr w = make(kind, where);
+    widget = where;
     onlyKeys(j, where, "a " + kind, commonKeys(), kindKeys(kind));
     w->setName(name);
     try {
@@ -335,7 +337,7 @@ WidgetPtr LayoutReader::loadFromString(const std::string& text, const std::strin
   } catch (const json::exception& e) {
     throw Error("layout file " + source + ": not JSON (" + e.what() + ")");
   }
-  Reader r{source};
+  Reader r{source, {}};
   if (!j.is_object() || !j.contains("root")) r.fail("top", "\"root\" is missing");
   r.onlyKeys(j, "top", "the file", {"format", "version", "root"});
   return r.build(j["root"], "");

@@ -98,6 +98,9 @@ TEST(LayoutReader, MalformedTextsAreErrorsNamingTheSourceAndPlace) {
       {R"({"root": {"kind": "Text", "name": "t", "outline": {"colour": "#ffffff"}}})",
        "/t: unknown key \"colour\" for an outline"},
       {R"({"root": {"kind": "Widget", "name": "w"}, "verison": 1})", "unknown key \"verison\""},
+      {R"({"root": {"kind": "Panel", "name": "p", "children": [{"kind": "Button", "name": "b",
+          "normal": 5}]}})",
+       "/p/b: \"normal\" must be text"},
   };
   for (auto& c : cases) {
     std::string e = errorOf([&] { LayoutReader::loadFromString(c.json, "UI/x.ExportJson"); });
