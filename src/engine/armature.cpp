@@ -8,6 +8,7 @@
 
 #include "engine/error_hook.h"
 #include "engine/file_utils.h"
+#include "engine/json_reader.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/scheduler.h"
@@ -255,7 +256,7 @@ void mergeArmatureParts(std::vector<ArmatureData>& animations, const std::string
 std::vector<ArmatureData> parseArmatureFile(const std::string& text) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
+    j = json_reader::parse(text);
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(std::string("not JSON: ") + e.what());
   }
