@@ -37,10 +37,12 @@ constexpr int kAtLoggedIn = 40;
 constexpr int kAtServerTime = 60;
 constexpr int kAtForage = 80;
 constexpr int kAtWrit = 100;
-// The local-id road.
+#ifdef SANGUO_DEV
+// The local-id road (development build only).
 constexpr int kAtFreshId = 30;
 constexpr int kAtLocalLogin = 60;
 constexpr int kAtLocalTime = 70;
+#endif
 
 std::function<void()> gInitGame;
 std::weak_ptr<CLogin> gCurrent;
