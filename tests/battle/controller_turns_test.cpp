@@ -301,3 +301,22 @@ TEST(BattleTurns, AFinishedBattlesDelayedCallsNeverReachTheNextBattle) {
   f.runGame(3);
   EXPECT_FALSE(f.npc->called("roundStart"));
 }
+
+// The same machine on real armies: their round starts and refills reach it.
+TEST(BattleTurns, RealArmiesReportTheirRoundStartsAndMorale) {
+  ControllerField f;
+  f.battle->setSideFactory(nullptr);
+  f.myData = controller_fixtures::rosterData(20, {1, 2, 3, 4});
+  ASSERT_TRUE(f.init());
+  f.run(0.2);
+  f.battle->start();
+  f.runGame(3);
+  EXPECT_EQ(f.battle->_state, _State.MyThinking) << "the player's round start has ended";
+  auto npc = f.battle->getNPCArmy();
+  npc->cdMorale = 0;
+  f.battle->getMyArmy()->_recruit(nullptr);  // a refill's morale check, after a defeat
+  EXPECT_EQ(f.wins, 0) << "the player's refill checks the player's morale";
+  npc->_recruit(nullptr);
+  EXPECT_EQ(f.wins, 1);
+  EXPECT_FALSE(npc->enemy.lock()) << "the end cuts the armies apart";
+}
