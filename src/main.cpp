@@ -1,7 +1,9 @@
-// The game's entry point. Until the shell exists it opens the engine's demo scene.
+// The game's entry point. Until the shell exists it opens the engine's demo scene; the
+// development build can open a battle to watch instead (--dev-demo, --dev-battle).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "config/catalog_loader.h"
@@ -12,35 +14,115 @@
 #include "engine/demo_scene.h"
 #include "engine/director.h"
 #include "engine/input.h"
+#ifdef SANGUO_DEV
+#include "battle/dev_entries.h"
+#endif
 
 namespace {
 
 int usage() {
-  std::fprintf(
-      stderr,
-      "usage: sanguo [--env NAME] [--headless] [--screenshot FILE.png] [--after SECONDS]\n");
+  std::fprintf(stderr,
+               "usage: sanguo [--env NAME] [--headless] [--screenshot FILE.png] [--after SECONDS]\n"
+#ifdef SANGUO_DEV
+               "              [--dev-demo | --dev-battle | --dev-battle1 [--nb]]\n"
+               "              [--shots DIR] [--every SECONDS] [--limit SECONDS]\n"
+#endif
+  );
   return 2;
 }
+
+bool seconds(const char* text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end && !*end && out >= 0;
+}
+
+struct Options {
+  bool headless = false;
+  std::string screenshot;
+  double after = 0;
+  // Development battles.
+  enum class Dev { None, Demo, Battle, Battle1 } dev = Dev::None;
+  bool nb = false;
+  std::string shots;  // a folder for pictures taken along the way
+  double every = 1;   // seconds between them
+  double limit = 3600;
+};
+
+#ifdef SANGUO_DEV
+void openDevBattle(const Options& o) {
+  if (o.dev == Options::Dev::Demo) {
+    dev_entries::_DDemo();
+  } else {
+    dev_entries::_DBattle(o.dev == Options::Dev::Battle1, o.nb);
+  }
+}
+
+// Runs the battle on the virtual clock until it ends (idle time costs nothing), writing the
+// pictures asked for; 0 when it ended within the limit.
+int runDevHeadless(engine::Headless& app, const Options& o) {
+  namespace fs = std::filesystem;
+  if (!o.shots.empty()) fs::create_directories(o.shots);
+  int shot = 0;
+  auto take = [&] {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%04d.png", shot++);
+    app.screenshot((fs::path(o.shots) / name).string());
+  };
+  double t = 0;
+  bool screenshotTaken = false;
+  while (t < o.limit && !dev_entries::isOver()) {
+    double step = o.every > 0 ? o.every : 1;
+    if (!o.screenshot.empty() && o.after > t && o.after < t + step) step = o.after - t;
+    app.runFor(step);
+    t += step;
+    if (!o.shots.empty()) take();
+    if (!o.screenshot.empty() && o.after > 0 && !screenshotTaken && t >= o.after) {
+      screenshotTaken = app.screenshot(o.screenshot);
+    }
+  }
+  const bool over = dev_entries::isOver();
+  if (over) {
+    app.runFor(1);  // the end settles: the last hits, the end tune
+    if (!o.shots.empty()) take();
+  }
+  if (!o.screenshot.empty() && !screenshotTaken && !app.screenshot(o.screenshot)) return 1;
+  std::printf(over ? "battle over after %.1f s\n" : "battle still running after %.1f s\n", t);
+  return over ? 0 : 1;
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false;
-  std::string screenshot;
-  double after = 0;
+  Options o;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--env" && i + 1 < argc) {
       ++i;  // read by global_config::load below
     } else if (arg.rfind("--env=", 0) == 0) {
     } else if (arg == "--headless") {
-      headless = true;
+      o.headless = true;
     } else if (arg == "--screenshot" && i + 1 < argc) {
-      screenshot = argv[++i];
+      o.screenshot = argv[++i];
     } else if (arg == "--after" && i + 1 < argc) {
-      char* end = nullptr;
-      after = std::strtod(argv[++i], &end);
-      if (!end || *end || after < 0) return usage();
+      if (!seconds(argv[++i], o.after)) return usage();
+#ifdef SANGUO_DEV
+    } else if (arg == "--dev-demo") {
+      o.dev = Options::Dev::Demo;
+    } else if (arg == "--dev-battle") {
+      o.dev = Options::Dev::Battle;
+    } else if (arg == "--dev-battle1") {
+      o.dev = Options::Dev::Battle1;
+    } else if (arg == "--nb") {
+      o.nb = true;
+    } else if (arg == "--shots" && i + 1 < argc) {
+      o.shots = argv[++i];
+    } else if (arg == "--every" && i + 1 < argc) {
+      if (!seconds(argv[++i], o.every)) return usage();
+    } else if (arg == "--limit" && i + 1 < argc) {
+      if (!seconds(argv[++i], o.limit)) return usage();
+#endif
     } else {
       return usage();
     }
@@ -54,16 +136,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  if (!headless) {
+  if (!o.headless) {
     engine::WindowApp window;
     if (!window.open()) return 1;
     engine::setBackKeySink([] { engine::requestQuit(); });
+#ifdef SANGUO_DEV
+    if (o.dev != Options::Dev::None) {
+      openDevBattle(o);
+      return window.run();
+    }
+#endif
     engine::Director::instance().runWithScene(engine::createDemoScene());
     return window.run();
   }
   engine::Headless app;
+#ifdef SANGUO_DEV
+  if (o.dev != Options::Dev::None) {
+    openDevBattle(o);
+    return runDevHeadless(app, o);
+  }
+#endif
   engine::Director::instance().runWithScene(engine::createDemoScene());
-  app.runFor(after);
-  if (!screenshot.empty() && !app.screenshot(screenshot)) return 1;
+  app.runFor(o.after);
+  if (!o.screenshot.empty() && !app.screenshot(o.screenshot)) return 1;
   return 0;
 }
