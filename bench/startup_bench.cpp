@@ -1,14 +1,22 @@
-// Start-up cost of the static data: reading and decoding every catalogue file, and the whole
-// first load with its validation and the typed rows, as the game does once when it starts.
+// Start-up costs: reading and decoding every catalogue file, the whole first load of the
+// static data with its validation and the typed rows, and a whole process start of the game,
+// headless, through the update question to the main sequence.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "config/catalog_loader.h"
 #include "config/global_config.h"
 #include "config/static_data.h"
+#include "support/http_server.h"
 
 namespace {
 
@@ -39,5 +47,88 @@ void BM_FirstLoadOfAllStaticData(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstLoadOfAllStaticData)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// From the moment the process is made to the first line of the main sequence: the settings,
+// the SDK's start, the update screen, the update question answered by a local service (no
+// new version) and the hand-over. The game runs as `scripts/play` runs it, with the Local
+// settings pointed at the service on its ephemeral port through the update folder.
+void BM_ProcessStartToMainSequence(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  test_support::HttpServer service;
+  service.onRequest([](const test_support::HttpServer::Request& r) {
+    if (r.target.rfind("/tovl-update/zenth/next?version=", 0) == 0)
+      return test_support::HttpServer::Reply{200, ""};
+    return test_support::HttpServer::Reply{200, R"({"status":-1})", "application/json"};
+  });
+  fs::path dir = fs::temp_directory_path() / ("sanguo_startup_bench_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "update/data");
+  {
+    std::ifstream in(SANGUO_ASSET_DIR "/data/settings.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string local = "\"update\": \"127.0.0.1:8088\"";
+    auto at = text.find(local);
+    if (at == std::string::npos) {
+      state.SkipWithError("the Local update host of settings.json is not 127.0.0.1:8088");
+      return;
+    }
+    text.replace(at, local.size(),
+                 "\"update\": \"127.0.0.1:" + std::to_string(service.port()) + "\"");
+    std::ofstream(dir / "update/data/settings.json") << text;
+  }
+  const std::string writable = "SANGUO_WRITABLE_DIR=" + dir.string();
+  for (auto _ : state) {
+    int out[2];
+    if (::pipe(out) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      std::vector<std::string> env{writable, "SANGUO_ENV=Local", "HOME=" + dir.string()};
+      std::vector<char*> envp;
+      for (auto& e : env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      char* argv[] = {const_cast<char*>(SANGUO_BINARY), const_cast<char*>("--headless"),
+                      const_cast<char*>("--after"), const_cast<char*>("2"), nullptr};
+      ::execve(SANGUO_BINARY, argv, envp.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    // The child's output is read line by line until the main sequence announces itself.
+    FILE* lines = ::fdopen(out[0], "r");
+    char line[4096];
+    bool reached = false;
+    while (std::fgets(line, sizeof line, lines)) {
+      if (std::string(line).rfind("INFO|main sequence", 0) == 0) {
+        reached = true;
+        break;
+      }
+    }
+    auto spent = std::chrono::steady_clock::now() - start;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    std::fclose(lines);
+    if (!reached) {
+      state.SkipWithError("the game never reached the main sequence");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(spent).count());
+  }
+  // Every start asked its question before it went on.
+  std::size_t questions = 0;
+  for (const auto& r : service.requests())
+    if (r.target == "/tovl-update/zenth/next?version=1.27") ++questions;
+  state.counters["questions"] = static_cast<double>(questions);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_ProcessStartToMainSequence)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,21 +1,22 @@
-// The game's entry point. Until the shell exists it opens the engine's demo scene; the
-// development build can open a battle to watch instead (--dev-demo, --dev-battle).
+// The game's entry point: the settings, the channel SDK's desktop stand-in, then
+// the start-up sequence, which updates the game's files and runs the main
+// sequence. The development build can open a battle to watch instead
+// (--dev-demo, --dev-battle).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
 
-#include "config/catalog_loader.h"
 #include "config/global_config.h"
 #include "config/res_config.h"
-#include "config/static_data.h"
+#include "data/channel_bridge.h"
 #include "engine/app.h"
-#include "engine/demo_scene.h"
-#include "engine/director.h"
-#include "engine/input.h"
+#include "shell/desktop_bridge.h"
+#include "shell/startup.h"
 #ifdef SANGUO_DEV
 #include "battle/dev_entries.h"
+#include "config/static_data.h"
 #endif
 
 namespace {
@@ -127,37 +128,41 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  // A broken settings or data file, or an unknown environment, stops the start with its reason.
+  // A broken settings file or an unknown environment stops the start with its reason.
   try {
     global_config::load(argc, argv);
-    static_data::load();
     res_config::bindAssetSizes();
+#ifdef SANGUO_DEV
+    // A battle to watch skips the start-up: it needs only the static data.
+    if (o.dev != Options::Dev::None) static_data::load();
+#endif
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  if (!o.headless) {
-    engine::WindowApp window;
-    if (!window.open()) return 1;
-    engine::setBackKeySink([] { engine::requestQuit(); });
 #ifdef SANGUO_DEV
-    if (o.dev != Options::Dev::None) {
+  if (o.dev != Options::Dev::None) {
+    if (!o.headless) {
+      engine::WindowApp window;
+      if (!window.open()) return 1;
       openDevBattle(o);
       return window.run();
     }
-#endif
-    engine::Director::instance().runWithScene(engine::createDemoScene());
-    return window.run();
-  }
-  engine::Headless app;
-#ifdef SANGUO_DEV
-  if (o.dev != Options::Dev::None) {
+    engine::Headless app;
     openDevBattle(o);
     return runDevHeadless(app, o);
   }
 #endif
-  engine::Director::instance().runWithScene(engine::createDemoScene());
+  channel_bridge::setBridge(desktop_bridge::CDesktopBridge::fromSettings());
+  if (!o.headless) {
+    engine::WindowApp window;
+    if (!window.open()) return 1;
+    startup::run();
+    return window.run();
+  }
+  engine::Headless app;
+  startup::run();
   app.runFor(o.after);
   if (!o.screenshot.empty() && !app.screenshot(o.screenshot)) return 1;
-  return 0;
+  return engine::requestedExitCode();
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/file_utils.h"
+
 namespace catalog_loader {
 
 namespace {
@@ -62,7 +64,9 @@ std::string setDataDir(std::string dir) {
 }
 
 Json loadFile(const std::string& name) {
-  std::string path = dataDir() + "/" + name;
+  // An update may replace a shipped file: the update folder's copy comes first.
+  const std::string& dir = dataDirOverride();
+  std::string path = dir.empty() ? engine::file_utils::fullPath("data/" + name) : dir + "/" + name;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CatalogError(name, "", "", "the file " + path + " cannot be read");
   std::ostringstream text;

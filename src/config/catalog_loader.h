@@ -42,8 +42,10 @@ class CatalogError : public std::runtime_error {
   std::string file_, row_, field_;
 };
 
-// The folder the catalogues are read from: assets/data of the source tree unless
-// set. setDataDir gives the previous folder; an empty text restores the default.
+// The folder the catalogues are read from: unless set, "data/" through the file
+// lookup (the update folder's copy of a file first, then the assets'); a folder
+// set here is read alone. dataDir() names the assets' folder when none is set.
+// setDataDir gives the previous folder; an empty text restores the default.
 std::string dataDir();
 std::string setDataDir(std::string dir);
 

@@ -29,6 +29,31 @@ std::string host(const catalog_loader::Row& env, const char* field) {
   return h;
 }
 
+// A host, or in the developers' environments a host and a port: their update
+// service shares one HTTP port with the channel account service.
+std::string hostWithPort(const catalog_loader::Row& env, const char* field, bool portAllowed) {
+  std::string h = env.text(field);
+  auto colon = h.rfind(':');
+  if (colon == std::string::npos) return host(env, field);
+  if (!portAllowed) env.fail(field, "the public servers are named by a bare host name");
+  std::string name = h.substr(0, colon), port = h.substr(colon + 1);
+  bool digits = !port.empty() && port.size() <= 5 &&
+                port.find_first_not_of("0123456789") == std::string::npos;
+  if (!isHostName(name) || !digits || std::stoi(port) < 1 || std::stoi(port) > 65535)
+    env.fail(field, "\"" + h + "\" is not a host name with a port from 1 to 65535");
+  return h;
+}
+
+std::string publicKey(const catalog_loader::Row& top, const char* field) {
+  std::string k = top.text(field);
+  if (k.size() != 64 || k.find_first_not_of("0123456789abcdef") != std::string::npos)
+    top.fail(field, "the update key is 64 lowercase hexadecimal digits (a raw Ed25519 public key)");
+  return k;
+}
+
+// The choice of the last load, for reload().
+std::optional<std::string> gChosen;
+
 }  // namespace
 
 std::string wsScheme() {
@@ -72,12 +97,14 @@ void load(std::optional<std::string> environment) {
     row.fail("secure", "the public servers are reached only over TLS");
   std::string zone = host(row, "zonelist");
   std::string game = host(row, "game");
-  std::string update = host(row, "update");
+  std::string update = hostWithPort(row, "update", *env != RunningEnv.Remote);
+  std::string key = publicKey(top, "updateKey");
   // The payment-notify address is one for every environment: the payment
   // service calls it from outside, so it is always the public, secure one.
   std::string notify = host(top, "notify");
   std::string http = secure ? "https://" : "http://";
 
+  gChosen = environment;
   ENVIRONMENT = *env;
   SECURE = secure;
   ZONELIST_HOST = zone + ":" + std::to_string(kZoneListPort);
@@ -88,6 +115,11 @@ void load(std::optional<std::string> environment) {
       http + update + (*env == RunningEnv.Remote ? "/" : "/tovl-update/") + kChannel + "/";
   DP_CALLBACK_URL =
       std::string("https://") + notify + ":" + std::to_string(kNotifyPort) + "/notify." + kChannel;
+  UPDATE_KEY = key;
+}
+
+void reload() {
+  load(gChosen);
 }
 
 void load(int argc, const char* const* argv) {

@@ -50,7 +50,12 @@ inline int ENVIRONMENT = 0;        // a RunningEnv value; 0 before load()
 inline bool SECURE = false;        // wss:// and https:// with certificate checks
 inline std::string ZONELIST_HOST;  // "host:8000", the zone-list WebSocket server
 inline std::string GAME_HOST;      // "host:8087"; nothing reads it (gateways name the game server)
-inline std::string UPDATE_HOST;    // base URL handed to the updater, ending in "/zenth/"
+// Base URL handed to the updater, ending in "/zenth/"; in the developers'
+// environments the update host may carry a port ("http://127.0.0.1:8088/...").
+inline std::string UPDATE_HOST;
+// The pinned public key that every update package must be signed with (a raw
+// Ed25519 key as 64 hexadecimal digits). Only the public half is a setting.
+inline std::string UPDATE_KEY;
 // The payment-notify URL, "https://<notify host>:8999/notify.zenth", the same in every environment.
 inline std::string DP_CALLBACK_URL;
 
@@ -70,6 +75,9 @@ std::optional<std::string> environmentFromCommandLine(const std::vector<std::str
 void load(std::optional<std::string> environment = std::nullopt);
 // The same with the choice from the command line and the environment variable.
 void load(int argc, const char* const* argv);
+// Reads the file again with the choice of the last load (an update may have
+// replaced it). Errors as load(); on an error the settings in force stay.
+void reload();
 
 // The name of the environment in force ("" before load()).
 std::string environmentName();

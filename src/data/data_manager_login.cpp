@@ -425,9 +425,10 @@ void pfLogin(const std::string& sid, std::function<void(int, UserPtr)> onFinish)
                              ? user->userData["name"].get<std::string>()
                              : "";
       const Json zone = gCurrentZone.is_object() ? gCurrentZone : Json::object();
-      channel_bridge::bridge().submitData(
-          std::to_string(user->id), name, std::to_string(user->getLevel()),
-          idText(zone.value("id", Json())), idText(zone.value("name", Json())));
+      // A platform without the SDK has nobody to tell.
+      if (auto sdk = channel_bridge::current())
+        sdk->submitData(std::to_string(user->id), name, std::to_string(user->getLevel()),
+                        idText(zone.value("id", Json())), idText(zone.value("name", Json())));
     }
     bindChannels(user);
     if (onFinish) onFinish(0, user);

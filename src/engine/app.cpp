@@ -15,9 +15,16 @@
 namespace engine {
 
 namespace {
-bool& quitRequested() {
-  static bool q = false;
+struct Quit {
+  bool requested = false;
+  int code = 0;
+};
+Quit& quit() {
+  static Quit q;
   return q;
+}
+bool quitRequested() {
+  return quit().requested;
 }
 
 // Tests build one back end after another; each starts from a clean frame.
@@ -26,11 +33,18 @@ void resetFrameState() {
   Scheduler::instance().unscheduleAll();
   Scheduler::instance().setTimeScale(1);
   clearPendingInput();
+  quit() = Quit{};
 }
 }  // namespace
 
-void requestQuit() {
-  quitRequested() = true;
+void requestQuit(int exitCode) {
+  quit() = Quit{true, exitCode};
+}
+bool isQuitRequested() {
+  return quit().requested;
+}
+int requestedExitCode() {
+  return quit().code;
 }
 
 // ---- window ----
@@ -134,7 +148,7 @@ void WindowApp::pumpEvents() {
 
 int WindowApp::run() {
   if (!_window && !open()) return 1;
-  quitRequested() = false;
+  quit() = Quit{};
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Size d = Director::kDesignSize;
@@ -156,7 +170,7 @@ int WindowApp::run() {
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
   }
   Director::instance().reset();
-  return 0;
+  return quit().code;
 }
 
 // ---- headless ----
@@ -195,7 +209,7 @@ std::optional<double> Headless::advanceToNextEvent(double limit) {
 void Headless::runFor(double seconds) {
   double remaining = seconds;
   int zeroFrames = 0;
-  while (remaining > 1e-12) {
+  while (remaining > 1e-12 && !quitRequested()) {
     auto step = advanceToNextEvent(remaining);
     if (!step) break;
     remaining -= *step;
@@ -207,7 +221,7 @@ void Headless::runFor(double seconds) {
     }
     if (*step > 0) zeroFrames = 0;
   }
-  if (remaining > 1e-12) advance(remaining);
+  if (remaining > 1e-12 && !quitRequested()) advance(remaining);
 }
 
 void Headless::ensureSurface() {

@@ -16,8 +16,11 @@ struct SDL_Surface;
 
 namespace engine {
 
-// Asks the running window loop to end after the current frame.
-void requestQuit();
+// Asks the running loop to end after the current frame, with the exit code the
+// window loop returns. A headless run stops advancing too.
+void requestQuit(int exitCode = 0);
+bool isQuitRequested();
+int requestedExitCode();
 
 // A window for a player: portrait, the 720 x 1280 design stretched to the window (exact fit).
 // The mouse acts as one finger (id 0), SDL finger events as multi-touch, Escape and the
@@ -67,7 +70,8 @@ class Headless {
   // returns the seconds advanced, nullopt (and no frame) when nothing is due within `limit`.
   std::optional<double> advanceToNextEvent(double limit = std::numeric_limits<double>::infinity());
   // Advances `seconds` in total, one frame per due event in order, then a final frame for the
-  // rest, so chained timers and actions fire as they would in real play.
+  // rest, so chained timers and actions fire as they would in real play. Stops early once the
+  // application has been asked to end.
   void runFor(double seconds);
   // Virtual seconds since this back end started.
   double now() const { return _now; }

@@ -1,4 +1,4 @@
-// The engine's demo scene, shown by the game binary until the game's own start-up exists.
+// The engine's demo scene: a little of every kind of node, for the drawing tests.
 #pragma once
 
 #include "engine/scene.h"

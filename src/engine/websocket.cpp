@@ -8,7 +8,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include <charconv>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -34,68 +33,6 @@ void guarded(const F& f, A&&... args) {
   guardedCall([&] { f(std::forward<A>(args)...); });
 }
 
-struct Url {
-  bool tls = false;
-  std::string host;
-  std::string port;
-  std::string target;
-};
-
-std::optional<Url> parseUrl(std::string_view url) {
-  Url out;
-  if (url.starts_with("ws://")) {
-    url.remove_prefix(5);
-  } else if (url.starts_with("wss://")) {
-    out.tls = true;
-    url.remove_prefix(6);
-  } else {
-    return std::nullopt;
-  }
-  auto slash = url.find('/');
-  std::string_view authority = url.substr(0, slash);
-  out.target = slash == std::string_view::npos ? "/" : std::string(url.substr(slash));
-  std::string_view host = authority;
-  std::string_view port = out.tls ? "443" : "80";
-  if (authority.starts_with('[')) {
-    auto close = authority.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    host = authority.substr(1, close - 1);
-    auto rest = authority.substr(close + 1);
-    if (!rest.empty()) {
-      if (rest[0] != ':') return std::nullopt;
-      port = rest.substr(1);
-    }
-  } else if (auto colon = authority.rfind(':'); colon != std::string_view::npos) {
-    host = authority.substr(0, colon);
-    port = authority.substr(colon + 1);
-  }
-  if (host.empty()) return std::nullopt;
-  unsigned value = 0;
-  auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-  if (ec != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
-    return std::nullopt;
-  out.host = std::string(host);
-  out.port = std::string(port);
-  return out;
-}
-
-std::shared_ptr<ssl::context> makeTlsContext(const WebSocketOptions& options, std::string& error) {
-  auto ctx = std::make_shared<ssl::context>(ssl::context::tls_client);
-  beast::error_code ec;
-  ctx->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                   ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
-  ctx->set_verify_mode(ssl::verify_peer);
-  if (options.useSystemTrust) ctx->set_default_verify_paths(ec);  // a missing store is no error
-  if (!options.trustedPem.empty()) {
-    ctx->add_certificate_authority(net::buffer(options.trustedPem), ec);
-    if (ec) {
-      error = "bad trusted certificate: " + ec.message();
-      return nullptr;
-    }
-  }
-  return ctx;
-}
-
 // One connection over a plain or a TLS stream. Its pending operations keep it
 // alive; the handle the owner holds closes it when the owner lets go.
 template <bool Tls>
@@ -105,7 +42,7 @@ class Socket final : public WebSocket, public std::enable_shared_from_this<Socke
   using Stream = websocket::stream<Next>;
 
  public:
-  Socket(Url url, WebSocketOptions options, std::shared_ptr<ssl::context> tls)
+  Socket(NetUrl url, WebSocketOptions options, std::shared_ptr<ssl::context> tls)
       : url_(std::move(url)),
         options_(std::move(options)),
         tls_(std::move(tls)),
@@ -114,21 +51,10 @@ class Socket final : public WebSocket, public std::enable_shared_from_this<Socke
 
   void start() {
     auto self = this->shared_from_this();
-    // A numeric address needs no lookup; Asio's resolver would run a helper
-    // thread of its own for it.
-    beast::error_code ec;
-    auto address = net::ip::make_address(url_.host, ec);
-    if (!ec) {
-      auto results = tcp::resolver::results_type::create(
-          tcp::endpoint(address, static_cast<unsigned short>(std::stoi(url_.port))), url_.host,
-          url_.port);
-      net::post(io(), [self, results] { self->onResolved({}, results); });
-      return;
-    }
-    resolver_.async_resolve(url_.host, url_.port,
-                            [self](beast::error_code ec, tcp::resolver::results_type results) {
-                              self->onResolved(ec, std::move(results));
-                            });
+    resolve(resolver_, url_.host, url_.port,
+            [self](boost::system::error_code ec, tcp::resolver::results_type results) {
+              self->onResolved(ec, std::move(results));
+            });
   }
 
   void onOpen(OpenHandler h) override { onOpen_ = std::move(h); }
@@ -307,7 +233,7 @@ class Socket final : public WebSocket, public std::enable_shared_from_this<Socke
     }
   }
 
-  Url url_;
+  NetUrl url_;
   WebSocketOptions options_;
   std::shared_ptr<ssl::context> tls_;
   tcp::resolver resolver_;
@@ -347,11 +273,11 @@ class Handle final : public WebSocket {
 }  // namespace
 
 std::shared_ptr<WebSocket> WebSocket::create(std::string_view url, WebSocketOptions options) {
-  auto parsed = parseUrl(url);
+  auto parsed = parseNetUrl(url, "ws://", "wss://");
   if (!parsed) return nullptr;
   if (parsed->tls) {
     std::string error;
-    auto ctx = makeTlsContext(options, error);
+    auto ctx = makeClientTlsContext(options.trustedPem, options.useSystemTrust, error);
     if (!ctx) {
       reportError("WebSocket: " + error, {});
       return nullptr;

@@ -6,6 +6,7 @@
 #include "common/logger.h"
 #include "engine/error_hook.h"
 #include "engine/stack_trace.h"
+#include "widgets/items.h"
 
 namespace global_setup {
 
@@ -18,6 +19,10 @@ void run() {
   gRan = true;
   common_tools::randomSeed(static_cast<std::uint64_t>(common_tools::deviceClock().now()));
   (void)gUIEventMgr();
+  // gEvent is the module `event` (its names need no making); gItem is the kit's module
+  // `items`, made here, before any screen registers a listener; gCard, the module `cards`,
+  // keeps no state.
+  items::load();
 }
 
 bool hasRun() {
@@ -30,18 +35,27 @@ void installErrorHook() {
   });
 }
 
-}  // namespace global_setup
-
-void globalErrorHook(const std::string& message, const std::string& trace) {
+void printError(const std::string& message, const std::string& trace) {
   try {
-    const std::string stack = trace.empty() ? engine::stackTrace(1) : trace;
-    logger::report(message, stack);  // guarded: a failing report is printed, not repeated
+    const std::string stack = trace.empty() ? engine::stackTrace(2) : trace;
     const std::string rule(40, '-');
     console::print(rule);
     console::print("Uncaught error: " + message);
     console::print("");
     console::print(stack);
     console::print(rule);
+  } catch (...) {
+    // The last stop of an error: it must never raise one of its own.
+  }
+}
+
+}  // namespace global_setup
+
+void globalErrorHook(const std::string& message, const std::string& trace) {
+  try {
+    const std::string stack = trace.empty() ? engine::stackTrace(1) : trace;
+    logger::report(message, stack);  // guarded: a failing report is printed, not repeated
+    global_setup::printError(message, stack);
   } catch (...) {
     // The last stop of an error: it must never raise one of its own.
   }

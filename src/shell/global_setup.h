@@ -5,16 +5,24 @@
 
 #include <string>
 
+#include "common/debug_tools.h"
+
 namespace global_setup {
 
+// The development switch: on in the development build (SANGUO_DEV), off in
+// release builds, which leave the development entries out.
+#ifdef SANGUO_DEV
 inline constexpr bool DEBUG = true;
+#else
+inline constexpr bool DEBUG = false;
+#endif
 inline constexpr int DESIGN_WIDTH = 720;
 inline constexpr int DESIGN_HEIGHT = 1280;
 
 // In order: seeds the random generator from the clock (before anything draws from
-// it) and makes the UI event bus. The event names, the UI kit's handles, the busy
-// and touch functions and the debug dumps need no making here: they are modules
-// reached by name. Runs once; later calls do nothing.
+// it), makes the UI event bus and then the UI kit (gItem: items::load()). The event
+// names, the card widgets, the busy and touch functions and the debug dumps need no
+// making here: they are modules reached by name. Runs once; later calls do nothing.
 void run();
 bool hasRun();
 
@@ -24,10 +32,21 @@ bool hasRun();
 // hook stands.
 void installErrorHook();
 
+// The printed form of an uncaught error: a rule of 40 dashes, the message, a
+// blank line, the stack trace and another rule. An empty trace means the
+// current one. Never throws.
+void printError(const std::string& message, const std::string& trace = "");
+
 }  // namespace global_setup
 
 // Where every uncaught error goes: it is reported with its stack trace through the
 // logger's reporter (the server link binds data_manager.reportError there), then
-// printed to the console between two rules of 40 dashes. An empty trace means the
-// current one. Never throws; an error raised while reporting is printed only.
+// printed as printError does. An empty trace means the current one. Never throws;
+// an error raised while reporting is printed only.
 void globalErrorHook(const std::string& message, const std::string& trace = "");
+
+#ifdef SANGUO_DEV
+// The development aids under their plain names, for a development console.
+using debug_tools::enableInfoDisplay;
+using debug_tools::printTable;
+#endif

@@ -6,6 +6,7 @@
 
 #include "config/data_dir_fixture.h"
 #include "config/game_config.h"
+#include "engine/file_utils.h"
 
 using catalog_loader::CatalogError;
 using catalog_loader::CatalogFile;
@@ -175,6 +176,23 @@ TEST_F(BrokenCatalogue, MissingOrMalformedFilesNameTheFile) {
   write("jiangs.json", std::string("{\"rows\": []}"));
   EXPECT_NO_THROW(game_config::load());
   EXPECT_EQ(game_config::Jiangs().size(), 0u);
+}
+
+// An applied update replaces shipped catalogues: the update folder's copy is read first, and
+// a catalogue the update leaves alone still comes from the assets.
+TEST(CatalogFiles, AnUpdatedFileIsReadBeforeTheShippedOne) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("catalog_update_" + std::to_string(::getpid()));
+  std::string saved = engine::file_utils::writablePath();
+  engine::file_utils::setWritablePath(dir.string());
+  engine::file_utils::writeText(engine::file_utils::updatePath() + "/data/settings.json",
+                                R"({"environment": "Lan"})");
+  EXPECT_EQ(catalog_loader::loadFile("settings.json").value("environment", ""), "Lan");
+  EXPECT_TRUE(catalog_loader::loadFile("exp.json").is_object() ||
+              catalog_loader::loadFile("exp.json").is_array());
+  fs::remove_all(dir);
+  EXPECT_EQ(catalog_loader::loadFile("settings.json").value("environment", ""), "Remote");
+  engine::file_utils::setWritablePath(saved);
 }
 
 }  // namespace

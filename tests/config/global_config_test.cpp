@@ -56,8 +56,70 @@ TEST_F(Settings, LocalIsTheTestServerOnLoopback) {
   EXPECT_FALSE(g::SECURE);
   EXPECT_EQ(g::ZONELIST_HOST, "127.0.0.1:8000");
   EXPECT_EQ(g::GAME_HOST, "127.0.0.1:8087");
-  EXPECT_EQ(g::UPDATE_HOST, "http://127.0.0.1/tovl-update/zenth/");
+  EXPECT_EQ(g::UPDATE_HOST, "http://127.0.0.1:8088/tovl-update/zenth/");
   EXPECT_EQ(g::zoneListUrl(), "ws://127.0.0.1:8000");
+}
+
+// The developers' update service shares its port with the channel account service; the
+// public one is named by its bare, secure host.
+TEST_F(Settings, OnlyTheDevelopersUpdateHostMayNameAPort) {
+  struct Case {
+    const char* env;
+    const char* update;
+    const char* host;  // the UPDATE_HOST made, or nullptr when refused
+  };
+  const Case cases[] = {
+      {"Lan", "dev.lan:9088", "http://dev.lan:9088/tovl-update/zenth/"},
+      {"Free", "free.lan", "http://free.lan/tovl-update/zenth/"},
+      {"Lan", "dev.lan:0", nullptr},
+      {"Lan", "dev.lan:65536", nullptr},
+      {"Lan", "dev.lan:", nullptr},
+      {"Lan", "dev.lan:80/x", nullptr},
+      {"Lan", ":8088", nullptr},
+      {"Remote", "update.example:443", nullptr},
+      {"Remote", "update.example", "https://update.example/zenth/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.env) + " " + c.update);
+    Json doc = read("settings.json");
+    doc["environments"][c.env]["update"] = c.update;
+    write("settings.json", doc);
+    g::load(std::string("Local"));  // a known state to come back to
+    if (c.host) {
+      g::load(std::string(c.env));
+      EXPECT_EQ(g::UPDATE_HOST, c.host);
+    } else {
+      EXPECT_THROW(g::load(std::string(c.env)), catalog_loader::CatalogError);
+      EXPECT_EQ(g::environmentName(), "Local");
+    }
+  }
+}
+
+TEST_F(Settings, TheUpdateKeyIsAPublicKeyInHex) {
+  g::load(std::string("Local"));
+  EXPECT_EQ(g::UPDATE_KEY.size(), 64u);
+  for (const char* bad :
+       {"", "01592b0c", "Z1592b0c692d46befc550b527994ada92c945a8ba4c7f3d9a85bc7b83473edae"}) {
+    SCOPED_TRACE(bad);
+    Json doc = read("settings.json");
+    doc["updateKey"] = bad;
+    write("settings.json", doc);
+    EXPECT_THROW(g::load(std::string("Local")), catalog_loader::CatalogError);
+  }
+}
+
+TEST_F(Settings, ReloadReadsTheFileAgainWithTheSameChoice) {
+  g::load(std::string("Lan"));
+  Json doc = read("settings.json");
+  doc["environments"]["Lan"]["update"] = "other.lan:7000";
+  write("settings.json", doc);
+  g::reload();
+  EXPECT_EQ(g::environmentName(), "Lan");
+  EXPECT_EQ(g::UPDATE_HOST, "http://other.lan:7000/tovl-update/zenth/");
+  doc["environments"]["Lan"]["update"] = "other.lan:x";
+  write("settings.json", doc);
+  EXPECT_THROW(g::reload(), catalog_loader::CatalogError);
+  EXPECT_EQ(g::UPDATE_HOST, "http://other.lan:7000/tovl-update/zenth/");
 }
 
 TEST_F(Settings, ThePaymentNotifyAddressIsTheSameInEveryEnvironment) {

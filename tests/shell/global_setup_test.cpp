@@ -5,9 +5,11 @@
 #include "common/common_tools.h"
 #include "common/console_capture.h"
 #include "common/logger.h"
+#include "data/data_manager_login.h"
 #include "engine/app.h"
 #include "engine/error_hook.h"
 #include "engine/scheduler.h"
+#include "widgets/items.h"
 
 namespace {
 
@@ -75,11 +77,20 @@ TEST(GlobalSetup, RunsOnceAndSeedsTheGenerator) {
   auto old = common_tools::setDeviceClock(clock);
   global_setup::run();
   EXPECT_TRUE(global_setup::hasRun());
+  EXPECT_TRUE(items::isLoaded());  // gItem, made after the bus
   std::uint64_t first = common_tools::randomNext();
   common_tools::randomSeed(1434853800);
   EXPECT_EQ(common_tools::randomNext(), first);  // seeded from the clock's second
   global_setup::run();                           // a second run changes nothing
   common_tools::setDeviceClock(old);
+}
+
+TEST(GlobalSetup, NoPlayerBeforeTheFirstLogin) {
+  data_manager::testing::resetLogin();
+  EXPECT_EQ(getCurrentUserData(), nullptr);
+  data_manager::gCurrentUser = data_manager::CUser::newInstance();
+  EXPECT_EQ(getCurrentUserData(), data_manager::gCurrentUser);
+  data_manager::testing::resetLogin();
 }
 
 }  // namespace

@@ -9,11 +9,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -21,6 +16,7 @@
 #include <variant>
 
 #include "engine/net_io.h"
+#include "support/self_signed.h"
 
 namespace test_support {
 
@@ -46,62 +42,6 @@ void pollFor(std::chrono::milliseconds span) {
 }
 
 namespace {
-
-// A self-signed certificate for 127.0.0.1 and localhost, made fresh for each
-// server so no key ever sits in the repository.
-struct SelfSigned {
-  std::string certPem;
-  std::string keyPem;
-};
-
-std::string bioText(BIO* bio) {
-  char* data = nullptr;
-  long size = BIO_get_mem_data(bio, &data);
-  return std::string(data, static_cast<std::size_t>(size));
-}
-
-SelfSigned makeSelfSigned(const std::string& names) {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
-  if (!key) throw std::runtime_error("test server: key generation failed");
-  X509* cert = X509_new();
-  X509_set_version(cert, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-  X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
-  X509_set_pubkey(cert, key);
-  X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("sanguo test server"), -1, -1,
-                             0);
-  X509_set_issuer_name(cert, name);
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-  const std::pair<int, const char*> exts[] = {
-      {NID_subject_alt_name, names.c_str()},
-      {NID_basic_constraints, "critical,CA:TRUE"},
-      {NID_key_usage, "critical,digitalSignature,keyCertSign"},
-  };
-  for (auto [nid, value] : exts) {
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    X509_add_ext(cert, ext, -1);
-    X509_EXTENSION_free(ext);
-  }
-  X509_sign(cert, key, EVP_sha256());
-
-  SelfSigned out;
-  BIO* certBio = BIO_new(BIO_s_mem());
-  PEM_write_bio_X509(certBio, cert);
-  out.certPem = bioText(certBio);
-  BIO_free(certBio);
-  BIO* keyBio = BIO_new(BIO_s_mem());
-  PEM_write_bio_PrivateKey(keyBio, key, nullptr, nullptr, 0, nullptr, nullptr);
-  out.keyPem = bioText(keyBio);
-  BIO_free(keyBio);
-  X509_free(cert);
-  EVP_PKEY_free(key);
-  return out;
-}
 
 using PlainWs = websocket::stream<beast::tcp_stream>;
 using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
@@ -309,18 +249,8 @@ TestServer::TestServer() : TestServer(Options{}) {}
 
 TestServer::TestServer(Options options) : impl_(std::make_shared<Impl>()) {
   impl_->options = options;
-  if (options.tls) {
-    auto made = makeSelfSigned(options.certificateNames);
-    impl_->certPem = made.certPem;
-    impl_->tls.emplace(ssl::context::tls_server);
-    impl_->tls->use_certificate_chain(net::buffer(made.certPem));
-    impl_->tls->use_private_key(net::buffer(made.keyPem), ssl::context::pem);
-  }
-  tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), 0);
-  impl_->acceptor.open(endpoint.protocol());
-  impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
-  impl_->acceptor.bind(endpoint);
-  impl_->acceptor.listen();
+  if (options.tls) impl_->tls.emplace(serverContext(options.certificateNames, impl_->certPem));
+  listenOnLoopback(impl_->acceptor);
   impl_->accept();
 }
 
