@@ -15,16 +15,12 @@
 
 using controller_fixtures::ControllerField;
 using controller_fixtures::LogLines;
+using controller_fixtures::picturePath;
 using controller_fixtures::rosterData;
 using game_config::BT;
 using res_config::RES;
 
 namespace {
-
-std::string texturePath(const engine::NodePtr& n) {
-  auto s = std::dynamic_pointer_cast<engine::Sprite>(n);
-  return s && s->getTexture() ? s->getTexture()->path() : "";
-}
 
 std::vector<engine::Vec2> positions(const std::vector<std::shared_ptr<engine::Sprite>>& list) {
   std::vector<engine::Vec2> out;
@@ -78,15 +74,15 @@ TEST(BattleScene, LayersStandInTheirDrawingOrder) {
   const auto& jl = mine.JiangLayer->getChildren();
   ASSERT_GE(jl.size(), 15u);
   EXPECT_EQ(jl[0], mine.JiangBackBatch);
-  EXPECT_EQ(texturePath(jl[1]), RES["JiangAreaBack"]);
+  EXPECT_EQ(picturePath(jl[1]), RES["JiangAreaBack"]);
   EXPECT_EQ(jl[1]->getPosition(), engine::Vec2(360, 1268));
-  EXPECT_EQ(texturePath(jl[2]), RES["JiangAreaBack"]);
+  EXPECT_EQ(picturePath(jl[2]), RES["JiangAreaBack"]);
   EXPECT_EQ(jl[2]->getPosition(), engine::Vec2(360, 12));
   EXPECT_FLOAT_EQ(jl[2]->getRotation(), 180);
   EXPECT_EQ(jl[3]->getChildrenCount(), 8u) << "the empty-slot frames";
-  EXPECT_EQ(texturePath(jl[4]), RES["BattleMoraleBG"]);
+  EXPECT_EQ(picturePath(jl[4]), RES["BattleMoraleBG"]);
   EXPECT_EQ(jl[4]->getPosition(), engine::Vec2(358, 1135));
-  EXPECT_EQ(texturePath(jl[5]), RES["BattleMoraleBG"]);
+  EXPECT_EQ(picturePath(jl[5]), RES["BattleMoraleBG"]);
   EXPECT_EQ(jl[6], b._prgMyMorale.timer);
   EXPECT_EQ(jl[7], b._spJianXueContainer);
   EXPECT_EQ(jl[8], b._lbMyMorale);
@@ -145,7 +141,7 @@ TEST(BattleScene, BackgroundIsTheFirstChaptersUnlessOneIsGiven) {
   {
     ControllerField f;
     ASSERT_TRUE(f.init());
-    EXPECT_EQ(texturePath(f.battle->_spBackground), "Image/Chapter/bb_1.jpg");
+    EXPECT_EQ(picturePath(f.battle->_spBackground), "Image/Chapter/bb_1.jpg");
     EXPECT_EQ(f.battle->_spBackground->getPosition(), engine::Vec2(360, 640));
     ASSERT_TRUE(f.battle->_armBackground);
     EXPECT_EQ(f.battle->_armBackground->getArmatureName(), "01");
@@ -157,7 +153,7 @@ TEST(BattleScene, BackgroundIsTheFirstChaptersUnlessOneIsGiven) {
     ControllerField f;
     f.battle->setBackground("Image/Chapter/bb_4.jpg", res_config::ARMATURE["BattleBack4"]);
     ASSERT_TRUE(f.init());
-    EXPECT_EQ(texturePath(f.battle->_spBackground), "Image/Chapter/bb_4.jpg");
+    EXPECT_EQ(picturePath(f.battle->_spBackground), "Image/Chapter/bb_4.jpg");
     ASSERT_TRUE(f.battle->_armBackground);
     EXPECT_EQ(f.battle->_armBackground->getArmatureName(), "04");
     EXPECT_EQ(f.scene->getChildren()[1], f.battle->_armBackground) << "above the bottom layer";
@@ -253,7 +249,7 @@ TEST(BattleScene, RoundBoundedModeRaisesTheEnemyAndCountsInsteadOfItsBar) {
   EXPECT_FALSE(b._lbNpcMorale);
   int morale_backs = 0;
   for (const auto& n : b._myLayers->JiangLayer->getChildren()) {
-    if (texturePath(n) == RES["BattleMoraleBG"]) ++morale_backs;
+    if (picturePath(n) == RES["BattleMoraleBG"]) ++morale_backs;
   }
   EXPECT_EQ(morale_backs, 1) << "only the player's bar keeps its back";
   ASSERT_TRUE(b._lbTurnCount && b._lbKillCount);

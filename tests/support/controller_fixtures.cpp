@@ -8,6 +8,7 @@
 #include "data/data_manager_login.h"
 #include "engine/director.h"
 #include "engine/input.h"
+#include "engine/sprite.h"
 #include "engine/touch_dispatcher.h"
 #include "support/battle_fixtures.h"
 
@@ -257,6 +258,14 @@ void ControllerField::tap(float x, float y, int id) {
 void ControllerField::twoFingerTap(float x1, float y1, float x2, float y2) {
   deliver(engine::TouchPhase::Began, {{1, x1, y1}, {2, x2, y2}});
   deliver(engine::TouchPhase::Ended, {{1, x1, y1}, {2, x2, y2}});
+}
+
+std::string picturePath(const engine::NodePtr& node) {
+  auto s = std::dynamic_pointer_cast<engine::Sprite>(node);
+  if (!s || !s->getTexture()) return "";
+  const std::string& full = s->getTexture()->path();
+  auto at = full.find("Image/");
+  return at == std::string::npos ? full : full.substr(at);
 }
 
 LogLines::LogLines() {

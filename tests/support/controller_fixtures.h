@@ -134,6 +134,10 @@ class ControllerField {
   std::shared_ptr<common_tools::DeviceClock> _oldClock;
 };
 
+// The catalogue path of a sprite's picture ("Image/..."), wherever the file was found; "" for
+// no sprite.
+std::string picturePath(const engine::NodePtr& node);
+
 // The lines the logger writes while it lives.
 class LogLines {
  public:
