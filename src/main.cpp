@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/skill_engine.h"
 #include "config/global_config.h"
 #include "config/res_config.h"
 #include "data/channel_bridge.h"
 #include "engine/app.h"
 #include "shell/desktop_bridge.h"
+#include "shell/main_sequence.h"
 #include "shell/startup.h"
 #ifdef SANGUO_DEV
 #include "battle/dev_entries.h"
@@ -133,8 +135,12 @@ int main(int argc, char** argv) {
     global_config::load(argc, argv);
     res_config::bindAssetSizes();
 #ifdef SANGUO_DEV
-    // A battle to watch skips the start-up: it needs only the static data.
-    if (o.dev != Options::Dev::None) static_data::load();
+    // A battle to watch skips the start-up: it needs only the static data, checked as the
+    // main sequence checks it.
+    if (o.dev != Options::Dev::None) {
+      static_data::load();
+      skill_engine::checkCatalogue();
+    }
 #endif
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
@@ -154,6 +160,8 @@ int main(int argc, char** argv) {
   }
 #endif
   channel_bridge::setBridge(desktop_bridge::CDesktopBridge::fromSettings());
+  // Every skill code the general catalogue uses must have its builder and selector.
+  main_sequence::setDataCheck(skill_engine::checkCatalogue);
   if (!o.headless) {
     engine::WindowApp window;
     if (!window.open()) return 1;
