@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "battle/skill_engine.h"
@@ -27,7 +28,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: sanguo [--env NAME] [--headless] [--screenshot FILE.png] [--after SECONDS]\n"
 #ifdef SANGUO_DEV
-               "              [--dev-demo | --dev-battle | --dev-battle1 [--nb]]\n"
+               "              [--dev-demo | --dev-battle | --dev-battle1 [--nb] [--auto 1-3]]\n"
                "              [--shots DIR] [--every SECONDS] [--limit SECONDS]\n"
 #endif
   );
@@ -47,8 +48,9 @@ struct Options {
   // Development battles.
   enum class Dev { None, Demo, Battle, Battle1 } dev = Dev::None;
   bool nb = false;
-  std::string shots;  // a folder for pictures taken along the way
-  double every = 1;   // seconds between them
+  std::optional<int> autoLevel;  // a dev battle fought automatically at this level
+  std::string shots;             // a folder for pictures taken along the way
+  double every = 1;              // seconds between them
   double limit = 3600;
 };
 
@@ -57,7 +59,7 @@ void openDevBattle(const Options& o) {
   if (o.dev == Options::Dev::Demo) {
     dev_entries::_DDemo();
   } else {
-    dev_entries::_DBattle(o.dev == Options::Dev::Battle1, o.nb);
+    dev_entries::_DBattle(o.dev == Options::Dev::Battle1, o.nb, o.autoLevel);
   }
 }
 
@@ -119,6 +121,10 @@ int main(int argc, char** argv) {
       o.dev = Options::Dev::Battle1;
     } else if (arg == "--nb") {
       o.nb = true;
+    } else if (arg == "--auto" && i + 1 < argc) {
+      double level = 0;
+      if (!seconds(argv[++i], level) || level < 1 || level > 3) return usage();
+      o.autoLevel = static_cast<int>(level);
     } else if (arg == "--shots" && i + 1 < argc) {
       o.shots = argv[++i];
     } else if (arg == "--every" && i + 1 < argc) {

@@ -48,25 +48,6 @@ void missing(const char* operation) {
 }
 
 template <class A>
-void autoAttackOf(A& a) {
-  if constexpr (HasAutoAttack<A>) {
-    a.autoAttack();
-  } else {
-    // Without automatic play the turn still ends, so the turns go on.
-    missing("automatic play");
-    if (auto ctx = a.context(); ctx && a.attackFinishCallback) {
-      std::weak_ptr<A> weak = std::static_pointer_cast<A>(a.shared_from_this());
-      ctx->after(0, [weak] {
-        if (auto army = weak.lock(); army && army->attackFinishCallback) {
-          auto cb = army->attackFinishCallback;
-          cb();
-        }
-      });
-    }
-  }
-}
-
-template <class A>
 bool touchDownOf(A& a, float x, float y) {
   if constexpr (HasTouch<A>) {
     return a.onTouchDown(x, y);
@@ -172,7 +153,7 @@ class CArmySide : public CBattleSide {
   void turnTBModeOn() override { _army->turnTBModeOn(); }
 
   void roundStart() override { _army->roundStart(); }
-  void autoAttack() override { autoAttackOf(*_army); }
+  void autoAttack() override { _army->autoAttack(); }
   void switchAutoFight(bool on) override { _army->switchAutoFight(on); }
   bool makeMainJiangReady() override {
     auto main = _army->getMainJiang();

@@ -418,9 +418,10 @@ void CBattle::release() {
   _isNBMode = false;
   _isTBMode = false;
   _GPAR.reset();
+  // A battle let go before its end leaves the speed as normal, like any way out of it.
+  if (_rootCont && !_isPeaceful) _setTimeScale(1);
   _isAutoFight.reset();
   _isAutoFightStarting = false;
-  if (_isInSlowMotion) _setTimeScale(1);
   _isInSlowMotion = false;
   _lbTurnCount.reset();
   _lbKillCount.reset();

@@ -111,23 +111,31 @@ class CTapSwitchBJDescription : public multi_touch::OneTouchListener, CListenerB
   using CListenerBase::CListenerBase;
   bool onTouchDown(float x, float y) override;
 };
-// The player's army, in the thinking state with automatic fighting off.
-class CBattleTouchListener : public multi_touch::OneTouchListener, CListenerBase {
+// One army's touches, taken only in the player's thinking state with automatic fighting off:
+// the player's army (a touch end may start a group attack) or the enemy's (inspection only,
+// and not in the tutorial).
+class CArmyTouchListener : public multi_touch::OneTouchListener, CListenerBase {
  public:
-  using CListenerBase::CListenerBase;
+  CArmyTouchListener(std::weak_ptr<CBattle> battle, bool enemy)
+      : CListenerBase(std::move(battle)), _enemy(enemy) {}
   bool onTouchDown(float x, float y) override;
   void onTouchMove(float x, float y) override;
   void onTouchEnd(float x, float y) override;
   void onTouchCancel(float x, float y) override;
+
+ private:
+  battle_side::SidePtr side() const;
+  bool _enemy;
 };
-// The enemy's army (inspection only), in the thinking state, manual, outside the tutorial.
-class CEnemyTouchListener : public multi_touch::OneTouchListener, CListenerBase {
+class CBattleTouchListener : public CArmyTouchListener {
  public:
-  using CListenerBase::CListenerBase;
-  bool onTouchDown(float x, float y) override;
-  void onTouchMove(float x, float y) override;
-  void onTouchEnd(float x, float y) override;
-  void onTouchCancel(float x, float y) override;
+  explicit CBattleTouchListener(std::weak_ptr<CBattle> battle)
+      : CArmyTouchListener(std::move(battle), false) {}
+};
+class CEnemyTouchListener : public CArmyTouchListener {
+ public:
+  explicit CEnemyTouchListener(std::weak_ptr<CBattle> battle)
+      : CArmyTouchListener(std::move(battle), true) {}
 };
 // A horizontal drag from the left or right strip shows or hides the detail panel.
 class CPanShowDetails : public multi_touch::OneTouchListener, CListenerBase {

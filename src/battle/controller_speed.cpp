@@ -19,26 +19,23 @@ using res_config::RES;
 
 namespace controller {
 
+namespace {
+// By level: the battle's time scale and the curtain's base duration.
+struct LevelRow {
+  double scale, curtain;
+};
+constexpr LevelRow kLevels[] = {{1.5, 1.5}, {1.5, 1.5}, {2, 0.7}, {2.5, 0.3}};
+const LevelRow& levelRow(int level) {
+  return kLevels[std::clamp(level, 0, kMaxAutoFightLevel)];
+}
+}  // namespace
+
 double timeScaleOfLevel(int level) {
-  switch (level) {
-    case 2:
-      return 2;
-    case 3:
-      return 2.5;
-    default:
-      return 1.5;
-  }
+  return levelRow(level).scale;
 }
 
 double curtainSecondsOfLevel(int level) {
-  switch (level) {
-    case 2:
-      return 0.7;
-    case 3:
-      return 0.3;
-    default:
-      return 1.5;
-  }
+  return levelRow(level).curtain;
 }
 
 }  // namespace controller

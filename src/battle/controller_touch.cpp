@@ -43,48 +43,39 @@ bool CTapSwitchBJDescription::onTouchDown(float, float) {
   return b->npcSide() && b->npcSide()->showBJDescription();
 }
 
-bool CBattleTouchListener::onTouchDown(float x, float y) {
+battle_side::SidePtr CArmyTouchListener::side() const {
   auto b = battle();
-  if (!b || !b->mySide() || b->_state != _State.MyThinking || b->isAutoFight()) return false;
-  return b->mySide()->onTouchDown(x, y);
+  if (!b) return nullptr;
+  return _enemy ? b->npcSide() : b->mySide();
 }
 
-void CBattleTouchListener::onTouchMove(float x, float y) {
-  if (auto b = battle(); b && b->mySide()) b->mySide()->onTouchMove(x, y);
+bool CArmyTouchListener::onTouchDown(float x, float y) {
+  auto b = battle();
+  auto s = side();
+  if (!s || b->_state != _State.MyThinking || b->isAutoFight() || (_enemy && b->_isNBMode)) {
+    return false;
+  }
+  return s->onTouchDown(x, y);
 }
 
-void CBattleTouchListener::onTouchEnd(float x, float y) {
-  auto b = battle();
-  if (!b || !b->mySide()) return;
-  if (b->mySide()->onTouchEnd(x, y)) {
+void CArmyTouchListener::onTouchMove(float x, float y) {
+  if (auto s = side()) s->onTouchMove(x, y);
+}
+
+void CArmyTouchListener::onTouchEnd(float x, float y) {
+  auto s = side();
+  if (!s) return;
+  // The enemy's answer means nothing: touching it only inspects.
+  if (s->onTouchEnd(x, y) && !_enemy) {
+    auto b = battle();
     b->_state = _State.MyFighting;
     // The attack has begun: an inspection of the enemy still under another finger ends.
     multi_touch::stop1TouchListener(b->_EnemyTouchListener.get());
   }
 }
 
-void CBattleTouchListener::onTouchCancel(float x, float y) {
-  if (auto b = battle(); b && b->mySide()) b->mySide()->onTouchCancel(x, y);
-}
-
-bool CEnemyTouchListener::onTouchDown(float x, float y) {
-  auto b = battle();
-  if (!b || !b->npcSide() || b->_state != _State.MyThinking || b->isAutoFight() || b->_isNBMode) {
-    return false;
-  }
-  return b->npcSide()->onTouchDown(x, y);
-}
-
-void CEnemyTouchListener::onTouchMove(float x, float y) {
-  if (auto b = battle(); b && b->npcSide()) b->npcSide()->onTouchMove(x, y);
-}
-
-void CEnemyTouchListener::onTouchEnd(float x, float y) {
-  if (auto b = battle(); b && b->npcSide()) b->npcSide()->onTouchEnd(x, y);
-}
-
-void CEnemyTouchListener::onTouchCancel(float x, float y) {
-  if (auto b = battle(); b && b->npcSide()) b->npcSide()->onTouchCancel(x, y);
+void CArmyTouchListener::onTouchCancel(float x, float y) {
+  if (auto s = side()) s->onTouchCancel(x, y);
 }
 
 // --- the detail panel gesture ---

@@ -46,13 +46,13 @@ void _DDemo() {
       });
 }
 
-void _DBattle(bool useCBattle, bool isNBMode) {
+void _DBattle(bool useCBattle, bool isNBMode, std::optional<int> autoLevel) {
   res_config::loadSpriteFrameCache();
   CBattle& c = useCBattle ? battle1::controller() : battle::controller();
   gWatched = &c;
   gDemoOver = false;
   data_manager::DFetchUserData(
-      1, [&c, useCBattle, isNBMode](int status, data_manager::UserPtr user) {
+      1, [&c, useCBattle, isNBMode, autoLevel](int status, data_manager::UserPtr user) {
         if (status != 0 || !user) {
           logger::error("_DBattle: no made-up player (" + std::to_string(status) + ")");
           return;
@@ -60,11 +60,14 @@ void _DBattle(bool useCBattle, bool isNBMode) {
         data_manager::gCurrentUser = user;
         data_manager::setPvpUser(battle_services::generateAnEnemy(user));
         c.turnOnTBMode(battle_services::getMaxRound());
-        if (isNBMode)
+        if (isNBMode) {
           c.turnOnNBMode({"点击士兵，同类相连的士兵一起出击", "点击武将，释放武将技能"});
+        }
         auto scene = engine::Scene::create();
-        auto ready = [useCBattle] {
-          if (useCBattle) {
+        auto ready = [&c, useCBattle, autoLevel] {
+          if (autoLevel) {
+            c.start(autoLevel);
+          } else if (useCBattle) {
             battle1::start();
           } else {
             battle::start();

@@ -6,6 +6,8 @@
 
 #ifdef SANGUO_DEV
 
+#include <optional>
+
 namespace dev_entries {
 
 // The fixed showcase battle of `demo` in a new scene shown at once; when it is ready the
@@ -15,8 +17,9 @@ void _DDemo();
 // A battle of the facade (or of its twin `battle1` with `useCBattle`): a made-up local player
 // against its city-defence mirror, in the round-bounded mode with the city-defence limit;
 // with `isNBMode` also in the tutorial mode with two sample tips. Started when ready, in a
-// new scene shown at once.
-void _DBattle(bool useCBattle, bool isNBMode);
+// new scene shown at once. `autoLevel` (a watching aid) starts it in automatic fighting at
+// that level instead of by hand.
+void _DBattle(bool useCBattle, bool isNBMode, std::optional<int> autoLevel = std::nullopt);
 // Whether the battle of the last entry has ended (the command line stops then).
 bool isOver();
 

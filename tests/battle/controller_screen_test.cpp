@@ -34,22 +34,19 @@ int lit(SDL_Surface* s, const engine::Rect& box) {
   return n;
 }
 
-// Writes the running scene under build/pictures (or $SANGUO_PICTURES).
-std::string picture(engine::Headless& app, const std::string& name) {
-  namespace fs = std::filesystem;
+// Writes the running scene as <name>.png into $SANGUO_PICTURES when that is set.
+void picture(engine::Headless& app, const std::string& name) {
   const char* dir = std::getenv("SANGUO_PICTURES");
-  fs::path out = dir ? fs::path(dir) : fs::current_path() / "pictures";
-  fs::create_directories(out);
-  std::string path = (out / (name + ".png")).string();
-  EXPECT_TRUE(app.screenshot(path));
-  return path;
+  if (!dir) return;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(app.screenshot((std::filesystem::path(dir) / (name + ".png")).string()));
 }
 
 }  // namespace
 
 // A battle in progress on real armies: both grids, both general strips with their empty-slot
 // frames, the morale bars with their labels after the enemy lost some, and the automatic
-// fighting button. docs/battle-in-progress.png is this picture.
+// fighting button. docs/battle-in-progress.png is this picture (SANGUO_PICTURES=docs).
 TEST(BattleControllerScreen, BattleInProgressShowsGridsStripsAndMorale) {
   ControllerField f;
   f.battle->setSideFactory(nullptr);

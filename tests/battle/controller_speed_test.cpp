@@ -222,10 +222,7 @@ TEST(BattleSpeed, SwitchingOnWhileThinkingAttacksAtOnceAndDuringTheEnemyTurnWait
     tapButton(f);  // off, during the automatic player turn
     EXPECT_EQ(f.battle->_state, _State.MyFighting) << "that turn finishes";
     f.me->finishAttack(0);
-    f.runGame(1.01);
-    f.npc->finishRoundStart();
-    f.runGame(0.51);
-    f.npc->finishAttack(0);
+    f.enemyTurn();
     f.me->finishRoundStart();
     EXPECT_EQ(f.battle->_state, _State.MyThinking);
   }

@@ -220,10 +220,7 @@ TEST(BattleTurns, RoundBoundedBattleIsWonWhenTheLastEnemyTurnEnds) {
   std::vector<std::string> labels{f.battle->_lbTurnCount->getString()};
   for (int turn = 1; turn <= 3; ++turn) {
     f.me->finishAttack(turn);  // kills 1, 2, 3: 6 of the enemy's 10
-    f.runGame(1.01);
-    f.npc->finishRoundStart();
-    f.runGame(0.51);
-    f.npc->finishAttack(0);
+    f.enemyTurn();
     if (!f.battle->_isPeaceful) labels.push_back(f.battle->_lbTurnCount->getString());
     f.runGame(1.01);
     if (!f.battle->_isPeaceful) f.me->finishRoundStart();
@@ -242,10 +239,7 @@ TEST(BattleTurns, RoundBoundedLossLeavesTheCounterAtTheRoundUnderWay) {
   ASSERT_TRUE(f.init());
   f.battle->start(1);
   f.me->finishAttack(0);
-  f.runGame(1.01);
-  f.npc->finishRoundStart();
-  f.runGame(0.51);
-  f.npc->finishAttack(0);
+  f.enemyTurn();
   f.runGame(1.01);
   f.me->finishRoundStart();
   f.runGame(0.51);

@@ -231,6 +231,13 @@ void ControllerField::runGame(double seconds) {
   run(seconds / scene_tools::getTimeScale());
 }
 
+void ControllerField::enemyTurn() {
+  runGame(game_config::ARMY.tRoundGap1 + 0.01);
+  npc->finishRoundStart();
+  runGame(game_config::ARMY.tRoundGap2 + 0.01);
+  npc->finishAttack(0);
+}
+
 namespace {
 void deliver(engine::TouchPhase phase, std::vector<engine::TouchPoint> touches) {
   engine::TouchDispatcher::instance().handleTouch({phase, std::move(touches)});

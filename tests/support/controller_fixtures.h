@@ -119,6 +119,9 @@ class ControllerField {
   void run(double seconds) { app.runFor(seconds); }
   // Game seconds at the present speed.
   void runGame(double seconds);
+  // From the end of the player's attack: the gap, the enemy's round start and its gap, and
+  // the enemy's attack, which takes nothing.
+  void enemyTurn();
 
   // Touches delivered straight to the battle's touch handling (as the platform would).
   void down(float x, float y, int id = 1);
