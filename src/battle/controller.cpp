@@ -246,8 +246,7 @@ bool CBattle::init(const engine::ScenePtr& scene, Callback onFinish) {
   scene->addChild(_spRedBack);
 
   if (!_isNBMode) _initAFButtons(scene);
-  _initArmy(scene);
-  if (!_myArmy || !_npcArmy) {
+  if (!_initArmy(scene)) {
     // An army refused its data after all: take back everything this init put up.
     while (scene->getChildrenCount() > childrenBefore) {
       scene->removeChild(scene->getChildren().back());
@@ -272,7 +271,7 @@ bool CBattle::init(const engine::ScenePtr& scene, Callback onFinish) {
   return true;
 }
 
-void CBattle::_initArmy(const engine::ScenePtr& scene) {
+bool CBattle::_initArmy(const engine::ScenePtr& scene) {
   auto tables = battle_layers::makeLayerTables(scene, [this](const engine::NodePtr& jiangLayer) {
     _initJiangBackBatch(jiangLayer);
     _initArmyProgressBar(jiangLayer);
@@ -321,7 +320,7 @@ void CBattle::_initArmy(const engine::ScenePtr& scene) {
   _myArmy->setEnemy(_npcArmy);
   if (!_npcArmy->getReady(_npcLayers, _enemyData, true, common_tools::DIR["Up"]) ||
       !_myArmy->getReady(_myLayers, _myData, false, common_tools::DIR["Down"])) {
-    return;  // init takes the battle back down
+    return false;
   }
   _initTouch(scene);
   _isMyTurn = true;
@@ -331,6 +330,7 @@ void CBattle::_initArmy(const engine::ScenePtr& scene) {
   _myArmy->setRoundStartFinishCallback(bind(&CBattle::_onMyRoundStartFinish));
   _preloadAudio();
   scene_tools::playMusic(_backgroundMusic.value_or(res_config::randomGetBattleBackMusic()), true);
+  return true;
 }
 
 void CBattle::_initJiangBackBatch(const engine::NodePtr& layer) {

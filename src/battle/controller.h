@@ -361,7 +361,8 @@ class CBattle : public battle_link::CBattleLink, public std::enable_shared_from_
   void _after(double seconds, Callback fn, bool whileScene = false);
 
  private:
-  void _initArmy(const engine::ScenePtr& scene);
+  // False when an army refused its data.
+  bool _initArmy(const engine::ScenePtr& scene);
   void _initJiangBackBatch(const engine::NodePtr& layer);
   void _initArmyProgressBar(const engine::NodePtr& layer);
   void _initBlcxElements();

@@ -234,6 +234,18 @@ TEST(BattleScene, InitWithoutUsableArmyDataFailsAndBuildsNothing) {
   }
 }
 
+TEST(BattleScene, AnArmyRefusingItsDataTakesTheWholeBattleBackDown) {
+  ControllerField f;
+  f.sidesReady = false;
+  EXPECT_FALSE(f.init());
+  EXPECT_EQ(f.scene->getChildrenCount(), 0u);
+  EXPECT_TRUE(f.me->called("release"));
+  EXPECT_TRUE(f.npc->called("release"));
+  EXPECT_FALSE(f.battle->mySide());
+  f.run(1);
+  EXPECT_EQ(f.readyCalls, 0);
+}
+
 TEST(BattleScene, RoundBoundedModeRaisesTheEnemyAndCountsInsteadOfItsBar) {
   ControllerField f;
   f.battle->setSideFactory(nullptr);  // real armies

@@ -203,6 +203,7 @@ ControllerField::ControllerField() {
   battle->setSideFactory([this](bool isNPC) {
     auto side = std::make_shared<FakeSide>(isNPC);
     side->journal = &journal;
+    side->ready = sidesReady;
     (isNPC ? npc : me) = side;
     return side;
   });

@@ -109,6 +109,7 @@ class ControllerField {
   std::shared_ptr<army_data::CRosterArmy> myData = rosterData(20), enemyData = rosterData(10);
   int wins = 0, losses = 0;
   std::vector<int> turnsFinished;
+  bool sidesReady = true;  // what the stand-in armies' getReady answers
   int readyCalls = 0;
   int toUserTurns = 0;
 
