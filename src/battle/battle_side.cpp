@@ -11,12 +11,8 @@ namespace battle_side {
 namespace {
 
 // The parts of the army's contract that arrive with the army's touch handling, detail
-// display, snapshot and automatic play. Asked of the army's type, so the side uses them as
-// soon as the army has them.
-template <class A>
-concept HasAutoAttack = requires(A& a) {
-  a.autoAttack();
-};
+// display and snapshot. Asked of the army's type, so the side uses them as soon as the army
+// has them.
 template <class A>
 concept HasTouch = requires(A& a, float x, float y) {
   { a.onTouchDown(x, y) } -> std::convertible_to<bool>;
