@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "battle/battle.h"
@@ -16,6 +19,7 @@
 #include "config/vip_config.h"
 #include "data/data_manager.h"
 #include "data/data_manager_login.h"
+#include "data/user.h"
 #include "engine/app.h"
 #include "engine/director.h"
 
@@ -24,10 +28,18 @@ namespace {
 constexpr int kStage = 30;
 constexpr double kLongest = 3600;  // seconds of real time a battle may last
 
-// The made-up player at a level and VIP level that allow every speed.
+// The recorded full player (the settlement benchmark's login reply), raised to a level and
+// VIP level that allow every speed.
 data_manager::UserPtr player() {
-  data_manager::UserPtr user;
-  data_manager::DFetchUserData(1, [&](int, data_manager::UserPtr u) { user = u; });
+  namespace fs = std::filesystem;
+  fs::path path = fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "fixtures" /
+                  "login_full.json";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("missing fixture " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto user = data_manager::CUser::newInstance();
+  user->_settleLoginData(common_tools::JSON.decode(text.str()));
   user->userData["exp"] = exp_config::getLevelThreshold(30);
   user->userData["deposit"] = *vip_config::getRangeForVIPLevel(6);
   user->clearCache();
