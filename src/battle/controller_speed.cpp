@@ -117,23 +117,29 @@ void CBattle::_startAutoFight(int level) {
   curtain->addChild(black);
   _rootCont->addChild(curtain);
   black->runAction(engine::FadeTo::create(kCurtainFade, kCurtainOpacity));
-  _after(kCurtainFade, [this, curtain, level, done] {
-    // Game time scaled by the speed now, so the tiles take the base time in real time.
-    const double d = controller::curtainSecondsOfLevel(level) * scene_tools::getTimeScale();
-    if (level == 0) {
-      curtain->runAction(engine::FadeOutUpTiles::create(d, kCurtainTiles));
-    } else {
-      curtain->runAction(engine::FadeOutDownTiles::create(d, kCurtainTiles));
-    }
-    std::weak_ptr<engine::Node> weak = curtain;
-    _after(
-        d,
-        [weak] {
-          if (auto c = weak.lock()) c->removeFromParent();
-        },
-        true);
-    _after(d, done);
-  });
+  // The curtain is a picture of the scene: it clears even when the battle ends under it; the
+  // switch itself lands only on the battle that asked for it.
+  const unsigned gen = _battleGen;
+  _after(
+      kCurtainFade,
+      [this, curtain, level, done, gen] {
+        // Game time scaled by the speed now, so the tiles take the base time in real time.
+        const double d = controller::curtainSecondsOfLevel(level) * scene_tools::getTimeScale();
+        if (level == 0) {
+          curtain->runAction(engine::FadeOutUpTiles::create(d, kCurtainTiles));
+        } else {
+          curtain->runAction(engine::FadeOutDownTiles::create(d, kCurtainTiles));
+        }
+        std::weak_ptr<engine::Node> weak = curtain;
+        _after(
+            d,
+            [weak] {
+              if (auto c = weak.lock()) c->removeFromParent();
+            },
+            true);
+        if (_battleGen == gen) _after(d, done);
+      },
+      true);
 }
 
 void CBattle::_doStartAutoFight(std::optional<int> level) {

@@ -371,3 +371,23 @@ TEST(BattleSpeed, TheEndStopsTheButtonsAndSetsTheSpeedBackToOne) {
     EXPECT_FALSE(b->hasTouchEventListener());
   }
 }
+
+// A switch whose curtain is still fading in when the battle ends: the curtain still clears
+// and the switch never lands on the ended battle.
+TEST(BattleSpeed, ACurtainUnderWayAtTheEndStillClearsAndSwitchesNothing) {
+  for (double endAfter : {0.0, 0.05, 0.5}) {
+    SCOPED_TRACE(endAfter);
+    ControllerField f;
+    f.battle->setAutoFightLevel(1);
+    ASSERT_TRUE(f.init());
+    f.battle->start(1);
+    f.tap(kButtonX, kButtonY, 7);  // back to manual play, behind a curtain
+    ASSERT_TRUE(curtain(f));
+    f.run(endAfter);
+    f.battle->iAmWin();
+    f.run(3);
+    EXPECT_FALSE(curtain(f));
+    EXPECT_DOUBLE_EQ(scene_tools::getTimeScale(), 1);
+    EXPECT_TRUE(data_manager::gRuntimeConfig.IsAutoFight) << "the switch never happened";
+  }
+}
