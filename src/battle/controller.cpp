@@ -225,7 +225,12 @@ bool CBattle::init(const engine::ScenePtr& scene, Callback onFinish) {
   _spBackground = engine::Sprite::create(image);
   _spBackground->setPosition(360, 640);
   _lyBottom->addChild(_spBackground);
-  _listener(_2TapChangeBackImage)->currentImage = image;
+  // Gestures of a battle left half-way (a swap under way, the panel on the old scene) are
+  // over: this battle starts its own.
+  auto swap = _listener(_2TapChangeBackImage);
+  swap->currentImage = image;
+  swap->isRunning = false;
+  if (_PanShowDetails) _PanShowDetails->release();
   if (backArmature) {
     auto arm = scene_tools::createArmatureNode(armatureConfig(*backArmature));
     if (arm && arm->hasData()) {
