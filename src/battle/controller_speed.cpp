@@ -11,6 +11,7 @@
 #include "data/data_manager_login.h"
 #include "engine/action.h"
 #include "engine/grid_effect.h"
+#include "engine/touch_dispatcher.h"
 #include "widgets/items.h"
 
 using controller::_State;
@@ -158,7 +159,19 @@ void CBattle::_doStartAutoFight(std::optional<int> level) {
     rc.IsAutoFight = true;
     if (_myArmy) _myArmy->switchAutoFight(true);
     _hideHuiHeTip();
-    if (_state == _State.MyThinking) _callMyAutoAttack();
+    if (_state == _State.MyThinking) {
+      const bool skillRunning =
+          _touchLayer && !engine::TouchDispatcher::instance().isNodeTouchEnabled(_touchLayer.get());
+      if (skillRunning) {
+        // A general's skill of the player is under way: the army goes on with its own
+        // automatic play when it ends, and no longer gives the touch back, so the touch
+        // comes back here; a second attack beside the army's would run two turns at once.
+        _state = _State.MyFighting;
+        engine::TouchDispatcher::instance().setNodeTouchEnabled(_touchLayer.get(), true);
+      } else {
+        _callMyAutoAttack();
+      }
+    }
   }
   _setTimeScale(scale);
 }

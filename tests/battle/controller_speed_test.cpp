@@ -391,3 +391,29 @@ TEST(BattleSpeed, ACurtainUnderWayAtTheEndStillClearsAndSwitchesNothing) {
     EXPECT_TRUE(data_manager::gRuntimeConfig.IsAutoFight) << "the switch never happened";
   }
 }
+
+// Switched on while one of the player's generals uses its skill (touch off until the army
+// gives it back): the army goes on with its automatic play when the skill ends, so the
+// controller starts no second attack beside it; and since that army no longer gives the
+// touch back, the switch does, so a later return to manual play finds the touch working.
+TEST(BattleSpeed, SwitchingOnDuringAGeneralsSkillLeavesTheAttackToTheArmy) {
+  ControllerField f;
+  f.battle->setAutoFightLevel(1);
+  ASSERT_TRUE(f.init());
+  f.battle->start();
+  f.me->finishRoundStart();
+  f.battle->disableTouch();  // a touch ended on a general: its skill runs
+  tapButton(f);
+  EXPECT_TRUE(f.me->called("switchAutoFight on"));
+  EXPECT_FALSE(f.me->called("autoAttack")) << "the army's own play goes on after the skill";
+  EXPECT_EQ(f.battle->_state, _State.MyFighting);
+
+  tapButton(f);  // back to manual while the army still fights
+  f.me->finishAttack(0);
+  f.enemyTurn();
+  f.me->finishRoundStart();
+  ASSERT_EQ(f.battle->_state, _State.MyThinking);
+  f.me->calls.clear();
+  f.tap(300, 300);
+  EXPECT_TRUE(f.me->called("onTouchDown")) << "the player can touch the army again";
+}
