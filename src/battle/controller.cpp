@@ -730,7 +730,9 @@ void CBattle::restoreFrom(const common_tools::Json& obj) {
     _isMyTurn = it->get<bool>();
   }
   if (auto it = obj.find("_gIsPeaceful"); it != obj.end() && it->is_boolean()) {
-    _isPeaceful = it->get<bool>();
+    // An ended battle has let its armies and touches go and reported its outcome: a snapshot
+    // of it while it ran cannot bring it back, nor end it a second time.
+    _isPeaceful = _isPeaceful || it->get<bool>();
   }
   refreshMorale();
 }
