@@ -1,5 +1,6 @@
 #include "battle/controller.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/common_tools.h"
@@ -483,6 +484,11 @@ void CBattle::start(std::optional<int> level) {
   } else if (!_afButtons.empty() && data_manager::gRuntimeConfig.IsAutoFight) {
     startLevel = static_cast<int>(data_manager::gRuntimeConfig.AFTimeScale);
   }
+  // Bounded by the speeds the buttons offer before the way to start is chosen: a speed the
+  // player's level no longer allows at all (the locked button) is a manual start, round
+  // start included.
+  if (!_afButtons.empty())
+    startLevel = std::min(startLevel, static_cast<int>(_afButtons.size()) - 1);
   if (startLevel > 0) {
     // The battle's first switch is immediate and finds the player thinking, so the player's
     // army attacks at once: no round start and no ToUserTurn for the first turn.

@@ -167,6 +167,7 @@ TEST(BattleSpeed, SwitchesAreStoredAndTheNextStartUsesThem) {
       {"stored speed above what the level allows", 2, true, 3, 2, true},
       {"stored off", 3, false, 3, 1.5, false},
       {"no buttons: manual whatever is stored", std::nullopt, true, 2, 1.5, false},
+      {"locked button: manual whatever is stored", 0, true, 2, 1.5, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +180,8 @@ TEST(BattleSpeed, SwitchesAreStoredAndTheNextStartUsesThem) {
     EXPECT_DOUBLE_EQ(scene_tools::getTimeScale(), c.scale);
     EXPECT_EQ(f.battle->isAutoFight(), c.automatic);
     EXPECT_EQ(rc.IsAutoFight, c.automatic) << "a manual start turns the stored choice off";
+    EXPECT_EQ(f.me->called("roundStart"), !c.automatic)
+        << "a manual first turn has its round start, an automatic one attacks at once";
   }
 }
 
