@@ -216,8 +216,10 @@ namespace {
 
 TEST_F(CardWidgets, PictureOfAFormationRow) {
   player(71850);
+  const int generals[] = {1, 60, 105, 150};
   for (int slot = 0; slot < 4; ++slot) {
-    auto general = cards::getJiangZhenXingItem(jiang(2 + slot, slot + 1, slot + 1, 30 + slot));
+    auto general = cards::getJiangZhenXingItem(game_config::CJiangData::newInstance1(
+        jiangRecord(30 + slot, slot + 1, generals[slot], slot + 1, 20, 2 + slot)));
     general->setPosition(4 + 178.0f * static_cast<float>(slot), 700);
     hall_.uiLayer->addChild(general);
     auto soldier = cards::getBingZhenXingItem(bing(1 + slot, 1 + slot, slot + 1));
@@ -229,6 +231,65 @@ TEST_F(CardWidgets, PictureOfAFormationRow) {
   hall_.uiLayer->addChild(open);
   step();
   picture("formation_row");
+}
+
+}  // namespace
+
+namespace {
+
+// Every other card builder on one screen: the small cards of each grade with name and light,
+// the formation preview, the helper-general rows, a soldier row the player cannot deploy yet, a
+// general row for sale and the unload placeholder.
+TEST_F(CardWidgets, PictureOfEveryCardForm) {
+  player(2000, 499);  // level 12 or so, 499 copper
+  for (int c = 1; c <= 5; ++c) {
+    auto g = cards::getJiangCard(jiang(c, c - 1), true, true);
+    g->setPosition(12 + 142.0f * static_cast<float>(c - 1), 1090);
+    hall_.uiLayer->addChild(g);
+    auto b = cards::getBingCard(bing(c, c), true, true);
+    b->setPosition(12 + 142.0f * static_cast<float>(c - 1), 910);
+    hall_.uiLayer->addChild(b);
+  }
+  auto zx = cards::getJiangZX(
+      game_config::CJiangData::newInstance1(jiangRecord(3, 0, 105, 3, 40, 4)), true);
+  zx->setPosition(0, 660);
+  hall_.uiLayer->addChild(zx);
+  auto plain = cards::getJiangZX(jiang(2, 1));
+  plain->setPosition(180, 660);
+  hall_.uiLayer->addChild(plain);
+
+  auto hire = game_config::CJiangData::newInstance1(jiangRecord(4, 0, 150, 4, 55, 5));
+  data_manager::setWorkInfo(*hire, {{"hire_price", 500}});
+  auto yj = cards::getJiangListItemForYJ(hire);
+  yj->setPosition(370, 680);
+  hall_.uiLayer->addChild(yj);
+  auto chosen = cards::getYuanjiangItem(hire);
+  chosen->setPosition(370, 480);
+  hall_.uiLayer->addChild(chosen);
+
+  auto locked = game_config::CBingData::newInstance1(bingRecord(6, 2, 5, 4, 3, 8));
+  (*locked->userData)["lock"] = true;
+  auto soldier = cards::getBingListItem(locked);
+  soldier->setPosition(10, 480);
+  hall_.uiLayer->addChild(soldier);
+  auto sale = cards::getBingListItem(bing(3, 2), true);
+  sale->setPosition(10, 280);
+  hall_.uiLayer->addChild(sale);
+  auto worker = game_config::CJiangData::newInstance1(jiangRecord(8, 1, 60, 2, 30, 3));
+  (*worker->userData)["lock"] = true;
+  data_manager::setWorkInfo(*worker, {{"start_time", common_tools::Json::object()}});
+  auto general = cards::getJiangListItem(worker);
+  general->setPosition(370, 280);
+  hall_.uiLayer->addChild(general);
+  auto forSale = cards::getJiangListItem(jiang(5, 4), true);
+  forSale->setPosition(10, 80);
+  hall_.uiLayer->addChild(forSale);
+  auto unload = game_config::CJiangData::newInstance1(jiangRecord(-1, 0));
+  auto placeholder = cards::getJiangListItem(unload);
+  placeholder->setPosition(370, 80);
+  hall_.uiLayer->addChild(placeholder);
+  step(0.3);  // the glows behind blue, purple and orange cards pulse
+  picture("card_forms");
 }
 
 }  // namespace

@@ -236,6 +236,21 @@ TEST_F(Dialogs, Pictures) {
                       {general(1, 4), soldier(2, 3)});
   settle();
   picture("received_items");
+  iUImgr::closeAll();
+  run(0.2);
+  items::showUnlock(res_config::RES["TitleHotel"], 1, "恭喜主公开启新功能：酒馆");
+  settle();
+  picture("feature_unlocked");
+  iUImgr::closeAll();
+  run(0.2);
+  items::showChongzhiBox();
+  settle();
+  picture("recharge_box");
+  iUImgr::closeAll();
+  run(0.2);
+  items::showYueka({item(6004, 100), item(1003, 1)});
+  settle();
+  picture("month_card_reward");
 }
 
 TEST(LightEffect, EachCallIsANodeOfItsOwn) {
