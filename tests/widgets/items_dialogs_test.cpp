@@ -153,6 +153,44 @@ TEST_F(Dialogs, ReceivedItemsNeedItemsAndStripTheirEntriesInTheMiddle) {
   }
 }
 
+// The strip steps by an entry's own width less 25 points while the entries show at 0.8, so
+// neighbours stand apart (no count or name covered by the next entry) and the left edges of
+// the table put a short row in the middle of the panel.
+TEST_F(Dialogs, StripEntriesStandApartAndAShortRowSitsInTheMiddle) {
+  struct Case {
+    int items, cards;
+    bool centred;
+  };
+  for (Case c : {Case{1, 0, true}, Case{2, 0, true}, Case{3, 0, true}, Case{4, 0, true},
+                 Case{2, 2, false}, Case{6, 0, false}}) {
+    SCOPED_TRACE(c.items * 10 + c.cards);
+    std::vector<prop_config::PropPtr> props;
+    for (int i = 0; i < c.items; ++i) props.push_back(item(1001 + i, 20));
+    std::vector<game_config::CardPtr> cardList;
+    for (int i = 0; i < c.cards; ++i) cardList.push_back(general(10 + i, 4));
+    items::showGetProps(props, cardList);
+    settle();
+    auto list = engine::findWidget<engine::ListView>(window().get(), "list_props");
+    auto inner = named("pal_inner");
+    std::vector<std::pair<float, float>> spans;  // drawn left and right edge of each entry
+    for (std::size_t i = 0; i < list->getItemCount(); ++i) {
+      auto content = list->getItem(i)->getChildren().front();
+      engine::Size s = content->getContentSize();
+      spans.push_back(
+          {content->convertToWorldSpace({0, 0}).x, content->convertToWorldSpace({s.width, 0}).x});
+    }
+    ASSERT_EQ(spans.size(), static_cast<std::size_t>(c.items + c.cards));
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i)
+      EXPECT_LT(spans[i].second, spans[i + 1].first) << i;
+    if (c.centred) {
+      float middle = inner->convertToWorldSpace({inner->getContentSize().width / 2, 0}).x;
+      EXPECT_NEAR((spans.front().first + spans.back().second) / 2, middle, 10);
+    }
+    iUImgr::closeAll();
+    run(0.2);
+  }
+}
+
 TEST_F(Dialogs, ReceivedItemsIgnoreTapsBesideThemAndCallBackAfterClosing) {
   int called = 0;
   items::showGetProps({item(1003, 5)}, {}, [&] { ++called; });

@@ -35,11 +35,11 @@ const std::map<std::string, ButtonLook>& buttons() {
 
 const std::map<std::string, const char*>& titles() {
   static const std::map<std::string, const char*> t{
-      {"bag", "背包"},     {"blcx", "兵临城下"},  {"chat", "聊天"},     {"duihuan", "兑换"},
-      {"hd", "活动"},      {"hotel", "酒馆"},     {"huoyue", "活跃度"}, {"jfc", "积分场"},
-      {"pmz", "排名战"},   {"sgml", "三顾茅庐"},  {"sign", "签到"},     {"smsd", "神秘商店"},
-      {"store", "商城"},   {"task", "任务"},      {"tent", "营帐"},     {"zhanyi", "战役"},
-      {"zhengba", "争霸"}, {"zhengzhan", "征战"}, {"zl", "屯田"},
+      {"bag", "背包"},      {"blcx", "兵临城下"}, {"chat", "聊天"},      {"duihuan", "兑换"},
+      {"hd", "活动"},       {"hotel", "酒馆"},    {"huoyue", "活跃度"},  {"jfc", "积分场"},
+      {"mail", "邮件"},     {"pmz", "排名战"},    {"sgml", "三顾茅庐"},  {"sign", "签到"},
+      {"smsd", "神秘商店"}, {"store", "商城"},    {"task", "任务"},      {"tent", "营帐"},
+      {"zhanyi", "战役"},   {"zhengba", "争霸"},  {"zhengzhan", "征战"}, {"zl", "屯田"},
   };
   return t;
 }
@@ -369,10 +369,6 @@ bool paintInterface(Canvas& c, const std::string& path, const Catalogue& cat) {
     return true;
   }
   if (std::regex_match(path, m, title)) {
-    if (m[1] == "mail") {  // the mail title is an icon
-      symbol(c, Symbol::Envelope, w / 2, h / 2, h * 0.8f, rgb(230, 210, 160));
-      return true;
-    }
     auto it = titles().find(m[1]);
     if (it == titles().end()) return false;
     titlePlate(c, it->second, rgb(130, 40, 30), rgb(255, 226, 140));

@@ -140,6 +140,8 @@ KIT = {
     "Image/Button/return_t.png": [180, 70],
     # the small ingot after a recharge row's amount, which steps right with its digits
     "Image/Common/imgyuanbao.png": [48, 48],
+    # the mail screen's title on the screen border, a title plate like every other screen's
+    "Image/Title/mail.png": [300, 60],
     # the month-card picture of the month-card row
     "Image/Common/com_yueka.png": [110, 110],
 }
