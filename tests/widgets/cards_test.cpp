@@ -242,52 +242,35 @@ namespace {
 // general row for sale and the unload placeholder.
 TEST_F(CardWidgets, PictureOfEveryCardForm) {
   player(2000, 499);  // level 12 or so, 499 copper
+  auto put = [this](const std::shared_ptr<engine::Layout>& w, float x, float y) {
+    w->setPosition(x, y);
+    hall_.uiLayer->addChild(w);
+  };
   for (int c = 1; c <= 5; ++c) {
-    auto g = cards::getJiangCard(jiang(c, c - 1), true, true);
-    g->setPosition(12 + 142.0f * static_cast<float>(c - 1), 1090);
-    hall_.uiLayer->addChild(g);
-    auto b = cards::getBingCard(bing(c, c), true, true);
-    b->setPosition(12 + 142.0f * static_cast<float>(c - 1), 910);
-    hall_.uiLayer->addChild(b);
+    float x = 12 + 142.0f * static_cast<float>(c - 1);
+    put(cards::getJiangCard(jiang(c, c - 1), true, true), x, 1090);
+    put(cards::getBingCard(bing(c, c), true, true), x, 910);
   }
-  auto zx = cards::getJiangZX(
-      game_config::CJiangData::newInstance1(jiangRecord(3, 0, 105, 3, 40, 4)), true);
-  zx->setPosition(0, 660);
-  hall_.uiLayer->addChild(zx);
-  auto plain = cards::getJiangZX(jiang(2, 1));
-  plain->setPosition(180, 660);
-  hall_.uiLayer->addChild(plain);
+  put(cards::getJiangZX(game_config::CJiangData::newInstance1(jiangRecord(3, 0, 105, 3, 40, 4)),
+                        true),
+      0, 660);
+  put(cards::getJiangZX(jiang(2, 1)), 180, 660);
 
   auto hire = game_config::CJiangData::newInstance1(jiangRecord(4, 0, 150, 4, 55, 5));
   data_manager::setWorkInfo(*hire, {{"hire_price", 500}});
-  auto yj = cards::getJiangListItemForYJ(hire);
-  yj->setPosition(370, 680);
-  hall_.uiLayer->addChild(yj);
-  auto chosen = cards::getYuanjiangItem(hire);
-  chosen->setPosition(370, 480);
-  hall_.uiLayer->addChild(chosen);
+  put(cards::getJiangListItemForYJ(hire), 370, 680);
+  put(cards::getYuanjiangItem(hire), 370, 480);
 
   auto locked = game_config::CBingData::newInstance1(bingRecord(6, 2, 5, 4, 3, 8));
   (*locked->userData)["lock"] = true;
-  auto soldier = cards::getBingListItem(locked);
-  soldier->setPosition(10, 480);
-  hall_.uiLayer->addChild(soldier);
-  auto sale = cards::getBingListItem(bing(3, 2), true);
-  sale->setPosition(10, 280);
-  hall_.uiLayer->addChild(sale);
+  put(cards::getBingListItem(locked), 10, 480);
+  put(cards::getBingListItem(bing(3, 2), true), 10, 280);
   auto worker = game_config::CJiangData::newInstance1(jiangRecord(8, 1, 60, 2, 30, 3));
   (*worker->userData)["lock"] = true;
   data_manager::setWorkInfo(*worker, {{"start_time", common_tools::Json::object()}});
-  auto general = cards::getJiangListItem(worker);
-  general->setPosition(370, 280);
-  hall_.uiLayer->addChild(general);
-  auto forSale = cards::getJiangListItem(jiang(5, 4), true);
-  forSale->setPosition(10, 80);
-  hall_.uiLayer->addChild(forSale);
-  auto unload = game_config::CJiangData::newInstance1(jiangRecord(-1, 0));
-  auto placeholder = cards::getJiangListItem(unload);
-  placeholder->setPosition(370, 80);
-  hall_.uiLayer->addChild(placeholder);
+  put(cards::getJiangListItem(worker), 370, 280);
+  put(cards::getJiangListItem(jiang(5, 4), true), 10, 80);
+  put(cards::getJiangListItem(game_config::CJiangData::newInstance1(jiangRecord(-1, 0))), 370, 80);
   step(0.3);  // the glows behind blue, purple and orange cards pulse
   picture("card_forms");
 }

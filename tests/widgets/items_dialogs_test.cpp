@@ -39,6 +39,14 @@ class Dialogs : public KitTest {
   static game_config::CardPtr soldier(long long id, int color) {
     return game_config::CBingData::newInstance1(user_fixtures::bingRecord(id, 0, 1, color));
   }
+  // The received-items window for `items` items (1001 on) and `cards` purple generals.
+  static void showReceived(int items, int cards, long long count) {
+    std::vector<prop_config::PropPtr> props;
+    for (int i = 0; i < items; ++i) props.push_back(item(1001 + i, count));
+    std::vector<game_config::CardPtr> cardList;
+    for (int i = 0; i < cards; ++i) cardList.push_back(general(10 + i, 4));
+    items::showGetProps(props, cardList);
+  }
 };
 
 TEST_F(Dialogs, AWindowOpensPushedAnimatedAndHandedToTheFrameLayer) {
@@ -134,11 +142,7 @@ TEST_F(Dialogs, ReceivedItemsNeedItemsAndStripTheirEntriesInTheMiddle) {
   for (Case c :
        {Case{1, 0, 300}, Case{1, 1, 225}, Case{3, 0, 150}, Case{2, 2, 90}, Case{4, 2, 30}}) {
     SCOPED_TRACE(c.items * 10 + c.cards);
-    std::vector<prop_config::PropPtr> props;
-    for (int i = 0; i < c.items; ++i) props.push_back(item(1001 + i, 2));
-    std::vector<game_config::CardPtr> cardList;
-    for (int i = 0; i < c.cards; ++i) cardList.push_back(general(10 + i, 4));
-    items::showGetProps(props, cardList);
+    showReceived(c.items, c.cards, 2);
     auto list = engine::findWidget<engine::ListView>(window().get(), "list_props");
     EXPECT_FLOAT_EQ(list->getPositionX(), c.left);
     EXPECT_FLOAT_EQ(list->getPositionY(), 130);
@@ -164,11 +168,7 @@ TEST_F(Dialogs, StripEntriesStandApartAndAShortRowSitsInTheMiddle) {
   for (Case c : {Case{1, 0, true}, Case{2, 0, true}, Case{3, 0, true}, Case{4, 0, true},
                  Case{2, 2, false}, Case{6, 0, false}}) {
     SCOPED_TRACE(c.items * 10 + c.cards);
-    std::vector<prop_config::PropPtr> props;
-    for (int i = 0; i < c.items; ++i) props.push_back(item(1001 + i, 20));
-    std::vector<game_config::CardPtr> cardList;
-    for (int i = 0; i < c.cards; ++i) cardList.push_back(general(10 + i, 4));
-    items::showGetProps(props, cardList);
+    showReceived(c.items, c.cards, 20);
     settle();
     auto list = engine::findWidget<engine::ListView>(window().get(), "list_props");
     auto inner = named("pal_inner");
