@@ -1,0 +1,7 @@
+#include "shell/hall.h"
+
+namespace hall {
+
+void initGame() {}
+
+}  // namespace hall
