@@ -13,6 +13,7 @@
 
 #include "engine/action.h"
 #include "engine/app.h"
+#include "engine/armature.h"
 #include "engine/clipping_node.h"
 #include "engine/director.h"
 #include "engine/label.h"
@@ -86,9 +87,9 @@ ScenePtr buildScene() {
   return scene;
 }
 
-void BM_UpdateAndDrawList_500Sprites100Labels(benchmark::State& state) {
-  Headless app;
-  Director::instance().runWithScene(buildScene());
+// One frame of update and draw-list building of `scene`, per iteration.
+void runDrawLists(benchmark::State& state, const ScenePtr& scene) {
+  Director::instance().runWithScene(scene);
   Renderer renderer;
   Director::instance().mainLoop(1.0 / 60, &renderer);  // warm up capacities
   long before = gAllocations.load();
@@ -98,6 +99,11 @@ void BM_UpdateAndDrawList_500Sprites100Labels(benchmark::State& state) {
   }
   reportAllocations(state, before);
   state.counters["commands"] = static_cast<double>(renderer.commands().size());
+}
+
+void BM_UpdateAndDrawList_500Sprites100Labels(benchmark::State& state) {
+  Headless app;
+  runDrawLists(state, buildScene());
 }
 BENCHMARK(BM_UpdateAndDrawList_500Sprites100Labels)->Unit(benchmark::kMicrosecond);
 
@@ -276,3 +282,51 @@ void BM_Frame_FullScreenDimOnly(benchmark::State& state) {
   runFrames(state, overlayScene(Node::create()));
 }
 BENCHMARK(BM_Frame_FullScreenDimOnly)->Unit(benchmark::kMicrosecond);
+
+// A battle: 56 soldiers a side, every one a keyframed animation of the generated art (its
+// parts drawn each frame) over the battle ground. As in play, the soldiers stand or hold a
+// boost while one column attacks and the column it hits flinches; `allMoving` makes every
+// soldier swing at once, the worst case.
+ScenePtr battleScene(bool allMoving) {
+  auto scene = Scene::create();
+  auto ground = Sprite::create("Image/Chapter/bb_1.jpg");
+  ground->setPosition(360, 640);
+  scene->addChild(ground);
+  const char kinds[] = "gbqyfw";
+  const char* busy[] = {"GongJi", "FangYu", "YuBei", "ShengTian"};
+  auto& manager = ArmatureDataManager::instance();
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < 56; ++i) {
+      std::string name =
+          std::string(1, kinds[i % 6]) + std::to_string(1 + (i / 6) % 5) + (side ? "u" : "d");
+      manager.addArmatureFileInfo("Armature/Bing/" + name + ".ExportJson");
+      auto a = Armature::create(name);
+      int row = i / 7, col = i % 7;
+      a->setPosition(115 + col * 80, side ? 770 + row * 60 : 5 + row * 60);
+      a->setScale(0.95f, 0.84f);
+      const char* movement = i % 5 == 0 ? "ZengYi" : "ZhanLi";
+      if (allMoving || (col == 3 && row < 4)) movement = side ? "FangYu" : busy[i % 4];
+      a->play(movement, Armature::kLoopRepeat);
+      scene->addChild(a);
+    }
+  }
+  return scene;
+}
+
+void BM_Frame_112AnimatedSoldiers(benchmark::State& state) {
+  Headless app;
+  runFrames(state, battleScene(state.range(0) != 0));
+  ArmatureDataManager::instance().clear();
+}
+BENCHMARK(BM_Frame_112AnimatedSoldiers)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("allMoving")
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateAndDrawList_112AnimatedSoldiers(benchmark::State& state) {
+  Headless app;
+  runDrawLists(state, battleScene(true));
+  ArmatureDataManager::instance().clear();
+}
+BENCHMARK(BM_UpdateAndDrawList_112AnimatedSoldiers)->Unit(benchmark::kMicrosecond);

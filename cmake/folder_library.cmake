@@ -27,13 +27,15 @@ function(sanguo_folder_library folder)
       add_library(${name} STATIC ${srcs})
     endif()
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
-    target_compile_definitions(${name} PUBLIC SANGUO_ASSET_DIR="${SANGUO_ASSET_DIR}")
+    target_compile_definitions(${name} PUBLIC SANGUO_ASSET_DIR="${SANGUO_ASSET_DIR}"
+                                              SANGUO_GENERATED_DIR="${SANGUO_GENERATED_DIR}")
     target_link_libraries(${name} PUBLIC ${deps})
     set(kind PUBLIC)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
-    target_compile_definitions(${name} INTERFACE SANGUO_ASSET_DIR="${SANGUO_ASSET_DIR}")
+    target_compile_definitions(${name} INTERFACE SANGUO_ASSET_DIR="${SANGUO_ASSET_DIR}"
+                                                 SANGUO_GENERATED_DIR="${SANGUO_GENERATED_DIR}")
     target_link_libraries(${name} INTERFACE ${deps})
     set(kind INTERFACE)
   endif()
@@ -45,11 +47,14 @@ function(sanguo_folder_library folder)
 endfunction()
 
 # Links an executable with the game's libraries `libs` (default: all of them) and gives it the
-# throw hook.
+# throw hook. The generated art is drawn before any executable that may show it is built.
 function(sanguo_executable_links target)
   set(libs ${ARGN})
   if(NOT libs)
     set(libs ${SANGUO_ALL_LIBRARIES})
+  endif()
+  if(TARGET sanguo_art)
+    add_dependencies(${target} sanguo_art)
   endif()
   target_sources(${target} PRIVATE "${SANGUO_THROW_HOOK}")
   target_link_libraries(${target} PRIVATE ${libs} ${CMAKE_DL_LIBS})

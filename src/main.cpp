@@ -6,11 +6,13 @@
 #include <exception>
 #include <string>
 
+#include "battle/skill_engine.h"
 #include "config/global_config.h"
 #include "config/res_config.h"
 #include "data/channel_bridge.h"
 #include "engine/app.h"
 #include "shell/desktop_bridge.h"
+#include "shell/main_sequence.h"
 #include "shell/startup.h"
 
 namespace {
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   channel_bridge::setBridge(desktop_bridge::CDesktopBridge::fromSettings());
+  // Every skill code the general catalogue uses must have its builder and selector.
+  main_sequence::setDataCheck(skill_engine::checkCatalogue);
   if (!headless) {
     engine::WindowApp window;
     if (!window.open()) return 1;

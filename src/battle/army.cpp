@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "battle/jiang.h"
+#include "common/debug_tools.h"
 #include "common/logger.h"
 #include "config/game_config.h"
 #include "config/res_config.h"
 #include "engine/action.h"
 #include "engine/particle.h"
+#include "engine/sprite.h"
 
 using game_config::ARMY;
 using game_config::BF;
@@ -496,16 +498,8 @@ void CArmy::_doRoundStart() {
   latch->setBigBang([weak] {
     auto a = weak.lock();
     if (!a || a->_released) return;
-    // Both refills after each general's round start, own first; with no enemy (the battle
-    // is over) the join never completes and the round start stops here.
-    auto join = a->_bmbRoundRecruits;
-    join->setBoomCount(2);
-    join->reset();
-    join->setBigBang([weak] {
-      if (auto b = weak.lock(); b && !b->_released) b->_doRoundStart();
-    });
-    a->_recruit(join);
-    if (auto e = a->enemyArmy()) e->_recruit(join);
+    // With no enemy (the battle is over) the join never completes and the round start stops.
+    a->_refillBoth(a->_bmbRoundRecruits, false, false, &CArmy::_doRoundStart);
   });
   latch->setBoomCount(1);
   latch->reset();
@@ -524,21 +518,23 @@ void CArmy::_onRoundStartFinish() {
 }
 
 void CArmy::_onJiangUsingFinish() {
+  // With no enemy its refill's share is counted at once.
+  _refillBoth(_bmbJiangRecruits, false, true, &CArmy::_afterJiangUsingRecruits);
+}
+
+void CArmy::_refillBoth(const std::shared_ptr<CBomb>& join, bool enemyFirst, bool countMissingEnemy,
+                        void (CArmy::*then)()) {
   std::weak_ptr<CArmy> weak = shared_from_this();
-  auto join = _bmbJiangRecruits;
   join->setBoomCount(2);
   join->reset();
-  join->setBigBang([weak] {
-    auto a = weak.lock();
-    if (!a || a->_released) return;
-    a->_afterJiangUsingRecruits();
+  join->setBigBang([weak, then] {
+    if (auto a = weak.lock(); a && !a->_released) ((*a).*then)();
   });
+  auto e = enemyArmy();
+  if (enemyFirst && e) e->_recruit(join);
   _recruit(join);
-  if (auto e = enemyArmy()) {
-    e->_recruit(join);
-  } else {
-    join->boom();
-  }
+  if (!enemyFirst && e) e->_recruit(join);
+  if (!e && countMissingEnemy) join->boom();
 }
 
 void CArmy::_afterJiangUsingRecruits() {
@@ -825,4 +821,393 @@ void CArmy::_verbose(const std::string& message) const {
   if constexpr (logger::_gLevel >= logger::LL_VERBOSE) {
     logger::verbose(std::string(isNPC ? "NPC Army: " : "My Army: ") + message);
   }
+}
+
+// --- groups and group attacks -----------------------------------------------------------
+
+std::vector<CArmy::BingList> CArmy::getAllGroups() {
+  return scopes::getAllGroups(*this);
+}
+
+void CArmy::_selectBings(const BingList& group) {
+  for (const auto& b : group) {
+    if (isNPC) {
+      b->defend();
+    } else {
+      b->prepare();
+    }
+  }
+  _selectedBings = group;
+}
+
+void CArmy::_unselectBings() {
+  for (const auto& b : _selectedBings) b->unprepare();
+  _selectedBings.clear();
+}
+
+void CArmy::_selectJiang(const JiangPtr& jiang) {
+  if (!jiang) return;
+  jiang->prepare();
+  _selectedJiang = jiang;
+}
+
+void CArmy::_unselectJiang(bool force) {
+  auto jiang = _selectedJiang;
+  if (!jiang) return;
+  if (_havenotMove && !force) {
+    std::weak_ptr<CArmy> weak = shared_from_this();
+    std::weak_ptr<CJiang> which = jiang;
+    _context->after(0.1, [weak, which] {
+      auto a = weak.lock();
+      auto j = which.lock();
+      // Only the general this was started for, and only while it is still selected.
+      if (!a || a->_released || !j || a->_selectedJiang != j) return;
+      j->unprepare();
+      a->_selectedJiang = nullptr;
+    });
+    return;
+  }
+  jiang->unprepare();
+  _selectedJiang = nullptr;
+}
+
+void CArmy::_onBingYuBeiFinish() {
+  _isYuBeiOK = true;
+  if (!_isTouchUp) return;
+  if (hasListenerList(army::AE.BingToAttack)) dispatchEvent(army::AE.BingToAttack, _selectedBings);
+  _bingAttack();
+}
+
+void CArmy::_onBingDefendFinish() {
+  _isDefendOK = true;
+  if (_isTouchUp) _unselectBings();
+}
+
+bool CArmy::_bingAttack() {
+  std::weak_ptr<CArmy> weak = shared_from_this();
+  _bmbBingAttackFinish->setBigBang([weak] {
+    if (auto a = weak.lock(); a && !a->_released) a->_onBingAttackFinish();
+  });
+  _bmbBingAttackFinish->setBoomCount(1);
+  _bmbBingAttackFinish->reset();
+  _doBingAttack(_selectedBings, _bmbBingAttackFinish);
+  return true;
+}
+
+void CArmy::specialForcesAttack(const BingList& list, std::shared_ptr<CBomb> bomb) {
+  _doBingAttack(list, std::move(bomb));
+}
+
+void CArmy::_bringBNodeToFront(const CBing& bing) {
+  if (!layers) return;
+  auto container = layers->kind(bing.oType);
+  auto parent = container ? container->getParentPtr() : nullptr;
+  if (!parent) return;
+  auto keep = container;
+  keep->removeFromParent(false);
+  parent->addChild(keep);
+}
+
+void CArmy::_doBingAttack(const BingList& list, std::shared_ptr<CBomb> bomb) {
+  auto e = enemyArmy();
+  if (!e || list.empty()) {
+    if (bomb) bomb->boom();
+    return;
+  }
+  for (const auto& b : list) b->canAttack(true);
+  e->_skCount = 0;
+  e->_bringBNodeToFront(*list.front());
+  _clearBingsFalseAttackCache();
+  e->_clearBingsFalseAttackCache();
+  _bringBNodeToFront(*list.front());
+  logger::info("_doBingAttack: " + std::to_string(list.size()));
+  auto finished = std::make_shared<std::size_t>(0);
+  const std::size_t n = list.size();
+  for (const auto& b : list) {
+    b->onAttackFinish = [finished, n, bomb] {
+      if (++*finished == n && bomb) bomb->boom();
+    };
+    b->bringToFront();
+  }
+  // An attack that fails in the middle (an unknown attack kind, an effect's error) still
+  // ends, so the battle never waits with touch off.
+  if (!_context->guarded("group attack of " + list.front()->logName(),
+                         [&] { _doRealBingAttack(list); })) {
+    if (bomb) bomb->boom();
+  }
+}
+
+void CArmy::_doRealBingAttack(const BingList& list) {
+  auto e = enemyArmy();
+  const int kind = list.front()->oAttackType;
+  if (kind == game_config::BA.Long) {
+    for (const auto& b : list) b->attack(e);
+    scene_tools::playEffect(list.front()->data->getAttackEffectFile());
+    if (e && e->isGoing2Die()) {
+      if (auto l = link()) l->startSlowMotion();
+    }
+    return;
+  }
+  if (kind != game_config::BA.Short && kind != game_config::BA.Rush) debug_tools::errorUnknown();
+  auto rows = std::make_shared<Rows>();
+  for (const auto& b : list) {
+    (*rows)[b->nRow].push_back(b);
+    b->run();
+  }
+  const int R = _getRowCount();
+  const bool up = isUp();
+  int from = up ? 1 : R, to = up ? R : 1, step = up ? 1 : -1;
+  if (kind == game_config::BA.Short) {
+    _bingAttackRowByRow(rows, from, to, step);
+  } else {
+    _bingAttackRush(rows, from, to, step);
+  }
+}
+
+namespace {
+// The first row from `from` toward `to` that holds soldiers of the group, or none.
+std::optional<int> firstRow(const CArmy::Rows& rows, int from, int to, int step) {
+  for (int r = from; step > 0 ? r <= to : r >= to; r += step) {
+    auto it = rows.find(r);
+    if (it != rows.end() && !it->second.empty()) return r;
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+void CArmy::_bingAttackRowByRow(std::shared_ptr<Rows> rows, int from, int to, int step) {
+  auto e = enemyArmy();
+  auto row = firstRow(*rows, from, to, step);
+  if (!row) return;
+  for (const auto& b : (*rows)[*row]) b->attack(e);
+  _afterRowLaunched(rows, *row, to, step, &CArmy::_bingAttackRowByRow);
+}
+
+void CArmy::_afterRowLaunched(const std::shared_ptr<Rows>& rows, int row, int to, int step,
+                              void (CArmy::*next)(std::shared_ptr<Rows>, int, int, int)) {
+  if (firstRow(*rows, row + step, to, step)) {
+    std::weak_ptr<CArmy> weak = shared_from_this();
+    int from = row + step;
+    _context->after(ARMY.tRowAttackGap, [weak, rows, from, to, step, next] {
+      if (auto a = weak.lock(); a && !a->_released) ((*a).*next)(rows, from, to, step);
+    });
+  }
+  auto e = enemyArmy();
+  if (e && e->isGoing2Die()) {
+    if (auto l = link()) l->startSlowMotion();
+  }
+}
+
+void CArmy::_bingAttackRush(std::shared_ptr<Rows> rows, int from, int to, int step) {
+  auto e = enemyArmy();
+  auto row = firstRow(*rows, from, to, step);
+  if (!row) return;
+  std::map<int, double> steps;  // by column
+  double m = BF.TotalHeight;
+  for (const auto& b : (*rows)[*row]) {
+    int col = b->nCol;
+    auto d = b->attack(e);
+    // An attacker that found no target makes no step: its column follows the row's step.
+    if (!d) continue;
+    steps[col] = *d;
+    m = std::min(m, *d);
+  }
+  scene_tools::playEffect((*rows)[*row].front()->data->getAttackEffectFile());
+  const bool up = isUp();
+  for (int r = *row + step; step > 0 ? r <= to : r >= to; r += step) {
+    auto it = rows->find(r);
+    if (it == rows->end()) continue;
+    for (const auto& b : it->second) {
+      if (!b->canAttack()) continue;
+      auto kept = steps.find(b->nCol);
+      if (kept != steps.end()) {
+        b->moveBy(0, kept->second, ARMY.tMoveDuration);
+        continue;
+      }
+      double f = e ? e->getBattleFrontPosition(b->nCol).first : 0;
+      double y = b->getPositionY();
+      if (up ? y + m > f : y + m < f) b->moveBy(0, m, ARMY.tMoveDuration);
+    }
+  }
+  _afterRowLaunched(rows, *row, to, step, &CArmy::_bingAttackRush);
+}
+
+void CArmy::_onBingAttackFinish() {
+  if (!enemyArmy()) return;
+  // The defending army's morale check comes first.
+  _refillBoth(_bmbBothRecruitFinish, true, false, &CArmy::_afterBingAttackRecruits);
+}
+
+void CArmy::_afterBingAttackRecruits() {
+  _selectedBings.clear();
+  if (attackFinishCallback) {
+    auto cb = attackFinishCallback;
+    cb();
+  }
+}
+
+bool CArmy::_jiangAttack() {
+  auto e = enemyArmy();
+  if (!e || !_selectedJiang) return false;
+  e->_skCount = 0;
+  currentJiang = _selectedJiang;
+  _bmbJiangUsingFinish->reset();
+  auto jiang = _selectedJiang;
+  bool used = false;
+  if (!_context->guarded("use of " + jiang->logName(),
+                         [&] { used = jiang->onUsing(_bmbJiangUsingFinish); })) {
+    if (_bmbJiangUsingFinish->currentBoomCount() < _bmbJiangUsingFinish->boomCount()) {
+      _bmbJiangUsingFinish->boom();
+    }
+  }
+  return used;
+}
+
+// --- the computer's play ----------------------------------------------------------------
+
+void CArmy::autoAttack() {
+  _selectedJiang = nullptr;
+  _selectedBings.clear();
+  if (!jiangs) {
+    _doAutoBingAttack();
+    return;
+  }
+  _currentJiangIndex.reset();
+  _loopAgain = false;
+  _passCount = 1;
+  _doAutoJiangAttack();
+}
+
+void CArmy::_doAutoJiangAttack() {
+  if (_released) return;
+  std::size_t next = _currentJiangIndex ? *_currentJiangIndex + 1 : 0;
+  if (next >= _allJiangs.size()) {
+    // Two generals that make each other ready again would pass for ever: a turn has at
+    // most one pass more than there are generals.
+    int cap = static_cast<int>(_allJiangs.size()) + 1;
+    if (_loopAgain && _passCount < cap) {
+      _loopAgain = false;
+      ++_passCount;
+      next = 0;
+    } else {
+      _doAutoBingAttack();
+      return;
+    }
+  }
+  if (_allJiangs.empty()) {
+    _doAutoBingAttack();
+    return;
+  }
+  _currentJiangIndex = next;
+  _selectedJiang = _allJiangs[next];
+  if (_jiangAttack()) _loopAgain = true;
+  if (auto l = link()) l->refreshBingJiangInfo();
+}
+
+void CArmy::_doAutoBingAttack() {
+  _selectedBings = getBingInMaxGroup();
+  if (_selectedBings.empty()) {
+    _bingAttack();  // nothing attacks; the refills follow at once
+  } else {
+    std::weak_ptr<CArmy> weak = shared_from_this();
+    _selectedBings.front()->onPrepareFinish = [weak] {
+      if (auto a = weak.lock(); a && !a->_released) a->_bingAttack();
+    };
+    for (const auto& b : _selectedBings) b->prepare();
+  }
+  if (auto l = link()) l->refreshBingJiangInfo();
+}
+
+// --- the combo counter ------------------------------------------------------------------
+
+void CArmy::_showStraightKill() {
+  if (_skCount < 3 || !layers || !layers->TopLayer) return;
+  if (!_skBack) {
+    _skBack = engine::Sprite::create(res_config::RES["BattleStraightKill"]);
+    _skBack->setPosition(static_cast<float>(BF.StraightKillX),
+                         static_cast<float>(BF.StraightKillY));
+    layers->TopLayer->addChild(_skBack);
+    _skNumber = engine::Label::createWithBMFont(res_config::FONT["LianJi"], "");
+    layers->TopLayer->addChild(_skNumber);
+  }
+  _skNumber->setPosition(_skCount < 10 ? 580.0f : 560.0f, static_cast<float>(BF.StraightKillY));
+  _skNumber->setString(std::to_string(_skCount));
+  _skNumber->stopAllActions();
+  _skNumber->setScale(5);
+  _skNumber->runAction(
+      engine::Sequence::create({engine::EaseOut::create(engine::ScaleTo::create(0.1, 0.8f), 2),
+                                engine::ScaleTo::create(0.1, 1)}));
+  _skBack->stopAllActions();
+  std::weak_ptr<CArmy> weak = shared_from_this();
+  // Display only: no rule waits for the counter.
+  _skBack->runAction(
+      engine::Sequence::create({engine::DelayTime::create(0.8), engine::CallFunc::create([weak] {
+                                  if (auto a = weak.lock(); a && !a->_released)
+                                    a->_hideStraightKill();
+                                })}));
+}
+
+void CArmy::_hideStraightKill() {
+  if (!_skBack) return;
+  std::weak_ptr<engine::Node> back = _skBack, number = _skNumber;
+  auto fading = _skBack;
+  _skBack = nullptr;
+  _skNumber = nullptr;
+  // The fade's end holds the pictures weakly: an action never keeps its own node alive.
+  fading->runAction(engine::Sequence::create(
+      {engine::FadeOut::create(0.4), engine::CallFunc::create([back, number] {
+         if (auto b = back.lock()) b->removeFromParent();
+         if (auto n = number.lock()) n->removeFromParent();
+       })}));
+}
+
+// --- target scopes ----------------------------------------------------------------------
+
+scopes::Result CArmy::getBingByScope(std::string_view code, const game_config::StarValue& p,
+                                     const game_config::StarValue& q, CJiang* asking) {
+  return scopes::getBingByScope(*this, code, p, q, asking);
+}
+
+BingPtr CArmy::getBingBy2PhaseSource(int type, const CBing& src) {
+  return scopes::getBingBy2PhaseSource(*this, type, src);
+}
+
+scopes::Result CArmy::getBingFromSround(const BingPtr& bing, double count) {
+  return scopes::getBingFromSround(*this, bing, count);
+}
+
+scopes::Result CArmy::getBingFromBackContinous(const BingPtr& bing, double count) {
+  return scopes::getBingFromBackContinous(*this, bing, count);
+}
+
+scopes::Result CArmy::getBingFromLRContinuous(const BingPtr& bing, double count) {
+  return scopes::getBingFromLRContinuous(*this, bing, count);
+}
+
+BingPtr CArmy::getBingOfMinLifeInCol(const BingPtr& bing) {
+  return scopes::getBingOfMinLifeInCol(*this, bing);
+}
+
+BingPtr CArmy::getBingOfMinLifeInAll() {
+  return scopes::getBingOfMinLifeInAll(*this);
+}
+
+CArmy::BingList CArmy::getBingInMaxGroup() {
+  return scopes::getBingInMaxGroup(*this);
+}
+
+scopes::Result CArmy::getBingInjured() {
+  return scopes::getBingInjured(*this);
+}
+
+scopes::Result CArmy::getBingAndItsCross(const BingList& list, bool keepDuplications) {
+  return scopes::getBingAndItsCross(*this, list, keepDuplications);
+}
+
+JiangPtr CArmy::getJiangOfMinLifeExceptThis(const CJiang* jiang) {
+  return scopes::getJiangOfMinLifeExceptThis(*this, jiang);
+}
+
+CArmy::BingList CArmy::_getGROUP_BTypeCount(int order, std::optional<int> kind) {
+  return scopes::getGroupBTypeCount(*this, order, kind);
 }

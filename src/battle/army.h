@@ -41,9 +41,11 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,7 @@
 #include "battle/battle_layers.h"
 #include "battle/battle_link.h"
 #include "battle/bing.h"
+#include "battle/scopes.h"
 #include "common/cbomb.h"
 #include "common/event_dispatcher.h"
 
@@ -87,6 +90,7 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   using JiangPtr = std::shared_ptr<CJiang>;
   using Callback = std::function<void()>;
   using Grid = std::vector<std::vector<BingPtr>>;  // [row][col], 1-based (index 0 unused)
+  using Rows = std::map<int, BingList>;            // a group's soldiers by grid row
 
   static std::shared_ptr<CArmy> newInstance();
   CArmy();
@@ -132,6 +136,11 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   int _nbTipIndex = 1;
   bool _tbMode = false;
   int _skCount = 0;  // the computer's kills in a row of one player action
+  engine::NodePtr _skBack;
+  std::shared_ptr<engine::Label> _skNumber;
+  // Touch progress (the touch handling reads and sets them).
+  bool _isYuBeiOK = false, _isTouchUp = false, _isDefendOK = false, _havenotMove = false,
+       _isTouching = false;
 
   // --- set-up ---
   // Builds generals and grid from the army data. False (logged at error level, nothing
@@ -201,6 +210,48 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   JiangPtr getMainJiang() const;
   void setJiangsVisible(bool visible);
 
+  // --- groups, group attacks, the computer's play ---
+  // Every group of the grid, in the order of their seeds (scopes.h).
+  std::vector<BingList> getAllGroups();
+  // One turn of automatic play: every general in order is tried, passes over the generals
+  // repeat while a pass used one (at most one pass more than there are generals), then the
+  // largest group attacks. Ends, after the attack and its refills, in attackFinishCallback.
+  void autoAttack();
+  // A skill makes these soldiers attack as a group; `bomb` is counted once when all have
+  // finished; no refill follows.
+  void specialForcesAttack(const BingList& bings, std::shared_ptr<CBomb> bomb);
+  // Starts the attack of the selected group; true.
+  bool _bingAttack();
+  // Uses the selected general; whether it was used.
+  bool _jiangAttack();
+  void _onBingYuBeiFinish();
+  void _onBingDefendFinish();
+  void _selectJiang(const JiangPtr& jiang);
+  // Drops the selected general; after 0.1 s when the finger has not moved (unless `force`),
+  // and then only if that same general is still selected.
+  void _unselectJiang(bool force = false);
+  void _selectBings(const BingList& group);
+  void _unselectBings();
+  // The AI's passes over its generals in the current turn.
+  int _passCount = 0;
+
+  // --- target scopes and the direct queries of effect handlers (scopes.h) ---
+  scopes::Result getBingByScope(std::string_view code, const game_config::StarValue& p,
+                                const game_config::StarValue& q, CJiang* asking);
+  BingPtr getBingBy2PhaseSource(int type, const CBing& src);
+  scopes::Result getBingFromSround(const BingPtr& bing, double count);
+  scopes::Result getBingFromBackContinous(const BingPtr& bing, double count);
+  scopes::Result getBingFromLRContinuous(const BingPtr& bing, double count);
+  BingPtr getBingOfMinLifeInCol(const BingPtr& bing);
+  BingPtr getBingOfMinLifeInAll();
+  BingList getBingInMaxGroup();
+  scopes::Result getBingInjured();
+  scopes::Result getBingAndItsCross(const BingList& bings, bool keepDuplications);
+  JiangPtr getJiangOfMinLifeExceptThis(const CJiang* jiang);
+  // The first group by size (largest first when order > 0) whose first soldier's card is of
+  // `kind` (the kind the current general leads when none); the tutorial's hint asks it.
+  BingList _getGROUP_BTypeCount(int order, std::optional<int> kind = {});
+
   // --- details and traces ---
   // The three detail labels of a cell on a panel (attack, life, maximum life), made the
   // first time the cell is shown on that panel at the given point.
@@ -227,8 +278,25 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   // A general's use has ended: both refills, then the next general or the touch back.
   void _onJiangUsingFinish();
   void _afterJiangUsingRecruits();
-  virtual void _doAutoJiangAttack() {}
-  virtual void _showStraightKill() {}
+  void _afterBingAttackRecruits();
+  // Both armies' refills joined on `join` (this army's first unless `enemyFirst`), then
+  // `then`. Without an enemy its share is counted at once when `countMissingEnemy`, else the
+  // join never completes.
+  void _refillBoth(const std::shared_ptr<CBomb>& join, bool enemyFirst, bool countMissingEnemy,
+                   void (CArmy::*then)());
+  void _doAutoJiangAttack();
+  virtual void _doAutoBingAttack();
+  void _doBingAttack(const BingList& bings, std::shared_ptr<CBomb> bomb);
+  virtual void _doRealBingAttack(const BingList& bings);
+  void _bingAttackRowByRow(std::shared_ptr<Rows> rows, int from, int to, int step);
+  void _bingAttackRush(std::shared_ptr<Rows> rows, int from, int to, int step);
+  // The next row 0.14 s later, when one is left; slow motion when the enemy is about to lose.
+  void _afterRowLaunched(const std::shared_ptr<Rows>& rows, int row, int to, int step,
+                         void (CArmy::*next)(std::shared_ptr<Rows>, int, int, int));
+  virtual void _onBingAttackFinish();
+  void _bringBNodeToFront(const CBing& bing);
+  void _showStraightKill();
+  void _hideStraightKill();
   void _breakCycles();
   void _doRaiseMyJiang(const CBing& from, const JiangPtr& jiang, Callback callback);
   void _moveBingToBound(const BingList& bings, int srcIdx, int dstIdx);

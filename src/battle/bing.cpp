@@ -680,9 +680,13 @@ void CBing::_purifyMyBody() {
 }
 
 bool CBing::hasJApp(const AppPtr& app) const {
-  if (!_apps || !app) return false;
+  return app && hasJAppID(app->nID());
+}
+
+bool CBing::hasJAppID(int nID) const {
+  if (!_apps) return false;
   return std::any_of(_apps->begin(), _apps->end(),
-                     [&](const AppPtr& a) { return a->nID() == app->nID(); });
+                     [&](const AppPtr& a) { return a->nID() == nID; });
 }
 
 bool CBing::hasSkillState(const std::string& kind) const {

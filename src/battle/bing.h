@@ -157,6 +157,7 @@ class CBing : public std::enable_shared_from_this<CBing> {
   void removeJApp(const AppPtr& app);
   // Carries an application of the same skill (same nID).
   bool hasJApp(const AppPtr& app) const;
+  bool hasJAppID(int nID) const;
   bool hasSkillState(const std::string& kind) const;
   // ty > 0 removes boosts, ty < 0 weakenings, ty 0 (or not a number) all of the slot's.
   void clearLifeFilter(double ty);
@@ -212,6 +213,7 @@ class CBing : public std::enable_shared_from_this<CBing> {
   virtual std::pair<double, double> _getScaleFactor();
   void _clearScaleCache() { _scale.reset(); }
   std::optional<int> _orgType;
+  std::string _mark;  // the group search's mark; means nothing between searches
 
  protected:
   friend class CArmy;

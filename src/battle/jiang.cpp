@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "battle/army.h"
+#include "battle/skill_engine.h"
 #include "common/logger.h"
 #include "config/game_config.h"
 #include "config/res_config.h"
 #include "engine/action.h"
 #include "engine/sprite.h"
 
+using game_config::ARMY;
 using game_config::BF;
 using game_config::JS;
 
@@ -106,13 +108,11 @@ void CJiang::_createCardNodes(const std::string& backFrame, bool flagAndBar) {
 }
 
 void CJiang::_initSkill() {
-  _myApps.clear();
-  auto cls = std::make_shared<skill_app::CSkillClass>();
-  cls->nID = _nextAppID++;
-  if (auto a = army()) cls->jBing = a->createJBing(*this);
-  cls->myJiang = std::static_pointer_cast<CJiang>(shared_from_this());
-  cls->sBSAT = config ? config->sBSAT : "";
-  _CApplication = cls;
+  skill_engine::initSkill(*this);
+}
+
+void CJiang::reinitSkill() {
+  skill_engine::initSkill(*this);
 }
 
 void CJiang::_initBombs() {
@@ -183,10 +183,37 @@ void CJiang::onRoundStart(const std::shared_ptr<CBomb>& bomb) {
     if (cdCold > coldRounds()) state = cdLife >= cost() ? JS.Ready : JS.Waiting;
   }
   _updateVisibleState();
-  _bmbRoundStart->setBigBangBomb(bomb);
-  _bmbRoundStart->reset();
-  _bmbRoundStart->setBoomCount(0);
-  _bmbRoundStart->testBigBang();
+  skill_engine::roundStart(*this, bomb);
+}
+
+bool CJiang::onUsing(const std::shared_ptr<CBomb>& bomb) {
+  logger::info((config ? config->sName : std::string()) + " onUsing...");
+  auto* ctx = _ctx();
+  if (state != JS.Ready || _isCannotMove(true)) {
+    logger::warn("I'm not ready!!!");
+    if (ctx) ctx->logLine([&] { return "not ready " + logName(); });
+    if (bomb) bomb->boom();
+    return false;
+  }
+  _isFirstUsing = true;
+  if (!isTactic()) {
+    cdLife -= cost();
+    _refreshInfo();
+  }
+  cdCold = 0;
+  state = JS.Colding;
+  _updateVisibleState();
+  if (ctx)
+    ctx->logLine(
+        [&] { return "use " + logName() + " points " + game_config::formatNumber(cdLife); });
+  auto app = skill_engine::createApplication(*this);
+  app->firstUse = true;
+  logger::info("app count:" + std::to_string(_myApps.size()));
+  app->bomb->setBigBangBomb(bomb);
+  app->bomb->reset();
+  bool ok = !ctx || ctx->guarded("use of " + logName(), [&] { skill_engine::apply(*this, app); });
+  if (!ok) app->bomb->boom();
+  return true;
 }
 
 std::optional<double> CJiang::addLife(double n) {
@@ -350,4 +377,289 @@ void CJiang::showInfo(const engine::NodePtr& panel) {
   _lbCurr->setString(text);
   _lbCurr->setPositionX(static_cast<float>(x - shift * f));
   _lbCurr->setColor(color(cdLife < cost() ? "red" : "green"));
+}
+
+// --- the presentation of a use ----------------------------------------------------------
+
+namespace {
+constexpr double kShowIn = 0.3;
+}
+
+void CJiang::_onEnd(const std::shared_ptr<engine::Armature>& anim,
+                    std::function<void(CJiang&)> step) {
+  std::weak_ptr<engine::Armature> weakAnim = anim;
+  auto run = _guard([step = std::move(step)](CBing& b) { step(static_cast<CJiang&>(b)); });
+  anim->setMovementCompleteCallback([weakAnim, run](const std::string&) {
+    if (auto a = weakAnim.lock()) a->setMovementCompleteCallback(nullptr);
+    run();
+  });
+}
+
+skill_app::BingList CJiang::_showTargets(const skill_app::AppPtr& app) const {
+  if (app->sourceBings) return *app->sourceBings;
+  return app->destBings.value_or(skill_app::BingList{});
+}
+
+std::pair<double, double> CJiang::_calcTheCenterPos(const skill_app::BingList& targets) const {
+  double left = BF.TotalWidth, bottom = BF.TotalHeight, right = 0, top = 0;
+  for (const auto& t : targets) {
+    if (!t || !t->spIcon) continue;
+    left = std::min(left, t->getPositionX());
+    right = std::max(right, t->getPositionX());
+    bottom = std::min(bottom, t->getPositionY());
+    top = std::max(top, t->getPositionY());
+  }
+  return {(left + right) / 2, (bottom + top) / 2};
+}
+
+void CJiang::_playOpeningAnimation(const skill_app::AppPtr& app) {
+  auto a = army();
+  auto* ctx = _ctx();
+  if (!a || !a->layers || !a->layers->TopLayer || !ctx) {
+    _afterOpening(app);
+    return;
+  }
+  const double dx = a->isNPC ? BF.TopSkillX : BF.BottomSkillX;
+  const double dy = a->isNPC ? BF.TopSkillY : BF.BottomSkillY;
+  const auto& top = a->layers->TopLayer;
+  auto pt = [](double x, double y) {
+    return engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+  };
+  auto back = jdata->createShowBackArmatureNode();
+  if (back) {
+    back->setPosition(pt(dx, dy));
+    back->setOpacity(0);
+    top->addChild(back);
+    back->play(std::string(res_config::JBack.In), engine::Armature::kLoopOnce);
+    back->runAction(engine::FadeIn::create(ARMY.tJShowIn));
+  }
+  auto portrait = engine::Sprite::create(jdata->getBigFile());
+  const double w = portrait->getContentSize().width;
+  portrait->setScale(1.5f);
+  portrait->setPosition(pt(BF.TotalWidth + w, dy));
+  top->addChild(portrait);
+  portrait->runAction(engine::Sequence::create(
+      {engine::EaseIn::create(engine::MoveTo::create(kShowIn, pt(dx + 10, dy)), 6),
+       engine::MoveBy::create(ARMY.tJShow, pt(-20, 0)),
+       engine::EaseOut::create(engine::MoveTo::create(ARMY.tJShowOut, pt(-w - 10, dy)), 6)}));
+  auto name = engine::Sprite::create(jdata->getSkillNameFile());
+  const double dnx = dx - 150, dny = dy - 130;
+  name->setPosition(pt(-name->getContentSize().width, dny));
+  top->addChild(name);
+  name->runAction(engine::Sequence::create(
+      {engine::EaseIn::create(engine::MoveTo::create(kShowIn, pt(dnx - 10, dny)), 6),
+       engine::MoveBy::create(ARMY.tJShow, pt(20, 0)),
+       engine::EaseOut::create(engine::MoveTo::create(ARMY.tJShowOut, pt(BF.TotalWidth + w, dny)),
+                               6)}));
+  std::weak_ptr<engine::Armature> weakBack = back;
+  ctx->after(kShowIn + ARMY.tJShow, [weakBack] {
+    auto b = weakBack.lock();
+    if (!b) return;
+    b->setMovementCompleteCallback([weakBack](const std::string&) {
+      if (auto x = weakBack.lock()) x->removeFromParent();
+    });
+    b->play(std::string(res_config::JBack.Out), engine::Armature::kLoopOnce);
+  });
+  scene_tools::playEffect(res_config::RES["MusicJShow"]);
+  std::weak_ptr<engine::Node> weakPortrait = portrait, weakName = name;
+  ctx->after(kShowIn + ARMY.tJShow + ARMY.tJShowOut,
+             _guard([app, weakPortrait, weakName](CBing& b) {
+               if (auto p = weakPortrait.lock()) p->removeFromParent();
+               if (auto n = weakName.lock()) n->removeFromParent();
+               static_cast<CJiang&>(b)._afterOpening(app);
+             }));
+}
+
+void CJiang::_afterOpening(const skill_app::AppPtr& app) {
+  if (!app->destBings || app->destBings->empty()) {
+    // No targets: the use is over without effects; the application is applied again later.
+    app->bomb->boom();
+    return;
+  }
+  _playSkillShowAnimation(app);
+}
+
+void CJiang::_playSkillShowAnimation(const skill_app::AppPtr& app) {
+  auto anim = jdata->createSkillArmatureNode();
+  if (anim && anim->hasMovement(std::string(res_config::JSS.ShowWhole))) {
+    _playShowWhole(app, anim);
+  } else if (anim && anim->hasMovement(std::string(res_config::JSS.ShowEach))) {
+    _playShowEach(app);
+  } else {
+    // A catalogue fault: the use still completes, with its effects but without a show.
+    logger::error("the skill animation " + jdata->getSkillArmatureNode() + " of " + logName() +
+                  " has neither " + std::string(res_config::JSS.ShowWhole) + " nor " +
+                  std::string(res_config::JSS.ShowEach) + "; its effects apply without the show");
+    skill_engine::doApplyEffects(*this, app);
+  }
+}
+
+void CJiang::_playShowWhole(const skill_app::AppPtr& app,
+                            const std::shared_ptr<engine::Armature>& anim) {
+  auto a = army();
+  auto [x, y] = _calcTheCenterPos(_showTargets(app));
+  anim->setPosition(static_cast<float>(x), static_cast<float>(y));
+  if (a && a->layers && a->layers->SkillContainer) a->layers->SkillContainer->addChild(anim);
+  std::weak_ptr<engine::Armature> weakAnim = anim;
+  _onEnd(anim, [app, weakAnim](CJiang& j) {
+    bool taken = j._playSomethingWithShow2(app);
+    auto anim = weakAnim.lock();
+    auto finish = [app, taken, weakAnim](CJiang& g) {
+      if (!taken) skill_engine::doApplyEffects(g, app);
+      if (auto x = weakAnim.lock()) x->removeFromParent();
+    };
+    if (anim && anim->hasMovement(std::string(res_config::JSS.ShowNext))) {
+      j._onEnd(anim, finish);
+      anim->play(std::string(res_config::JSS.ShowNext), engine::Armature::kLoopOnce);
+    } else {
+      finish(j);
+    }
+  });
+  anim->play(std::string(res_config::JSS.ShowWhole), engine::Armature::kLoopOnce);
+}
+
+void CJiang::_playOnEach(const skill_app::BingList& targets, const engine::NodePtr& container,
+                         const std::function<std::shared_ptr<engine::Armature>()>& make,
+                         const std::string& movement, std::function<void(CJiang&)> then) {
+  std::vector<std::shared_ptr<engine::Armature>> made;
+  for (const auto& t : targets) {
+    if (!t || !t->spIcon) continue;
+    auto anim = make();
+    if (!anim) continue;
+    anim->setPosition(t->spIcon->getPosition());
+    if (container) container->addChild(anim);
+    made.push_back(anim);
+  }
+  if (made.empty()) {
+    then(*this);
+    return;
+  }
+  std::vector<std::weak_ptr<engine::Armature>> weak(made.begin(), made.end());
+  _onEnd(made.back(), [weak, then](CJiang& j) {
+    for (const auto& w : weak) {
+      if (auto a = w.lock()) a->removeFromParent();
+    }
+    then(j);
+  });
+  for (const auto& anim : made) anim->play(movement, engine::Armature::kLoopOnce);
+}
+
+void CJiang::_playShowEach(const skill_app::AppPtr& app) {
+  auto a = army();
+  auto container = a && a->layers ? a->layers->SkillContainer : nullptr;
+  auto targets = _showTargets(app);
+  // Each target's animation plays "Show3"; the last one made decides when the step ends.
+  std::vector<std::shared_ptr<engine::Armature>> made;
+  for (const auto& t : targets) {
+    if (!t || !t->spIcon) continue;
+    auto anim = jdata->createSkillArmatureNode();
+    anim->setPosition(t->spIcon->getPosition());
+    if (container) container->addChild(anim);
+    made.push_back(anim);
+  }
+  std::vector<std::weak_ptr<engine::Armature>> weak(made.begin(), made.end());
+  auto removeAll = [weak] {
+    for (const auto& w : weak) {
+      if (auto x = w.lock()) x->removeFromParent();
+    }
+  };
+  auto second = [app, weak, removeAll](CJiang& j) {
+    bool taken = j._playSomethingWithShow2(app);
+    auto last = weak.empty() ? nullptr : weak.back().lock();
+    if (last && last->hasMovement(std::string(res_config::JSS.ShowNext))) {
+      j._onEnd(last, [app, taken, removeAll](CJiang& g) {
+        if (!taken) skill_engine::doApplyEffects(g, app);
+        removeAll();
+      });
+      for (const auto& w : weak) {
+        if (auto x = w.lock())
+          x->play(std::string(res_config::JSS.ShowNext), engine::Armature::kLoopOnce);
+      }
+      return;
+    }
+    if (!taken) skill_engine::doApplyEffects(j, app);
+    removeAll();
+  };
+  if (made.empty()) {
+    second(*this);
+    return;
+  }
+  _onEnd(made.back(), second);
+  for (const auto& anim : made)
+    anim->play(std::string(res_config::JSS.ShowEach), engine::Armature::kLoopOnce);
+}
+
+bool CJiang::_playSomethingWithShow2(const skill_app::AppPtr& app) {
+  bool taken = false;
+  const bool marks = config && !config->sJBS.empty();
+  if (app->sourceBings) {
+    auto sources = *app->sourceBings;
+    auto targets = app->destBings.value_or(skill_app::BingList{});
+    app->sourceBings.reset();
+    if (marks) taken = true;
+    if (marks && sources.empty()) _playJBSAnimation(app);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      const auto& src = sources[i];
+      if (marks && i + 1 == sources.size()) {
+        std::weak_ptr<CJiang> weak = std::static_pointer_cast<CJiang>(shared_from_this());
+        src->onRunAttackFinish = [weak, app] {
+          auto j = weak.lock();
+          if (j && j->_live()) j->_playJBSAnimation(app);
+        };
+      }
+      src->runAttack(i < targets.size() ? targets[i] : nullptr);
+    }
+  } else if (marks) {
+    taken = true;
+    _playJBSAnimation(app);
+  }
+  if (auto sound = jdata->getShowAEFile()) {
+    logger::info("aeShow=" + *sound);
+    scene_tools::playEffect(*sound);
+  }
+  auto a = army();
+  if (app->handlers().lifeFilter && a && a->layers && a->layers->Container) {
+    scene_tools::shake(a->layers->Container, 0.5);
+  }
+  return taken;
+}
+
+void CJiang::_playJBSAnimation(const skill_app::AppPtr& app) {
+  auto a = army();
+  auto container = a && a->layers ? a->layers->JBSContainer : nullptr;
+  auto card = jdata;
+  _playOnEach(
+      app->destBings.value_or(skill_app::BingList{}), container,
+      [card] { return card->createJBSNode(); }, config ? config->sJBS : "",
+      [app](CJiang& j) { skill_engine::doApplyEffects(j, app); });
+}
+
+void CJiang::_playSkillFinishAnimation(const skill_app::AppPtr& app) {
+  auto a = army();
+  auto container = a && a->layers ? a->layers->SkillContainer : nullptr;
+  auto anim = jdata->createSkillArmatureNode();
+  auto targets = app->destBings.value_or(skill_app::BingList{});
+  auto remove = [app](CJiang& j) { skill_engine::removeApply(j, app); };
+  if (anim && anim->hasMovement(std::string(res_config::JSS.ShowWholeEnd))) {
+    auto [x, y] = _calcTheCenterPos(targets);
+    anim->setPosition(static_cast<float>(x), static_cast<float>(y));
+    if (container) container->addChild(anim);
+    std::weak_ptr<engine::Armature> weakAnim = anim;
+    _onEnd(anim, [weakAnim, remove](CJiang& j) {
+      if (auto x = weakAnim.lock()) x->removeFromParent();
+      remove(j);
+    });
+    anim->play(std::string(res_config::JSS.ShowWholeEnd), engine::Armature::kLoopOnce);
+  } else if (anim && anim->hasMovement(std::string(res_config::JSS.ShowEachEnd))) {
+    auto card = jdata;
+    _playOnEach(
+        targets, container, [card] { return card->createSkillArmatureNode(); },
+        std::string(res_config::JSS.ShowEachEnd), remove);
+  } else {
+    remove(*this);
+  }
+  if (auto sound = jdata->getFinishAEFile()) {
+    logger::info("aeFinish=" + *sound);
+    scene_tools::playEffect(*sound);
+  }
 }

@@ -70,6 +70,20 @@ class CJiang : public CBing {
   // The cooldown advances by one round start; `bomb` is counted once when every live
   // application of the skill has run its round (at once when there is none).
   void onRoundStart(const std::shared_ptr<CBomb>& bomb);
+  // Uses the skill: false (and `bomb` counted at once) when the general is not ready or a
+  // lock holds it; otherwise it pays, cools and applies a new application, whose end counts
+  // `bomb`. The use's presentation: the opening (1.5 s), the skill show, then the effects.
+  bool onUsing(const std::shared_ptr<CBomb>& bomb);
+  // Builds the skill again; the live applications are forgotten (they stay on their
+  // carriers but are never applied, ended or undone again).
+  void reinitSkill();
+
+  // --- the presentation of a use (the skill engine calls them) ---
+  void _playOpeningAnimation(const skill_app::AppPtr& app);
+  void _playSkillShowAnimation(const skill_app::AppPtr& app);
+  void _playSkillFinishAnimation(const skill_app::AppPtr& app);
+  // The centre of the targets' pictures; the middle of the screen when none has one.
+  std::pair<double, double> _calcTheCenterPos(const skill_app::BingList& targets) const;
   // Adds n skill points (n may be negative; points never go below 0). Gives the change
   // applied, none when n is not a number.
   std::optional<double> addLife(double n);
@@ -112,6 +126,21 @@ class CJiang : public CBing {
   void _initSkill();
   void _initBombs();
   void _refreshInfo();
+  void _afterOpening(const skill_app::AppPtr& app);
+  void _playShowWhole(const skill_app::AppPtr& app, const std::shared_ptr<engine::Armature>& anim);
+  void _playShowEach(const skill_app::AppPtr& app);
+  // The second show step; true when it has taken the effects over (state marks).
+  bool _playSomethingWithShow2(const skill_app::AppPtr& app);
+  void _playJBSAnimation(const skill_app::AppPtr& app);
+  // The units the show stands on: the sources of a two-phase skill while they are known.
+  skill_app::BingList _showTargets(const skill_app::AppPtr& app) const;
+  // One animation per target picture in `container`, all playing `movement` once; `then`
+  // runs when the last made has ended (at once when no target has a picture).
+  void _playOnEach(const skill_app::BingList& targets, const engine::NodePtr& container,
+                   const std::function<std::shared_ptr<engine::Armature>()>& make,
+                   const std::string& movement, std::function<void(CJiang&)> then);
+  // Runs `step` when the animation's movement ends, while the battle lives.
+  void _onEnd(const std::shared_ptr<engine::Armature>& anim, std::function<void(CJiang&)> step);
   std::optional<std::pair<float, float>> _orgScale;
 };
 

@@ -96,6 +96,7 @@ class CSkillApp : public std::enable_shared_from_this<CSkillApp> {
   std::optional<BingList> sourceBings;  // sources of a two-phase skill while its show runs
   BingList toAttach;                    // still to attach at the next effects step
   bool removed = false;                 // ended or lost its last target
+  bool firstUse = false;                // made by a use: only it shows the use's presentation
 
   int nID() const { return cls->nID; }
   const std::string& sBSAT() const { return cls->sBSAT; }

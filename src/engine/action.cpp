@@ -517,8 +517,11 @@ double Sequence::nextEventAfter(double localTime) const {
   for (size_t i = 0; i < _actions.size(); ++i) {
     double start = _starts[i], d = _actions[i]->getDuration();
     if (start + d > localTime + kEps) {
-      if (localTime < start) return start;
-      return std::min(start + d, start + _actions[i]->nextEventAfter(localTime - start));
+      // A time within kEps of a step's start counts as reached, as update() counts it: a
+      // start a hair ahead would be an event that no frame ever gets past.
+      if (localTime + kEps < start) return start;
+      return std::min(start + d,
+                      start + _actions[i]->nextEventAfter(std::max(0.0, localTime - start)));
     }
   }
   return _duration;

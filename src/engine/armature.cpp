@@ -1,5 +1,6 @@
 #include "engine/armature.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -10,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/scheduler.h"
+#include "engine/texture.h"
 
 namespace engine {
 
@@ -20,7 +22,103 @@ const MovementData* ArmatureData::find(const std::string& movement) const {
   return nullptr;
 }
 
-static ArmatureData parseOne(const nlohmann::json& j) {
+namespace {
+
+float number(const nlohmann::json& j, const char* key, float fallback) {
+  if (!j.contains(key)) return fallback;
+  if (!j[key].is_number())
+    throw std::runtime_error(std::string("\"") + key + "\" must be a number");
+  return j[key].get<float>();
+}
+
+// The pose fields of a part or a key over `base` (fields it does not name keep base's value).
+PartPose readPose(const nlohmann::json& j, PartPose base) {
+  base.x = number(j, "x", base.x);
+  base.y = number(j, "y", base.y);
+  base.rotation = number(j, "rotation", base.rotation);
+  if (j.contains("scale")) base.scaleX = base.scaleY = number(j, "scale", 1);
+  base.scaleX = number(j, "scaleX", base.scaleX);
+  base.scaleY = number(j, "scaleY", base.scaleY);
+  base.opacity = std::clamp(number(j, "opacity", base.opacity), 0.0f, 255.0f);
+  return base;
+}
+
+PartEase readEase(const nlohmann::json& j) {
+  std::string e = j.value("ease", std::string("linear"));
+  if (e == "linear") return PartEase::Linear;
+  if (e == "in") return PartEase::In;
+  if (e == "out") return PartEase::Out;
+  if (e == "inout") return PartEase::InOut;
+  throw std::runtime_error("unknown ease \"" + e + "\"");
+}
+
+std::vector<ArmaturePart> readParts(const nlohmann::json& list, const std::string& armature) {
+  if (!list.is_array())
+    throw std::runtime_error("\"parts\" of \"" + armature + "\" must be a list");
+  std::vector<ArmaturePart> parts;
+  std::set<std::string> names;
+  for (auto& p : list) {
+    ArmaturePart part;
+    if (!p.contains("name") || !p["name"].is_string())
+      throw std::runtime_error("a part of \"" + armature + "\" has no name");
+    part.name = p["name"].get<std::string>();
+    if (!names.insert(part.name).second)
+      throw std::runtime_error("part \"" + part.name + "\" is listed twice");
+    if (!p.contains("image") || !p["image"].is_string())
+      throw std::runtime_error("part \"" + part.name + "\" has no image");
+    part.image = p["image"].get<std::string>();
+    if (!p.contains("size") || !p["size"].is_array() || p["size"].size() != 2)
+      throw std::runtime_error("part \"" + part.name + "\" needs \"size\": [w, h]");
+    part.size = {p["size"][0].get<float>(), p["size"][1].get<float>()};
+    if (p.contains("anchor")) {
+      auto& a = p["anchor"];
+      if (!a.is_array() || a.size() != 2) throw std::runtime_error("\"anchor\" must be [x, y]");
+      part.anchor = {a[0].get<float>(), a[1].get<float>()};
+    }
+    part.rest = readPose(p, PartPose{});
+    std::string blend = p.value("blend", std::string("alpha"));
+    if (blend == "add")
+      part.blend = BlendMode::Additive;
+    else if (blend != "alpha")
+      throw std::runtime_error("unknown blend \"" + blend + "\"");
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+// The keys of one movement, by part name, into tracks in the order of `parts`.
+std::vector<std::vector<PartKey>> readTracks(const nlohmann::json& keys,
+                                             const std::vector<ArmaturePart>& parts,
+                                             const std::string& movement) {
+  if (!keys.is_object())
+    throw std::runtime_error("\"keys\" of movement \"" + movement + "\" must map parts to keys");
+  std::vector<std::vector<PartKey>> tracks(parts.size());
+  for (auto& [name, list] : keys.items()) {
+    auto it = std::find_if(parts.begin(), parts.end(), [&](auto& p) { return p.name == name; });
+    if (it == parts.end())
+      throw std::runtime_error("movement \"" + movement + "\" keys an unknown part \"" + name +
+                               "\"");
+    if (!list.is_array()) throw std::runtime_error("the keys of \"" + name + "\" must be a list");
+    auto& track = tracks[static_cast<size_t>(it - parts.begin())];
+    PartPose pose = it->rest;
+    float last = 0;
+    for (auto& k : list) {
+      PartKey key;
+      key.t = number(k, "t", -1);
+      if (!(key.t >= last && key.t <= 1))
+        throw std::runtime_error("the keys of \"" + name + "\" in \"" + movement +
+                                 "\" need rising times from 0 to 1");
+      last = key.t;
+      pose = readPose(k, pose);
+      key.pose = pose;
+      key.ease = readEase(k);
+      track.push_back(key);
+    }
+  }
+  return tracks;
+}
+
+ArmatureData parseOne(const nlohmann::json& j) {
   ArmatureData d;
   if (!j.contains("armature") || !j["armature"].is_string()) {
     throw std::runtime_error("\"armature\" (the animation's name) is missing");
@@ -37,6 +135,7 @@ static ArmatureData parseOne(const nlohmann::json& j) {
     d.anchor = {a[0].get<float>(), a[1].get<float>()};
   }
   d.defaultMovement = j.value("defaultMovement", std::string());
+  if (j.contains("parts")) d.parts = readParts(j["parts"], d.name);
   if (!j.contains("movements") || !j["movements"].is_array()) {
     throw std::runtime_error("\"movements\" must be a list");
   }
@@ -51,9 +150,106 @@ static ArmatureData parseOne(const nlohmann::json& j) {
       throw std::runtime_error("movement \"" + md.name + "\" has a negative duration");
     }
     md.loop = m.value("loop", false);
+    if (m.contains("keys")) md.tracks = readTracks(m["keys"], d.parts, md.name);
     d.movements.push_back(md);
   }
   return d;
+}
+
+float ease(PartEase e, float t) {
+  switch (e) {
+    case PartEase::In:
+      return t * t;
+    case PartEase::Out:
+      return 1 - (1 - t) * (1 - t);
+    case PartEase::InOut:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case PartEase::Linear:
+      break;
+  }
+  return t;
+}
+
+}  // namespace
+
+PartPose samplePose(const std::vector<PartKey>& track, float f) {
+  if (track.empty()) return {};
+  if (f <= track.front().t) return track.front().pose;
+  for (size_t i = 1; i < track.size(); ++i) {
+    const PartKey& b = track[i];
+    if (f > b.t) continue;
+    const PartKey& a = track[i - 1];
+    float span = b.t - a.t;
+    float k = span > 0 ? ease(b.ease, (f - a.t) / span) : 1;
+    auto lerp = [k](float x, float y) { return x + (y - x) * k; };
+    return {lerp(a.pose.x, b.pose.x),
+            lerp(a.pose.y, b.pose.y),
+            lerp(a.pose.rotation, b.pose.rotation),
+            lerp(a.pose.scaleX, b.pose.scaleX),
+            lerp(a.pose.scaleY, b.pose.scaleY),
+            lerp(a.pose.opacity, b.pose.opacity)};
+  }
+  return track.back().pose;
+}
+
+std::string armaturePartsFile(const std::string& file) {
+  static const std::string ext = ".ExportJson";
+  if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0)
+    return file.substr(0, file.size() - ext.size()) + ".parts.json";
+  return file + ".parts.json";
+}
+
+void mergeArmatureParts(std::vector<ArmatureData>& animations, const std::string& sideText) {
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(sideText);
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(std::string("not JSON: ") + e.what());
+  }
+  if (!j.is_object() || !j.contains("armatures") || !j["armatures"].is_array())
+    throw std::runtime_error("a parts file holds {\"armatures\": [...]}");
+  // Everything is read first, so that a refused file merges nothing.
+  struct Merge {
+    ArmatureData* into;
+    std::vector<ArmaturePart> parts;
+    std::vector<std::pair<MovementData*, std::vector<std::vector<PartKey>>>> tracks;
+  };
+  std::vector<Merge> merges;
+  try {
+    for (auto& a : j["armatures"]) {
+      std::string name = a.value("armature", std::string());
+      auto it = std::find_if(animations.begin(), animations.end(),
+                             [&](auto& d) { return d.name == name; });
+      if (it == animations.end())
+        throw std::runtime_error("names the animation \"" + name + "\" that the file lacks");
+      if (a.contains("contentSize") || a.contains("anchor") || a.contains("defaultMovement"))
+        throw std::runtime_error("sets the box of \"" + name + "\"; the animation file does");
+      Merge m{&*it,
+              a.contains("parts") ? readParts(a["parts"], name) : std::vector<ArmaturePart>{},
+              {}};
+      for (auto& mv : a.value("movements", nlohmann::json::array())) {
+        std::string mname = mv.value("name", std::string());
+        if (mv.contains("duration") || mv.contains("loop"))
+          throw std::runtime_error("sets the timing of \"" + name + "/" + mname +
+                                   "\"; only the animation file does");
+        auto found = std::find_if(it->movements.begin(), it->movements.end(),
+                                  [&](auto& md) { return md.name == mname; });
+        if (found == it->movements.end())
+          throw std::runtime_error("keys the movement \"" + name + "/" + mname +
+                                   "\" that the animation lacks");
+        m.tracks.push_back(
+            {&*found, readTracks(mv.value("keys", nlohmann::json::object()), m.parts, mname)});
+      }
+      merges.push_back(std::move(m));
+    }
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(std::string("bad value: ") + e.what());
+  }
+  for (auto& m : merges) {
+    if (!m.into->parts.empty()) continue;  // the animation's own parts win
+    m.into->parts = std::move(m.parts);
+    for (auto& [movement, tracks] : m.tracks) movement->tracks = std::move(tracks);
+  }
 }
 
 std::vector<ArmatureData> parseArmatureFile(const std::string& text) {
@@ -92,17 +288,27 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     logWarn("animation file missing: " + path);
     return false;
   }
+  std::vector<ArmatureData> list;
   try {
-    auto list = parseArmatureFile(*text);
-    auto& names = _files[path];
-    for (auto& d : list) {
-      names.push_back(d.name);
-      _armatures[d.name] = d;
-    }
+    list = parseArmatureFile(*text);
   } catch (const std::exception& e) {
     _failed[path] = true;
     logWarn("animation file " + path + " unreadable: " + e.what());
     return false;
+  }
+  std::string side = armaturePartsFile(path);
+  if (auto parts = file_utils::readText(side)) {
+    try {
+      mergeArmatureParts(list, *parts);
+    } catch (const std::exception& e) {
+      logWarn("parts file " + side + " refused: " + e.what());
+    }
+  }
+  auto& names = _files[path];
+  for (auto& d : list) {
+    std::string name = d.name;  // the assignment's right side runs first and moves d
+    names.push_back(name);
+    _armatures[name] = std::make_shared<const ArmatureData>(std::move(d));
   }
   return true;
 }
@@ -112,12 +318,18 @@ bool ArmatureDataManager::isFileLoaded(const std::string& path) const {
 }
 
 void ArmatureDataManager::addArmatureData(const ArmatureData& data) {
-  _armatures[data.name] = data;
+  _armatures[data.name] = std::make_shared<const ArmatureData>(data);
 }
 
 const ArmatureData* ArmatureDataManager::getArmatureData(const std::string& name) const {
   auto it = _armatures.find(name);
-  return it == _armatures.end() ? nullptr : &it->second;
+  return it == _armatures.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<const ArmatureData> ArmatureDataManager::shareArmatureData(
+    const std::string& name) const {
+  auto it = _armatures.find(name);
+  return it == _armatures.end() ? nullptr : it->second;
 }
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& path) {
@@ -136,10 +348,16 @@ void ArmatureDataManager::clear() {
 std::shared_ptr<Armature> Armature::create(const std::string& name) {
   auto a = makeNode<Armature>();
   a->_name = name;
-  if (auto* d = ArmatureDataManager::instance().getArmatureData(name)) {
-    a->_data = *d;
+  // Nodes share their animation's data: a battle makes a hundred soldiers of a few kinds.
+  if (auto d = ArmatureDataManager::instance().shareArmatureData(name)) {
+    a->_data = d;
     a->setContentSize(d->contentSize);
     a->setAnchorPoint(d->anchor);
+    if (!d->parts.empty()) {
+      for (auto& part : d->parts)
+        a->_partTextures.push_back(TextureCache::instance().get(part.image));
+      return a;
+    }
     a->_caption = Label::createWithSystemFont("", "", 16);
     a->_caption->setAnchorPoint({0.5f, 0.5f});
     a->_caption->setPosition(d->contentSize.width / 2, d->contentSize.height / 2);
@@ -174,6 +392,7 @@ std::vector<std::string> Armature::getMovementNames() const {
 void Armature::play(const std::string& movement, int loop) {
   cancelEnd();
   const MovementData* m = _data ? _data->find(movement) : nullptr;
+  _current = m;
   _movement = movement;
   _elapsed = 0;
   _mark = Scheduler::instance().scaledTime();
@@ -289,8 +508,38 @@ void Armature::updateCaption() {
   _caption->setString(_movement.empty() ? _name : _name + "\n" + _movement);
 }
 
+void Armature::drawParts(Renderer& renderer, const Transform& world) {
+  float f =
+      _duration > 0 ? static_cast<float>(std::clamp(getCurrentTime() / _duration, 0.0, 1.0)) : 0;
+  Color3B tint = getDisplayedColor();
+  float nodeOpacity = getDisplayedOpacity() / 255.0f;
+  const auto& parts = _data->parts;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const ArmaturePart& part = parts[i];
+    const PartPose pose = _current && i < _current->tracks.size() && !_current->tracks[i].empty()
+                              ? samplePose(_current->tracks[i], f)
+                              : part.rest;
+    float opacity = pose.opacity * nodeOpacity;
+    if (opacity < 0.5f || pose.scaleX == 0 || pose.scaleY == 0) continue;
+    // Clockwise rotation with y up, as nodes turn.
+    float r = pose.rotation * static_cast<float>(M_PI) / 180, cs = std::cos(r), sn = std::sin(r);
+    float ax = part.anchor.x * part.size.width, ay = part.anchor.y * part.size.height;
+    float a = cs * pose.scaleX, b = -sn * pose.scaleX, c = sn * pose.scaleY, d = cs * pose.scaleY;
+    Transform local{a, b, c, d, pose.x - (a * ax + c * ay), pose.y - (b * ax + d * ay)};
+    Texture* texture = _partTextures[i].get();
+    Size ts = texture->size();
+    renderer.addQuad(texture, Rect(0, 0, ts.width, ts.height), world * local,
+                     Rect(0, 0, part.size.width, part.size.height),
+                     Color4B(tint, static_cast<uint8_t>(std::lround(opacity))), part.blend);
+  }
+}
+
 void Armature::draw(Renderer& renderer, const Transform& world) {
   if (!_data) return;
+  if (!_data->parts.empty()) {
+    drawParts(renderer, world);
+    return;
+  }
   Size s = getContentSize();
   double phase = _duration > 0 ? getCurrentTime() / _duration : 0;
   float pulse = static_cast<float>(0.5 + 0.5 * std::sin(phase * 2 * M_PI));

@@ -30,6 +30,15 @@ std::string& assetRootRef() {
   return root;
 }
 
+std::string& generatedRootRef() {
+#ifdef SANGUO_GENERATED_DIR
+  static std::string root = trimSlash(fromEnv("SANGUO_GENERATED_DIR", SANGUO_GENERATED_DIR));
+#else
+  static std::string root = trimSlash(fromEnv("SANGUO_GENERATED_DIR", "generated"));
+#endif
+  return root;
+}
+
 std::string& writableRef() {
   static std::string path = [] {
     std::string home = fromEnv("HOME", "/tmp");
@@ -58,6 +67,13 @@ const std::string& assetRoot() {
 }
 void setAssetRoot(const std::string& path) {
   assetRootRef() = trimSlash(path);
+}
+
+const std::string& generatedRoot() {
+  return generatedRootRef();
+}
+void setGeneratedRoot(const std::string& path) {
+  generatedRootRef() = trimSlash(path);
 }
 
 const std::string& writablePath() {
@@ -91,6 +107,8 @@ std::optional<std::string> findFile(const std::string& name) {
   if (isFile(updated)) return updated;
   std::string asset = assetRoot() + "/" + name;
   if (isFile(asset)) return asset;
+  std::string generated = generatedRoot() + "/" + name;
+  if (isFile(generated)) return generated;
   return std::nullopt;
 }
 

@@ -9,6 +9,10 @@ namespace engine::file_utils {
 // The read-only assets folder: $SANGUO_ASSET_DIR if set, else the build's asset folder.
 const std::string& assetRoot();
 void setAssetRoot(const std::string& path);
+// Art drawn at build time (tools/artgen): $SANGUO_GENERATED_DIR if set, else the build's
+// generated folder. Searched after the assets, so a delivered picture replaces its stand-in.
+const std::string& generatedRoot();
+void setGeneratedRoot(const std::string& path);
 // The writable folder for settings and downloads: $SANGUO_WRITABLE_DIR if set, else
 // $HOME/.local/share/sanguo (created on first use). Ends without a slash.
 const std::string& writablePath();
@@ -17,7 +21,8 @@ void setWritablePath(const std::string& path);
 std::string updatePath();
 
 // The full path of an asset-relative name: the update folder's copy if present, else the
-// assets' copy if present; an absolute existing path is returned as is. nullopt if none.
+// assets' copy, else the generated one; an absolute existing path is returned as is. nullopt if
+// none.
 std::optional<std::string> findFile(const std::string& name);
 // findFile or, when missing, the path it would have under assets (for error texts).
 std::string fullPath(const std::string& name);

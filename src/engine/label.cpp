@@ -3,9 +3,15 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
 
 #include "engine/file_utils.h"
 #include "engine/font_cache.h"
@@ -79,6 +85,101 @@ void wrapParagraph(TTF_Font* font, const std::string& paragraph, float width,
   lines.push_back(line);
 }
 
+// The code points of a UTF-8 text (an invalid byte counts as itself).
+std::vector<uint32_t> codePoints(const std::string& s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t n = std::min(utf8Length(c), s.size() - i);
+    uint32_t cp = n == 1 ? c : c & (0xff >> (n + 1));
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+struct BitmapGlyph {
+  int x = 0, y = 0, w = 0, h = 0, xoffset = 0, yoffset = 0, xadvance = 0;
+};
+
+struct BitmapFont {
+  int size = 0, lineHeight = 0;
+  std::string page;  // asset path of the page picture
+  std::unordered_map<uint32_t, BitmapGlyph> glyphs;
+  mutable SDL_Surface* pixels = nullptr;  // the page, read on first draw
+  mutable bool pixelsTried = false;
+  BitmapFont() = default;
+  BitmapFont(const BitmapFont&) = delete;
+  BitmapFont& operator=(const BitmapFont&) = delete;
+  ~BitmapFont() {
+    if (pixels) SDL_FreeSurface(pixels);
+  }
+};
+
+namespace {
+
+// "key=value" fields of one .fnt line; quoted values lose their quotes.
+std::map<std::string, std::string> fields(const std::string& line) {
+  std::map<std::string, std::string> out;
+  std::istringstream in(line);
+  std::string token;
+  while (in >> token) {
+    auto eq = token.find('=');
+    if (eq == std::string::npos) continue;
+    std::string v = token.substr(eq + 1);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    out[token.substr(0, eq)] = v;
+  }
+  return out;
+}
+
+// Parsed once per file for the process; nullptr when the file is missing or not a bitmap font.
+const BitmapFont* bitmapFont(const std::string& fntFile) {
+  static std::map<std::string, std::unique_ptr<BitmapFont>> fonts;
+  auto it = fonts.find(fntFile);
+  if (it != fonts.end()) return it->second.get();
+  std::unique_ptr<BitmapFont> font;
+  if (auto text = file_utils::readText(fntFile)) {
+    font = std::make_unique<BitmapFont>();
+    std::istringstream in(*text);
+    std::string line;
+    while (std::getline(in, line)) {
+      auto f = fields(line);
+      auto num = [&](const char* k) { return f.count(k) ? std::atoi(f[k].c_str()) : 0; };
+      if (line.rfind("info", 0) == 0) {
+        font->size = std::abs(num("size"));
+      } else if (line.rfind("common", 0) == 0) {
+        font->lineHeight = num("lineHeight");
+      } else if (line.rfind("page", 0) == 0 && num("id") == 0) {
+        auto slash = fntFile.find_last_of('/');
+        font->page = (slash == std::string::npos ? "" : fntFile.substr(0, slash + 1)) + f["file"];
+      } else if (line.rfind("char ", 0) == 0) {
+        font->glyphs[static_cast<uint32_t>(num("id"))] = {
+            num("x"),       num("y"),       num("width"),   num("height"),
+            num("xoffset"), num("yoffset"), num("xadvance")};
+      }
+    }
+    if (font->glyphs.empty() || font->lineHeight <= 0 || font->page.empty()) font.reset();
+  }
+  return (fonts[fntFile] = std::move(font)).get();
+}
+
+SDL_Surface* bitmapPage(const BitmapFont& font) {
+  if (!font.pixelsTried) {
+    font.pixelsTried = true;
+    if (auto path = file_utils::findFile(font.page)) {
+      if (SDL_Surface* s = IMG_Load(path->c_str())) {
+        font.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+      }
+    }
+  }
+  return font.pixels;
+}
+
 }  // namespace
 
 const char* fallbackFontPath() {
@@ -125,17 +226,15 @@ std::shared_ptr<Label> Label::createWithSystemFont(const std::string& text,
 
 std::shared_ptr<Label> Label::createWithBMFont(const std::string& fntFile, const std::string& text,
                                                float fallbackSize) {
-  // Bitmap fonts are drawn with a TrueType face at the font's own size when it says one.
-  float size = fallbackSize;
-  if (auto fnt = file_utils::readText(fntFile)) {
-    auto at = fnt->find("size=");
-    if (at != std::string::npos) {
-      int s = std::abs(std::atoi(fnt->c_str() + at + 5));
-      if (s > 0) size = static_cast<float>(s);
-    }
-  }
-  auto l = createWithTTF(text, "", size);
+  // Without its glyphs a bitmap font is drawn with a TrueType face at the font's own size.
+  const BitmapFont* font = bitmapFont(fntFile);
+  float size = font && font->size > 0 ? static_cast<float>(font->size) : fallbackSize;
+  auto l = std::make_shared<Label>();
   l->_fontFile = fntFile;
+  l->_bitmap = font;
+  l->_fontSize = size;
+  l->_text = text;
+  l->relayout();
   return l;
 }
 
@@ -147,6 +246,7 @@ void Label::setString(const std::string& text) {
 
 void Label::setFontFile(const std::string& fontFile) {
   _fontFile = fontFile;
+  _bitmap = nullptr;  // a TrueType face from now on
   _fontPath = resolveFontPath(fontFile);
   relayout();
 }
@@ -213,9 +313,49 @@ void Label::setContentSize(Size size) {
   Node::setContentSize(size);
 }
 
+// A bitmap layout when the font has every character of the text and its page can be read:
+// lines break only at "\n", each as wide as its glyphs' advances.
+bool Label::layoutBitmap() {
+  _bitmapLayout = false;
+  if (!_bitmap || !bitmapPage(*_bitmap)) return false;
+  std::vector<std::string> lines;
+  std::vector<float> widths;
+  size_t start = 0;
+  while (true) {
+    size_t nl = _text.find('\n', start);
+    std::string line = _text.substr(start, nl == std::string::npos ? nl : nl - start);
+    float width = 0;
+    const BitmapGlyph* last = nullptr;
+    for (uint32_t cp : codePoints(line)) {
+      auto g = _bitmap->glyphs.find(cp);
+      if (g == _bitmap->glyphs.end()) return false;
+      if (!last) width += std::max(0, -g->second.xoffset);  // a first glyph reaching left
+      width += static_cast<float>(g->second.xadvance);
+      last = &g->second;
+    }
+    if (last) width += std::max(0, last->xoffset + last->w - last->xadvance);  // and right
+    lines.push_back(line);
+    widths.push_back(width);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  _lines = std::move(lines);
+  _lineWidths = std::move(widths);
+  float widest = *std::max_element(_lineWidths.begin(), _lineWidths.end());
+  float lineHeight = static_cast<float>(_bitmap->lineHeight) + _lineSpacing;
+  _textSize = Size(std::ceil(widest), std::ceil(lineHeight * _lines.size() - _lineSpacing));
+  if (_text.empty()) _textSize = Size(0, _textSize.height);
+  _bitmapLayout = true;
+  return true;
+}
+
 void Label::relayout() {
   _lines.clear();
   _lineWidths.clear();
+  if (layoutBitmap()) {
+    applyTextSize();
+    return;
+  }
   TTF_Font* font = openFont(_fontPath, pixelSize(_fontSize));
   float wrap = _dimensions.width > 0 ? _dimensions.width : _maxLineWidth;
   wrap -= 2.0f * _outlineWidth;
@@ -241,6 +381,10 @@ void Label::relayout() {
       Size(std::ceil(widest + extraW),
            std::ceil(lineHeight * static_cast<float>(_lines.size()) - _lineSpacing + extraH));
   if (_text.empty()) _textSize = Size(0, _textSize.height);
+  applyTextSize();
+}
+
+void Label::applyTextSize() {
   Size content(_dimensions.width > 0 ? _dimensions.width : _textSize.width,
                _dimensions.height > 0 ? _dimensions.height : _textSize.height);
   Node::setContentSize(content);
@@ -262,6 +406,10 @@ SDL_Surface* Label::renderSurface() {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
   SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
+  if (_bitmapLayout) {
+    renderBitmap(out);
+    return out;
+  }
   TTF_Font* font = openFont(_fontPath, pixelSize(_fontSize));
   if (!font || _text.empty()) return out;
   TTF_Font* outlineFont =
@@ -308,6 +456,37 @@ SDL_Surface* Label::renderSurface() {
     blit(font, line, _textColor, x + o, y + o);
   }
   return out;
+}
+
+void Label::renderBitmap(SDL_Surface* out) {
+  SDL_Surface* page = bitmapPage(*_bitmap);
+  if (!page) return;
+  // The glyphs carry their own colours; the text colour tints them.
+  SDL_SetSurfaceColorMod(page, _textColor.r, _textColor.g, _textColor.b);
+  SDL_SetSurfaceAlphaMod(page, _textColor.a);
+  SDL_SetSurfaceBlendMode(page, SDL_BLENDMODE_BLEND);
+  float lineHeight = static_cast<float>(_bitmap->lineHeight) + _lineSpacing;
+  float top = 0;
+  if (_vAlign == TextVAlignment::CENTER) top = (out->h - _textSize.height) / 2;
+  if (_vAlign == TextVAlignment::BOTTOM) top = out->h - _textSize.height;
+  for (size_t i = 0; i < _lines.size(); ++i) {
+    float x = 0;
+    if (_hAlign == TextHAlignment::CENTER) x = (out->w - _lineWidths[i]) / 2;
+    if (_hAlign == TextHAlignment::RIGHT) x = out->w - _lineWidths[i];
+    float y = top + lineHeight * static_cast<float>(i);
+    auto points = codePoints(_lines[i]);
+    if (!points.empty()) x += std::max(0, -_bitmap->glyphs.at(points.front()).xoffset);
+    for (uint32_t cp : points) {
+      const BitmapGlyph& g = _bitmap->glyphs.at(cp);
+      SDL_Rect src{g.x, g.y, g.w, g.h};
+      SDL_Rect dst{static_cast<int>(std::lround(x)) + g.xoffset,
+                   static_cast<int>(std::lround(y)) + g.yoffset, g.w, g.h};
+      SDL_BlitSurface(page, &src, out, &dst);
+      x += static_cast<float>(g.xadvance);
+    }
+  }
+  SDL_SetSurfaceColorMod(page, 255, 255, 255);
+  SDL_SetSurfaceAlphaMod(page, 255);
 }
 
 Texture* Label::getTexture() {

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct BitmapFont;  // a parsed .fnt file (label.cpp)
+
 enum class TextHAlignment : uint8_t { LEFT, CENTER, RIGHT };
 enum class TextVAlignment : uint8_t { TOP, CENTER, BOTTOM };
 
@@ -33,8 +35,10 @@ class Label : public Node {
                                                      Size dimensions = {},
                                                      TextHAlignment hAlign = TextHAlignment::LEFT,
                                                      TextVAlignment vAlign = TextVAlignment::TOP);
-  // A bitmap-font label; without the font's image it draws with a TrueType face at
-  // `fallbackSize`.
+  // A bitmap-font label: the glyphs of the font's page picture (an AngelCode .fnt in text
+  // form). When the font or its picture is missing, or the text has a character the font
+  // lacks, it draws with a TrueType face at the font's own size (else `fallbackSize`), so no
+  // text goes missing.
   static std::shared_ptr<Label> createWithBMFont(const std::string& fntFile,
                                                  const std::string& text, float fallbackSize = 24);
   Label();
@@ -45,6 +49,8 @@ class Label : public Node {
   const std::string& getString() const { return _text; }
   void setFontFile(const std::string& fontFile);
   const std::string& getFontFile() const { return _fontFile; }
+  // Whether the text is drawn from a bitmap font's glyphs (not its TrueType stand-in).
+  bool usesBitmapGlyphs() const { return _bitmapLayout; }
   void setFontSize(float size);
   float getFontSize() const { return _fontSize; }
   void setTextColor(Color4B color);
@@ -75,8 +81,14 @@ class Label : public Node {
 
  private:
   void relayout();
+  bool layoutBitmap();
+  // The content size from the laid-out text (or the fixed dimensions); pixels made anew.
+  void applyTextSize();
   SDL_Surface* renderSurface();
+  void renderBitmap(SDL_Surface* out);
   std::string _text, _fontFile, _fontPath;
+  const BitmapFont* _bitmap = nullptr;  // the parsed .fnt of a bitmap-font label
+  bool _bitmapLayout = false;           // the current text is laid out from it
   float _fontSize = 24;
   Color4B _textColor{255, 255, 255, 255};
   Color4B _outlineColor{0, 0, 0, 255}, _shadowColor{0, 0, 0, 128};

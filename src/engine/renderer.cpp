@@ -177,7 +177,9 @@ void Renderer::rasterise(SDL_Renderer* sdl, Size design) {
           bool fy = c.flipY != (q[3].y < q[0].y);
           SDL_Rect src{static_cast<int>(c.src.origin.x), static_cast<int>(c.src.origin.y),
                        static_cast<int>(c.src.size.width), static_cast<int>(c.src.size.height)};
-          SDL_SetTextureBlendMode(tex, toSdl(c.blend));
+          // An opaque picture at full opacity covers what is below: copying is enough.
+          bool cover = c.blend == BlendMode::Alpha && c.color.a == 255 && c.texture->isOpaque();
+          SDL_SetTextureBlendMode(tex, cover ? SDL_BLENDMODE_NONE : toSdl(c.blend));
           SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
           SDL_SetTextureAlphaMod(tex, c.color.a);
           if (fx || fy) {

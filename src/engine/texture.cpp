@@ -209,6 +209,7 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* sdl) {
   _sdl = nullptr;
   SDL_Surface* s = makeSurface();
   if (!s) return nullptr;
+  _opaque = s->format->Amask == 0 && !s->format->palette;
   _sdl = SDL_CreateTextureFromSurface(sdl, s);
   if (s != _surface) SDL_FreeSurface(s);
   if (!_sdl) return nullptr;

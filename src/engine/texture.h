@@ -44,6 +44,9 @@ class Texture {
   Size size() const { return _size; }
   const std::string& path() const { return _path; }
   bool isPlaceholder() const { return _placeholder; }
+  // Whether the pixels have no alpha channel (a JPEG): drawn at full opacity they need no
+  // blending. Known once the pixels were uploaded.
+  bool isOpaque() const { return _opaque; }
 
   // For generated textures: new size, pixels made again on next use.
   void invalidate(Size size);
@@ -61,6 +64,7 @@ class Texture {
   Size _size;
   bool _placeholder = false;
   bool _isTarget = false;
+  bool _opaque = false;
   Generator _generator;
   SDL_Surface* _surface = nullptr;  // owned surface for fromSurface
   SDL_Texture* _sdl = nullptr;

@@ -17,6 +17,11 @@ namespace main_sequence {
 
 namespace {
 bool gReachedLogin = false;
+std::function<void()> gDataCheck;
+}  // namespace
+
+void setDataCheck(std::function<void()> check) {
+  gDataCheck = std::move(check);
 }
 
 void run() {
@@ -28,7 +33,8 @@ void run() {
   try {
     static_data::load();
     res_config::bindAssetSizes();
-  } catch (const catalog_loader::CatalogError& e) {
+    if (gDataCheck) gDataCheck();
+  } catch (const std::exception& e) {
     global_setup::printError(e.what());
     engine::requestQuit(1);
     return;

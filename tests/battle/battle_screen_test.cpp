@@ -79,3 +79,27 @@ TEST(BattleScreen, FloatingWordsAndNumbersAreDrawnOverTheField) {
     EXPECT_GT(lit(s, box), 10) << w->getString() << " is drawn";
   }
 }
+
+// A general's use half way through its opening: the back animation, the big portrait and the
+// skill's name over the field. Set SANGUO_BATTLE_SKILL_SCREEN to a PNG path to look at it.
+TEST(BattleScreen, TheOpeningOfAUseStandsOverTheField) {
+  BattleField f;
+  f.scriptRules({}, 43);
+  auto mine = roster({BT.GongBing, BT.BuBing, BT.QiBing, BT.FaShi});
+  mine->jiangs = army_data::JiangSlots{{2, jiangCard(jiangLeading(BT.QiBing), 5, 5, 40, true)}};
+  f.makeArmies(mine, roster({BT.YaoShi, BT.WuShi, BT.BuBing, BT.FaShi}));
+  auto j = (*f.me->jiangs)[2];
+  auto top = f.lowerLayers->TopLayer->getChildrenCount();
+  ASSERT_TRUE(j->onUsing(CBomb::newInstance()));
+  f.run(0.6);
+  SDL_Surface* s = f.app.renderFrame();
+  ASSERT_NE(s, nullptr);
+  if (const char* out = std::getenv("SANGUO_BATTLE_SKILL_SCREEN")) {
+    EXPECT_TRUE(f.app.screenshot(out));
+  }
+  ASSERT_EQ(f.lowerLayers->TopLayer->getChildrenCount(), top + 3);
+  // The portrait has arrived at the player's anchor and is drawn there.
+  auto portrait = f.lowerLayers->TopLayer->getChildren()[top + 1];
+  EXPECT_NEAR(portrait->getPositionY(), 400, 1e-3);
+  EXPECT_GT(lit(s, portrait->getBoundingBox()), 100);
+}

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "catalogue_paths.h"
 #include "config/game_config.h"
 #include "engine/texture.h"
 
@@ -145,59 +146,10 @@ TEST(RandomBackground, ExcludesTheShownImageOnce) {
 
 // --- Asset manifest --------------------------------------------------------------------
 
-bool isImage(const std::string& p) {
-  for (const char* ext : {".png", ".jpg"})
-    if (p.size() > 4 && p.compare(p.size() - 4, 4, ext) == 0) return true;
-  return false;
-}
-
 TEST(AssetManifest, SizesEveryImageTheCatalogueCanName) {
-  std::vector<std::string> paths;
-  for (const auto& [k, p] : rc::RES)
-    if (isImage(p)) paths.push_back(p);
-  paths.push_back(rc::PARTICLE["CommonTexture"]);
-  for (int kind = 1; kind <= 6; ++kind) {
-    for (int color = 1; color <= 5; ++color) {
-      auto b = gc::CBingData::newInstance1(
-          Json{{"btype", kind}, {"color", color}, {"number", 1}, {"level", 1}});
-      for (const char* dir : {"u", "d"}) {
-        b->setDir(dir);
-        for (const auto& p :
-             {b->getSmallFile(), b->getBigFile(), b->getBattleIconFile(), b->getBulletFile(),
-              b->getSmallNameFile(), b->getBigNameFile(), b->getCardBorderFile(),
-              b->getCardBackFile(), b->getZhenXingBGFile(), b->getStageFile(), b->getFlagFile()})
-          paths.push_back(p);
-      }
-    }
-  }
-  for (const auto& [jtype, row] : gc::Jiangs()) {
-    for (int color = 1; color <= 5; ++color) {
-      auto j = gc::CJiangData::newInstance1(
-          Json{{"jtype", jtype}, {"star", 0}, {"color", color}, {"level", 1}});
-      for (const auto& p :
-           {j->getBattleIconFile(), j->getSmallFile(), j->getBigFile(), j->getBattleBackFrameName(),
-            j->getBingFaBackFrameName(), j->getFlagFile(), j->getCardBorderFile(),
-            j->getCardBorderTopFile(), j->getZhenXingBGFile(), j->getStageFile(),
-            j->getCardFlagSmallFile(), j->getSkillNameFile(), rc::getSuiPianBorder(color)})
-        paths.push_back(p);
-    }
-  }
-  for (int n = 1; n <= rc::CHAPTER_COUNT; ++n) {
-    for (const auto& p : {rc::getChapterListBgFile(n), rc::getChapterListBgFileLock(n),
-                          rc::getChapterBackGroundNormal(n), rc::getChapterBackGroundHard(n),
-                          rc::getBarrierBattleBackFile(n).first})
-      paths.push_back(p);
-  }
-  for (int level = 0; level <= 10; ++level) {
-    paths.push_back(rc::getVipImg(level));
-    paths.push_back(rc::getVipFaceBorder(level)->first);
-    paths.push_back(rc::getVipFaceBorder(level)->second);
-  }
-  for (long long pid : {1001LL, 4012LL, 10023LL}) {
-    paths.push_back(rc::getPropSmallFile(pid));
-    paths.push_back(rc::getPropBigFile(pid));
-  }
-  for (const auto& p : paths) EXPECT_TRUE(rc::assetSize(p).has_value()) << p;
+  CataloguePaths paths = everyCataloguePath();
+  for (const auto& p : paths.images) EXPECT_TRUE(rc::assetSize(p).has_value()) << p;
+  for (const auto& f : paths.frames) EXPECT_TRUE(rc::assetSize(f).has_value()) << f;
 }
 
 TEST(AssetManifest, GivesTheListedSizesAndNothingForUnknownPaths) {

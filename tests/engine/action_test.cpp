@@ -316,6 +316,27 @@ TEST_F(ActionTest, HeadlessJumpsToTheNextActionEvent) {
   EXPECT_EQ(at, (std::vector<double>{2, 5}));
 }
 
+// Steps whose summed starts land a hair off the step boundaries (0.05 + 0.05 ... in floating
+// point) must not leave the clock an event it can never get past.
+TEST_F(ActionTest, JumpingFromEventToEventThroughNestedStepsAlwaysMovesOn) {
+  std::vector<ActionPtr> shakes;
+  for (int i = 0; i < 5; ++i) {
+    shakes.push_back(Sequence::create({EaseElasticIn::create(MoveBy::create(0.05, {-3, 3})),
+                                       EaseElasticIn::create(MoveBy::create(0.05, {3, -3}))}));
+  }
+  node->setPosition(100, 100);
+  node->runAction(Sequence::create(shakes));
+  app.advance(0);  // the action starts on the next frame
+  int frames = 0;
+  while (auto step = app.advanceToNextEvent(1)) {
+    EXPECT_GT(*step, 1e-6) << "a frame that advances nothing, at " << app.now();
+    if (++frames > 20) break;
+  }
+  EXPECT_EQ(frames, 10);
+  EXPECT_NEAR(app.now(), 0.5, 1e-9);
+  expectAt(*node, {100, 100});
+}
+
 TEST_F(ActionTest, ExceptionInACallFuncReachesTheHookAndOtherActionsGoOn) {
   std::string message;
   setErrorHook([&](const std::string& m, const std::string&) { message = m; });

@@ -98,6 +98,29 @@ TEST_F(RenderTest, ChildrenDrawnIntoATargetCanBeMaskedEitherWay) {
   EXPECT_EQ(pixelAt(s, 310, 310), green);
 }
 
+// A picture without an alpha channel is copied rather than blended when it covers fully; at
+// partial opacity it still blends with what is below.
+TEST_F(RenderTest, OpaquePicturesBlendOnlyWhenFaded) {
+  SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 24, SDL_PIXELFORMAT_RGB24);
+  SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 0, 0, 200));
+  auto texture = Texture::fromSurface(rgb, "opaque");
+  scene->addChild(LayerColor::create({200, 0, 0, 255}));
+  auto full = Sprite::createWithTexture(texture);
+  full->setPosition(100, 100);
+  auto faded = Sprite::createWithTexture(texture);
+  faded->setPosition(200, 100);
+  faded->setOpacity(128);
+  scene->addChild(full);
+  scene->addChild(faded);
+  SDL_Surface* s = app.renderFrame();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(texture->isOpaque());
+  EXPECT_EQ(pixelAt(s, 100, 100), (Color4B{0, 0, 200, 255}));
+  Color4B mixed = pixelAt(s, 200, 100);
+  EXPECT_NEAR(mixed.r, 100, 3);
+  EXPECT_NEAR(mixed.b, 100, 3);
+}
+
 TEST_F(RenderTest, ClipRectangleLimitsDrawing) {
   struct Clipper : Node {
     void visit(Renderer& rr, const Transform& w, uint8_t o, Color3B c) override {

@@ -42,6 +42,24 @@ int jiangLeading(int btype) {
   throw std::logic_error("no general leads kind " + std::to_string(btype));
 }
 
+game_config::JiangPtr customJiang(int btype,
+                                  const std::function<void(game_config::JiangRow&)>& edit) {
+  auto card = jiangCard(jiangLeading(btype));
+  auto row = std::make_shared<game_config::JiangRow>(*card->config);
+  if (edit) edit(*row);
+  card->config = row;
+  return card;
+}
+
+BuilderScope::BuilderScope(std::string code, skill_engine::Builder builder)
+    : _code(std::move(code)), _before(skill_engine::builders()[_code]) {
+  skill_engine::installBuilder(_code, std::move(builder));
+}
+
+BuilderScope::~BuilderScope() {
+  skill_engine::installBuilder(_code, std::move(_before));
+}
+
 std::shared_ptr<army_data::CRosterArmy> roster(std::vector<int> kinds, int morale) {
   auto data = std::make_shared<army_data::CRosterArmy>();
   for (int k : kinds) data->bings.push_back(bingCard(k));

@@ -18,6 +18,7 @@
 #include "battle/battle_layers.h"
 #include "battle/battle_link.h"
 #include "battle/battle_log.h"
+#include "battle/skill_engine.h"
 #include "engine/app.h"
 #include "engine/scene.h"
 
@@ -54,6 +55,24 @@ game_config::JiangPtr jiangCard(int jtype, int color = 1, int star = 0, int leve
                                 std::optional<int> initCD = {});
 // The first general type of the catalogue that leads the soldier kind.
 int jiangLeading(int btype);
+// A general card of the first type leading `btype`, over a private copy of its catalogue row
+// that `edit` may change (effect and scope codes, direction, animations) without touching
+// the shared catalogue; the card's per-star values may be set on the card afterwards.
+game_config::JiangPtr customJiang(int btype,
+                                  const std::function<void(game_config::JiangRow&)>& edit = {});
+
+// Installs a builder for an effect code while it lives, then puts back the one before.
+class BuilderScope {
+ public:
+  BuilderScope(std::string code, skill_engine::Builder builder);
+  ~BuilderScope();
+  BuilderScope(const BuilderScope&) = delete;
+  BuilderScope& operator=(const BuilderScope&) = delete;
+
+ private:
+  std::string _code;
+  skill_engine::Builder _before;
+};
 
 // Army data of one card per kind given, in that order.
 std::shared_ptr<army_data::CRosterArmy> roster(std::vector<int> kinds, int morale = 20);

@@ -1,0 +1,151 @@
+#include "testserver/daily_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "config/task_config.h"
+#include "server_fixture.h"
+
+namespace {
+
+using ts_fixture::Json;
+
+class DailyRulesTest : public ts_fixture::PlayerTest {
+ protected:
+  void winStageOne(int times) {
+    for (int i = 0; i < times; ++i) {
+      ASSERT_EQ(status(23, {1, false}), 0);
+      ASSERT_EQ(status(24, {1, true, false, 100}), 0);
+    }
+  }
+  // The wire id of the first daily task counting normal stage wins.
+  std::pair<long long, const task_config::TaskRow*> stageTask() {
+    const auto& rows = task_config::DailyTasks();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].event == task_config::DET.PvePuTong) return {static_cast<long long>(i), &rows[i]};
+    return {-1, nullptr};
+  }
+};
+
+TEST_F(DailyRulesTest, ADailyTaskFinishesByItsEventsAndPaysItsAwardOnce) {
+  auto [wire, row] = stageTask();
+  ASSERT_NE(row, nullptr);
+  expectRefused({{"not finished", 55, {1, wire}, 29}, {"no such task", 55, {1, 9999}, 28}});
+  winStageOne(row->count - 1);
+  me_->pushes.clear();
+  ASSERT_EQ(status(23, {1, false}), 0);
+  ASSERT_EQ(status(24, {1, true, false, 100}), 0);
+  Json push = me_->next();
+  EXPECT_EQ(push.value("pt", 0), 2);  // DailyTaskStateChange
+  Json tasks = ask(54, {1});
+  EXPECT_EQ(tasks["cs"][wire], row->count);
+  Json before = mine();
+  ASSERT_EQ(status(55, {1, wire}), 0);
+  Json after = mine();
+  EXPECT_EQ(after["b"]["exp"].get<long long>(),
+            before["b"]["exp"].get<long long>() + row->exp.value_or(0));
+  EXPECT_EQ(after["b"]["money"].get<long long>(),
+            before["b"]["money"].get<long long>() + row->money.value_or(0));
+  EXPECT_EQ(ask(54, {1})["cs"][wire], task_config::EC_CLAIMED);
+  expectRefused({{"claimed already", 55, {1, wire}, 25}});
+}
+
+TEST_F(DailyRulesTest, TheMainLineTaskWaitsForItsStageAndMovesOn) {
+  EXPECT_EQ(ask(54, {2})["mbt"], 0);
+  expectRefused({{"stage not won", 55, {2, 0}, 29}, {"not the current task", 55, {2, 1}, 28}});
+  winStageOne(1);
+  ASSERT_EQ(status(55, {2, 0}), 0);
+  EXPECT_EQ(ask(54, {2})["mbt"], 1);
+  const auto& first = task_config::MBarrierTasks()[0];
+  EXPECT_EQ(mine()["ps"]["5044"], first.propCounts ? (*first.propCounts)[0] : 1);
+}
+
+TEST_F(DailyRulesTest, MailAttachmentsArriveOnceAndAllAtOnce) {
+  Json mails = ask(56);
+  ASSERT_EQ(mails["ms"].size(), 1u);
+  Json attachment = Json::parse(mails["ms"][0]["props"].get<std::string>());
+  EXPECT_EQ(attachment["ty"], "AWARDS");
+  EXPECT_EQ(mails["ms"][0]["senddate"], "2024-06-15T04:00:00.000Z");
+  edit([](Json& d) {
+    d["mails"].push_back({{"id", 7},
+                          {"message", "补偿"},
+                          {"senddate", ts_fixture::kNoon},
+                          {"info", {{"money", 5}, {"propIDs", {1003}}, {"propCounts", {1}}}}});
+  });
+  Json all = ask(58);
+  ASSERT_EQ(all.value("s", -1), 0);
+  EXPECT_EQ(all["money"], 1005);
+  EXPECT_EQ(all["propIDs"], Json({1003, 6002}));
+  EXPECT_EQ(all["propCounts"], Json({3, 5}));
+  Json after = mine();
+  EXPECT_EQ(after["b"]["money"], 11005);
+  EXPECT_EQ(after["ps"]["1003"], 5);
+  EXPECT_TRUE(ask(56)["ms"].empty());
+  expectRefused({{"no such mail", 57, {1}, 35}});
+}
+
+TEST_F(DailyRulesTest, MailsExpireAfterSevenDays) {
+  advanceClock(7 * 86400);
+  EXPECT_TRUE(ask(56)["ms"].empty());
+}
+
+TEST_F(DailyRulesTest, ActivenessTellsWhenATierIsReachedAndPaysItOnce) {
+  expectRefused({{"score too low", 1001, {2, 10}, 29}, {"no such tier", 1001, {2, 15}, 34}});
+  me_->pushes.clear();
+  ASSERT_EQ(status(26), 0);                       // signing in: 5 points
+  edit([](Json& d) { d["act"]["de"][11] = 1; });  // ingot shop purchases, one short
+  ASSERT_EQ(status(32, {6002, 1}), 0);
+  Json push = me_->next();
+  EXPECT_EQ(push.value("pt", 0), 1001);
+  EXPECT_EQ(push.value("_spt", 0), 1);
+  Json award = ask(1001, {2, 10});
+  ASSERT_EQ(award.value("s", -1), 0);
+  EXPECT_EQ(award["propIDs"], Json({9001, 6002}));
+  EXPECT_EQ(ask(1001, {1})["aws"], Json({10}));
+  expectRefused({{"taken already", 1001, {2, 10}, 25}});
+}
+
+TEST_F(DailyRulesTest, TheTutorialSavesItsStepsAndItsSoldierGiftArrivesOnce) {
+  Json five = ask(59, {5});
+  ASSERT_EQ(five.value("s", -1), 0);
+  ASSERT_TRUE(five.contains("bings"));
+  std::size_t cards = mine()["bs"].size();
+  EXPECT_EQ(cards, 4 + five["bings"].size());
+  ASSERT_EQ(status(59, {6}), 0);
+  EXPECT_EQ(mine()["bs"].size(), cards);
+  EXPECT_EQ(mine()["o"]["nb"], 6);
+  expectRefused({{"no such step", 59, {13}, 34}});
+  ASSERT_EQ(status(60), 0);
+  expectRefused({{"finished", 59, {7}, 31}});
+}
+
+TEST_F(DailyRulesTest, ANameIsTakenOnlyWhenFreeAndFit) {
+  ts_fixture::RawClient other(ports_.game);
+  loginRaw(other, "rival");
+  EXPECT_EQ(ask(66, {"rival"})["r"], true);
+  EXPECT_EQ(ask(66, {"刘备"})["r"], false);
+  for (Json name : {Json("rival"), Json(""), Json("太长的名字不能当主公的名号啊")}) {
+    Json r = ask(62, {name});
+    EXPECT_EQ(r.value("s", -1), 0);
+    EXPECT_TRUE(r.contains("nn")) << name;
+    EXPECT_EQ(mine()["b"]["name"], "player");
+  }
+  Json r = ask(62, {"刘备"});
+  EXPECT_FALSE(r.contains("nn"));
+  EXPECT_EQ(mine()["b"]["name"], "刘备");
+}
+
+TEST_F(DailyRulesTest, FriendsAreMadeByAskingAndAnswering) {
+  ts_fixture::RawClient other(ports_.game);
+  long long otherId = loginRaw(other, "friend")["b"]["id"].get<long long>();
+  expectRefused({{"oneself", 50, {id_}, 12}, {"nobody", 50, {424242}, 12}});
+  ASSERT_EQ(status(50, {otherId}), 0);
+  Json apps = other.ask({48, otherId});
+  ASSERT_EQ(apps["d"].size(), 1u);
+  EXPECT_EQ(apps["d"][0][0]["id"], id_);
+  EXPECT_EQ(other.ask({51, otherId, id_, true}).value("s", -1), 0);
+  EXPECT_EQ(ask(15)["d"][0][0]["id"], otherId);
+  ASSERT_EQ(status(52, {otherId}), 0);
+  EXPECT_TRUE(other.ask({15, otherId})["d"].empty());
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+// Shops and items on the server: the ingot shop with its VIP rows and daily
+// caps, the points exchange and its daily list, the mysterious shop, using
+// items, the VIP gift packs and the month card, gift codes, and crediting a
+// recharge reported after the channel's payment.
+
+#include "testserver/game_world.h"
+
+namespace shop_rules {
+
+// Ingots a paid refresh of the mysterious shop costs, and its stock.
+inline constexpr long long kMysteryRefreshPrice = 20;
+inline constexpr std::size_t kMysteryStock = 6;
+// Seconds between two free refreshes of the mysterious shop.
+inline constexpr std::int64_t kMysteryPeriod = 4 * 3600;
+// Fragments on the points exchange each day.
+inline constexpr std::size_t kPointShopItems = 8;
+
+void add(game_world::CHandlers& handlers);
+
+}  // namespace shop_rules
