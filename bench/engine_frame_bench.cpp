@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/armature.h"
 #include "engine/clipping_node.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "engine/renderer.h"
@@ -52,18 +54,28 @@ void reportAllocations(benchmark::State& state, long before) {
 constexpr int kSprites = 500;
 constexpr int kLabels = 100;
 
+// The sprites' image, written as an asset of this run's own writable folder
+// (its update folder is searched first), since asset names are relative.
 std::string benchImage() {
-  static std::string path = [] {
-    auto p = (std::filesystem::temp_directory_path() / "engine_bench_sprite.png").string();
+  static std::string name = [] {
+    std::string folder = (std::filesystem::temp_directory_path() / "sanguo_bench_XXXXXX").string();
+    if (!::mkdtemp(folder.data())) throw std::runtime_error("cannot make " + folder);
+    static struct Remove {
+      std::string folder;
+      ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{folder};
+    engine::file_utils::setWritablePath(folder);
+    std::filesystem::create_directories(engine::file_utils::updatePath() + "/bench");
+    auto p = engine::file_utils::updatePath() + "/bench/sprite.png";
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
     SDL_Rect inner{8, 8, 48, 48};
     SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 40, 120, 200, 160));
     IMG_SavePNG(s, p.c_str());
     SDL_FreeSurface(s);
-    return p;
+    return std::string("bench/sprite.png");
   }();
-  return path;
+  return name;
 }
 
 Vec2 spot(int i) {

@@ -37,6 +37,18 @@ void warmUp() {
   user->_settleLoginData(common_tools::JSON.decode(loginText()));
 }
 
+// The yardstick: the library's own parse of the same text, with none of the
+// game's rules.
+void BM_PlainParseLoginReply(benchmark::State& state) {
+  const std::string& text = loginText();
+  for (auto _ : state) {
+    auto reply = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(reply);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_PlainParseLoginReply);
+
 void BM_DecodeLoginReply(benchmark::State& state) {
   const std::string& text = loginText();
   for (auto _ : state) {

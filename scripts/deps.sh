@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, only those missing.
 set -euo pipefail
-pkgs=(g++ cmake ninja-build pkg-config clang-format
+pkgs=(g++ cmake ninja-build pkg-config clang-format python3
       nlohmann-json3-dev libboost1.81-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
       libsdl2-mixer-dev libsqlite3-dev libssl-dev libzip-dev fonts-wqy-zenhei
       libgtest-dev libgmock-dev libbenchmark-dev)

@@ -6,10 +6,10 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
-#include <regex>
 
 #include "common/console.h"
 #include "common/logger.h"
+#include "engine/json_reader.h"
 #include "engine/stack_trace.h"
 
 namespace common_tools {
@@ -24,6 +24,56 @@ const FrozenMap<std::string> DIR{{"Down", "d"}, {"Left", "l"}, {"Right", "r"}, {
 const FrozenMap<std::string> DIRW{{"d", "Down"}, {"l", "Left"}, {"r", "Right"}, {"u", "Up"}};
 
 const JsonCodec JSON{};
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+namespace {
+std::string_view trimBlanks(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+}  // namespace
+
+std::optional<double> readNumber(std::string_view text) {
+  text = trimBlanks(text);
+  if (text.empty()) return std::nullopt;
+  double out = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(out))
+    return std::nullopt;
+  return out;
+}
+
+std::optional<double> readNumber(const Json& value, NumberText text) {
+  if (value.is_number()) {
+    double d = value.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+  }
+  if (value.is_string() && text == NumberText::Read)
+    return readNumber(std::string_view(value.get_ref<const std::string&>()));
+  return std::nullopt;
+}
+
+Json numberJson(double value) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kExact)
+    return Json(static_cast<long long>(value));
+  return Json(value);
+}
+
+namespace detail {
+std::optional<long long> wholeFromText(std::string_view text) {
+  text = trimBlanks(text);
+  long long out = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return out;
+}
+}  // namespace detail
 
 namespace {
 
@@ -55,39 +105,21 @@ Json normaliseForWriting(const Json& v) {
   }
 }
 
-void dropNulls(Json& v) {
-  if (v.is_object()) {
-    for (auto it = v.begin(); it != v.end();) {
-      if (it->is_null()) {
-        it = v.erase(it);
-      } else {
-        dropNulls(*it);
-        ++it;
-      }
-    }
-  } else if (v.is_array()) {
-    Json out = Json::array();
-    for (auto& e : v) {
-      if (e.is_null()) continue;
-      dropNulls(e);
-      out.push_back(std::move(e));
-    }
-    v = std::move(out);
-  }
-}
-
 }  // namespace
 
 std::string JsonCodec::encode(const Json& value) const {
+  // The writer recurses per level, as the reader's bound lets it.
+  if (engine::json_reader::depth(value) > engine::json_reader::kMaxDepth)
+    throw engine::Error("JSON: a value nested deeper than " +
+                        std::to_string(engine::json_reader::kMaxDepth) + " levels is not written");
   // Invalid UTF-8 must never make a request fail; it is replaced, not thrown.
   return normaliseForWriting(value).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Json JsonCodec::decode(std::string_view text) const {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return Json();
-  Json v = Json::parse(text.begin(), text.end());  // throws Json::parse_error on malformed text
-  dropNulls(v);
-  return v;
+  // Throws Json::parse_error on malformed text, text after the value included.
+  return engine::json_reader::parse(text, {.dropNulls = true});
 }
 
 // ---------------------------------------------------------------------------
@@ -132,6 +164,13 @@ std::shared_ptr<DeviceClock>& clockSlot() {
   return c;
 }
 
+// Counts the clocks put in force, so that a value worked out of one clock is
+// never taken for another's (a new clock may sit at the old one's address).
+std::uint64_t& clockGeneration() {
+  static std::uint64_t generation = 0;
+  return generation;
+}
+
 std::function<std::int64_t()>& serverSource() {
   static std::function<std::int64_t()> s;
   return s;
@@ -162,7 +201,12 @@ DateRecord DateRecord::fromJson(const Json& j) {
   if (!j.is_object()) return r;
   auto field = [&j](const char* name, int& out) {
     auto it = j.find(name);
-    if (it != j.end() && it->is_number()) out = it->get<int>();
+    if (it == j.end()) return;
+    // A stored or received record may hold anything; a field far outside any
+    // calendar would overflow the conversions to seconds, so it is ignored.
+    constexpr int kBound = 1000000;
+    auto n = readWhole<int>(*it, NumberText::Refused);
+    if (n && *n >= -kBound && *n <= kBound) out = *n;
   };
   field("year", r.year);
   field("month", r.month);
@@ -207,6 +251,7 @@ std::shared_ptr<DeviceClock> setDeviceClock(std::shared_ptr<DeviceClock> clock) 
   if (!clock) clock = std::make_shared<SystemClock>();
   std::shared_ptr<DeviceClock> old = std::move(clockSlot());
   clockSlot() = std::move(clock);
+  ++clockGeneration();
   return old;
 }
 
@@ -229,14 +274,39 @@ DateRecord serverDate() {
   return deviceClock().toLocal(serverSeconds());
 }
 
+namespace {
+
+// The form "D-D-DTD:D:D.DZ" (D one or more digits) at `p` of `s`, its first six
+// digit runs into `runs`. Each run is followed by a fixed separator, so the
+// match from a place is unique, as the pattern's greedy runs make it.
+bool timeFormAt(std::string_view s, std::size_t p, std::string_view (&runs)[6]) {
+  auto digits = [&](std::string_view* out) {
+    std::size_t start = p;
+    while (p < s.size() && s[p] >= '0' && s[p] <= '9') ++p;
+    if (p == start) return false;
+    if (out) *out = s.substr(start, p - start);
+    return true;
+  };
+  static constexpr char kAfter[6] = {'-', '-', 'T', ':', ':', '.'};
+  for (int i = 0; i < 6; ++i) {
+    if (!digits(&runs[i]) || p >= s.size() || s[p] != kAfter[i]) return false;
+    ++p;
+  }
+  return digits(nullptr) && p < s.size() && s[p] == 'Z';
+}
+
+}  // namespace
+
 std::optional<DateRecord> parseISO8601DTString(std::string_view str) {
-  static const std::regex pattern(R"((\d+)-(\d+)-(\d+)T(\d+):(\d+):(\d+)\.\d+Z)");
-  std::match_results<std::string_view::const_iterator> m;
-  if (!std::regex_search(str.begin(), str.end(), m, pattern)) return std::nullopt;
+  // The first place the form starts, as a search for the pattern
+  // (\d+)-(\d+)-(\d+)T(\d+):(\d+):(\d+)\.\d+Z finds it.
+  std::string_view runs[6];
+  std::size_t at = 0;
+  while (at < str.size() && !timeFormAt(str, at, runs)) ++at;
+  if (at >= str.size()) return std::nullopt;
   int v[6];
   for (int i = 0; i < 6; ++i) {
-    const auto& sub = m[i + 1];
-    auto [ptr, ec] = std::from_chars(&*sub.first, &*sub.first + sub.length(), v[i]);
+    auto [ptr, ec] = std::from_chars(runs[i].data(), runs[i].data() + runs[i].size(), v[i]);
     if (ec != std::errc()) return std::nullopt;  // a number too large to be a date
   }
   DateRecord rec;
@@ -249,10 +319,20 @@ std::optional<DateRecord> parseISO8601DTString(std::string_view str) {
   const DeviceClock& clock = deviceClock();
   std::int64_t asLocal = clock.fromLocal(rec);
   // The zone's offset now: the current local time and the current UTC time, each
-  // read as a local record.
+  // read as a local record. A login reply carries several times; within one
+  // second of one clock the offset is the same, so it is worked out once.
+  struct Offset {
+    std::uint64_t clock = ~std::uint64_t{0};
+    std::int64_t now = 0;
+    std::int64_t seconds = 0;
+  };
+  static Offset cached;
   std::int64_t now = clock.now();
-  std::int64_t offset = clock.fromLocal(clock.toLocal(now)) - clock.fromLocal(utcRecord(now));
-  return clock.toLocal(asLocal + offset);
+  if (cached.clock != clockGeneration() || cached.now != now) {
+    cached = {clockGeneration(), now,
+              clock.fromLocal(clock.toLocal(now)) - clock.fromLocal(utcRecord(now))};
+  }
+  return clock.toLocal(asLocal + cached.seconds);
 }
 
 Json parseISO8601DTString(const Json& value) {
@@ -284,8 +364,10 @@ std::int64_t dbTimeToEpoch(const Json& record) {
 }
 
 Json epochToDbTime(const Json& seconds) {
-  if (!seconds.is_number()) return Json("");
-  return epochToDbTime(static_cast<std::int64_t>(std::floor(seconds.get<double>()))).toJson();
+  auto whole =
+      seconds.is_number() ? wholeOf<std::int64_t>(std::floor(seconds.get<double>())) : std::nullopt;
+  if (!whole) return Json("");
+  return epochToDbTime(*whole).toJson();
 }
 
 std::optional<bool> isAfterNow(const std::optional<DateRecord>& record) {

@@ -8,9 +8,11 @@
 #include "engine/error_hook.h"
 
 #include <any>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -142,12 +145,87 @@ extern const FrozenMap<std::string> DIRW;
 // macro NULL takes the plain name.)
 inline constexpr std::string_view NULL_TEXT = "NULL";
 
+// ---------------------------------------------------------------------------
+// Numbers from outside (server replies, stored settings, data files). Every
+// number the game reads from a record goes through these two readers, so that a
+// value its field cannot hold (1e30 as an item count, 1e19 as a card id) is
+// refused here and never reaches a conversion whose result is undefined.
+
+// Whether a text that reads wholly as a number ("12", " -3.5 ") counts as one.
+// Amounts in replies arrive either way; the fields that route a message are
+// numbers only.
+enum class NumberText { Read, Refused };
+
+// A finite number, or a text that reads wholly as one (surrounding blanks
+// allowed); none for anything else.
+std::optional<double> readNumber(const Json& value, NumberText text = NumberText::Read);
+std::optional<double> readNumber(std::string_view text);
+
+namespace detail {
+std::optional<long long> wholeFromText(std::string_view text);
+}  // namespace detail
+
+// The whole number `d` is when `T` can hold it; none for a fraction, NaN, an
+// infinity or a value out of T's range.
+template <class T>
+requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)std::optional<T> wholeOf(double d) {
+  if (std::trunc(d) != d) return std::nullopt;  // also NaN and the infinities
+  // Both bounds are powers of two (or 0), exact as doubles; the upper one is
+  // excluded because T's largest value rounds up to it.
+  const double lo = static_cast<double>(std::numeric_limits<T>::min());
+  const double hiExcluded = std::ldexp(1.0, std::numeric_limits<T>::digits);
+  if (!(d >= lo && d < hiExcluded)) return std::nullopt;
+  return static_cast<T>(d);
+}
+
+// The whole number a value stands for when `T` can hold it (12, 12.0 and "12"
+// alike); none for a fraction, a value out of T's range, or anything else.
+template <class T>
+requires std::is_integral_v<T> &&
+    (!std::is_same_v<T, bool>)std::optional<T> readWhole(const Json& value,
+                                                         NumberText text = NumberText::Read) {
+  using Limits = std::numeric_limits<T>;
+  if (value.is_number_unsigned()) {
+    auto u = value.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(Limits::max())) return std::nullopt;
+    return static_cast<T>(u);
+  }
+  if (value.is_number_integer()) {
+    auto n = value.get<std::int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+      if (n < 0) return std::nullopt;
+      if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(Limits::max()))
+        return std::nullopt;
+    } else {
+      if (n < static_cast<std::int64_t>(Limits::min()) ||
+          n > static_cast<std::int64_t>(Limits::max()))
+        return std::nullopt;
+    }
+    return static_cast<T>(n);
+  }
+  if (value.is_string()) {
+    if (text == NumberText::Refused) return std::nullopt;
+    // Digits are read exactly, also past the 53 bits a double holds.
+    if (auto n = detail::wholeFromText(value.get_ref<const std::string&>()))
+      return readWhole<T>(Json(*n), NumberText::Refused);
+  }
+  auto d = readNumber(value, text);
+  if (!d) return std::nullopt;
+  return wholeOf<T>(*d);
+}
+
+// A number as a record stores it: a whole value that a double holds exactly
+// (up to 2^53) as an integer, anything else as a floating-point number.
+Json numberJson(double value);
+
 // The JSON reader and writer with the game's rules:
 //  - object keys in ascending byte order;
 //  - an empty object or array is written "[]";
 //  - a number with no fraction is written as an integer;
 //  - on reading, a null member is dropped and a null array element left out;
-//  - empty or blank text reads as no value (a null Json); malformed text throws.
+//  - empty or blank text reads as no value (a null Json); malformed text throws,
+//    and so does text after the value and nesting deeper than 256 levels, on
+//    reading and on writing (engine/json_reader.h).
 class JsonCodec {
  public:
   std::string encode(const Json& value) const;

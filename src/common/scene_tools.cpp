@@ -90,7 +90,8 @@ ActionPtr flash(const engine::NodePtr& node) {
 ActionPtr shake(const engine::NodePtr& node, std::optional<double> lastSecond) {
   if (!node) return nullptr;
   // 0.3 s is three shakes though 0.3 * 10 is a hair above 3.
-  int count = lastSecond ? static_cast<int>(std::floor(*lastSecond * 10 + 1e-9)) : 1;
+  int count =
+      lastSecond ? common_tools::wholeOf<int>(std::floor(*lastSecond * 10 + 1e-9)).value_or(0) : 1;
   std::vector<ActionPtr> shakes;
   for (int i = 0; i < count; ++i) {
     shakes.push_back(

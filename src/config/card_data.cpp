@@ -150,11 +150,8 @@ std::optional<Walk> feed(const CCardBase& card, double g, const std::vector<Card
 
 Record previewRecord(const Record& source, const Walk& w) {
   auto copy = std::make_shared<Json>(source ? *source : Json::object());
-  (*copy)["level"] = static_cast<long long>(w.level) == w.level
-                         ? Json(static_cast<long long>(w.level))
-                         : Json(w.level);
-  (*copy)["exp"] =
-      static_cast<long long>(w.exp) == w.exp ? Json(static_cast<long long>(w.exp)) : Json(w.exp);
+  (*copy)["level"] = common_tools::numberJson(w.level);
+  (*copy)["exp"] = common_tools::numberJson(w.exp);
   return copy;
 }
 

@@ -64,6 +64,9 @@ std::string setDataDir(std::string dir) {
 }
 
 Json loadFile(const std::string& name) {
+  // The lookup rule of every file name that is not a literal of the code.
+  if (!engine::file_utils::isSafeName(name))
+    throw CatalogError(name, "", "", "the name is not a file name inside the data folder");
   // An update may replace a shipped file: the update folder's copy comes first.
   const std::string& dir = dataDirOverride();
   std::string path = dir.empty() ? engine::file_utils::fullPath("data/" + name) : dir + "/" + name;

@@ -1,6 +1,7 @@
 #include "config/chapter_config.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "config/config_util.h"
@@ -261,7 +262,8 @@ int getChapterIDByBarrierID(const Json& barrierID) {
   auto n = config_util::toNumber(barrierID);
   if (!n || *n < 1) return 0;
   if (*n > static_cast<double>(getBarriersCount())) return CHAPTER_COUNT;
-  return getChapterIDByBarrierID(static_cast<long long>(*n));
+  // Within 1 .. the stage count here, so the whole part fits.
+  return getChapterIDByBarrierID(static_cast<long long>(std::floor(*n)));
 }
 
 BarrierPtr getNormalBarrierByID(long long barrierID) {

@@ -19,8 +19,9 @@ namespace config_util {
 
 using Json = common_tools::Json;
 
-// A number, or a text that reads wholly as one (surrounding blanks allowed);
-// nothing for anything else. Server records and callers hand ids over either way.
+// The core library's readers (common_tools::readNumber, readWhole) under the
+// names the catalogues use. Server records and callers hand ids over as numbers
+// or as text.
 std::optional<double> toNumber(const Json& value);
 std::optional<double> toNumber(std::string_view text);
 

@@ -47,6 +47,7 @@ std::pair<long long, long long> getLevelUpInfo(double exp) {
   int level = getLevelByExp(exp);
   if (level < 1 || level >= MAX_PLAYER_LEVEL) return {0, 0};
   long long base = thresholds()[level - 1];
+  // Below the top level the experience is under its last threshold, so it fits.
   long long gained = static_cast<long long>(std::floor(exp)) - base;
   return {thresholds()[level] - base, gained};
 }

@@ -1,6 +1,7 @@
 #include "data/data_manager_awards.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/logger.h"
 #include "config/shop_config.h"
@@ -21,9 +22,24 @@ using detail::isWhole;
 
 // An item id of a server record (a number or digits); none otherwise.
 std::optional<int> readItemID(const Json& value) {
-  auto n = readNumber(value);
-  if (!n || !isWhole(*n) || *n <= 0 || *n > 1e9) return std::nullopt;
-  return static_cast<int>(*n);
+  auto n = common_tools::readWhole<int>(value);
+  if (!n || *n <= 0) return std::nullopt;
+  return n;
+}
+
+// A task id as the wire counts it (from 0), when the client's id (one more) fits.
+std::optional<long long> readTaskWireId(const Json& value) {
+  auto n = common_tools::readWhole<int>(value);
+  if (!n || *n == std::numeric_limits<int>::max()) return std::nullopt;
+  return *n;
+}
+
+// An item count of a server record; none (with a warning) for a value that is
+// no whole number or that no count can hold.
+std::optional<long long> readCount(const Json& value, const Json& record) {
+  auto n = common_tools::readWhole<long long>(value);
+  if (!n) logger::warn("item count " + describe(value) + " is not a count: " + describe(record));
+  return n;
 }
 
 }  // namespace
@@ -82,8 +98,11 @@ VisualAwardInfoPtr visualizeAwardInfo(const Json& ai) {
         logger::error("Invalid prop id!");
         continue;
       }
-      if (counts.is_array() && i < counts.size())
-        prop->count = static_cast<long long>(readNumber(counts[i]).value_or(0));
+      if (counts.is_array() && i < counts.size()) {
+        auto count = readCount(counts[i], ai);
+        if (!count) continue;
+        prop->count = *count;
+      }
       list.push_back(prop);
     }
   }
@@ -96,7 +115,11 @@ VisualAwardInfoPtr visualizeAwardInfo(const Json& ai) {
         logger::warn("award item left out: " + describe(e));
         continue;
       }
-      prop->count = static_cast<long long>(readNumber(field(e, "count")).value_or(0));
+      if (e.is_object() && e.contains("count")) {
+        auto count = readCount(e["count"], e);
+        if (!count) continue;
+        prop->count = *count;
+      }
       list.push_back(prop);
     }
   }
@@ -156,14 +179,14 @@ void CUser::_settlePropsData(const Json& ps) {
   }
   for (auto it = ps.begin(); it != ps.end(); ++it) {
     auto pid = readItemID(Json(it.key()));
-    auto count = readNumber(it.value());
+    auto count = common_tools::readWhole<long long>(it.value());
     auto prop = pid ? prop_config::CProp::newInstance1(*pid) : nullptr;
     if (!prop || !count) {
       logger::warn("bag item " + it.key() + " x " + describe(it.value()) + " left out");
       continue;
     }
     prop->id = *pid;
-    prop->count = static_cast<long long>(*count);
+    prop->count = *count;
     props->emplace(*pid, prop);
   }
 }
@@ -185,9 +208,13 @@ void CUser::_settleLoginData(const Json& data) {
         rec.erase(it);
       }
       detail::numericFieldsInPlace(rec, "player record");
+      if (auto it = rec.find("id"); it != rec.end() && !common_tools::readWhole<long long>(*it)) {
+        logger::warn("player id " + describe(*it) + " is not an id, left out");
+        rec.erase(it);
+      }
       if (!name.is_null()) rec["name"] = std::move(name);
       userData = std::move(rec);
-      id = static_cast<long long>(userNumOr("id", 0));
+      id = common_tools::readWhole<long long>(field(userData, "id")).value_or(0);
       clearCache();
     } else {
       logger::warn("player record is no record, left out: " + describe(*b));
@@ -253,23 +280,20 @@ CUser::TaskData CUser::_settleTaskData(const Json& data) {
     auto countAt = [&](std::size_t i) -> std::optional<long long> {
       if (!cs.is_array()) return 0;
       if (i >= cs.size()) return 0;
-      auto n = readNumber(cs[i]);
-      if (!n) {
-        logger::warn("daily task count is not a number: " + describe(cs[i]));
-        return std::nullopt;
-      }
-      return static_cast<long long>(*n);
+      auto n = common_tools::readWhole<long long>(cs[i]);
+      if (!n) logger::warn("daily task count is not a count: " + describe(cs[i]));
+      return n;
     };
     if (data.contains("nw") || !_dailyTasks) {
       std::vector<TaskPtr> list;
       for (std::size_t i = 0; i < dts->size(); ++i) {
-        auto wire = readNumber((*dts)[i]);
-        if (!wire || !isWhole(*wire)) {
+        auto wire = readTaskWireId((*dts)[i]);
+        if (!wire) {
           logger::warn("daily task id left out: " + describe((*dts)[i]));
           continue;
         }
-        auto task = task_config::CTask::newInstance3(
-            weak_from_this(), daily, task_config::taskIdFromWire(static_cast<long long>(*wire)));
+        auto task = task_config::CTask::newInstance3(weak_from_this(), daily,
+                                                     task_config::taskIdFromWire(*wire));
         if (!task) continue;
         task->currentEC = countAt(i);
         list.push_back(task);
@@ -279,8 +303,8 @@ CUser::TaskData CUser::_settleTaskData(const Json& data) {
       for (const auto& task : *_dailyTasks) {
         if (!task) continue;
         for (std::size_t i = 0; i < dts->size(); ++i) {
-          auto wire = readNumber((*dts)[i]);
-          if (wire && static_cast<long long>(*wire) == task->wireId()) {
+          auto wire = readTaskWireId((*dts)[i]);
+          if (wire && *wire == task->wireId()) {
             if (auto c = countAt(i)) task->currentEC = *c;
             break;
           }
@@ -291,12 +315,12 @@ CUser::TaskData CUser::_settleTaskData(const Json& data) {
     return out;
   }
   if (auto mbt = data.find("mbt"); mbt != data.end()) {
-    auto wire = readNumber(*mbt);
-    if (!wire || !isWhole(*wire)) {
+    auto wire = readTaskWireId(*mbt);
+    if (!wire) {
       logger::warn("main-line task id left out: " + describe(*mbt));
       return out;
     }
-    int tid = task_config::taskIdFromWire(static_cast<long long>(*wire));
+    int tid = task_config::taskIdFromWire(*wire);
     if (!_mainBarrierTask || _mainBarrierTask->id != tid)
       _mainBarrierTask =
           task_config::CTask::newInstance3(weak_from_this(), task_config::TT.MainBarrierTask, tid);
@@ -375,8 +399,10 @@ void CUser::_settleFinishBarrierReturn(
     if (auto p = reply.find("p"); p != reply.end() && p->is_object()) {
       auto pid = readItemID(field(*p, "propid"));
       auto drop = pid ? prop_config::CProp::newInstance1(*pid) : nullptr;
+      auto count = p->contains("count") ? readCount((*p)["count"], *p) : 0LL;
+      if (!count) drop = nullptr;
       if (drop) {
-        drop->count = static_cast<long long>(readNumber(field(*p, "count")).value_or(0));
+        drop->count = *count;
         result.props.push_back(drop);
         // A card item stands for a card the server adds itself.
         if (!prop_config::isBingJiangType(*pid)) detail::addToBag(*this, *pid, drop->count);
@@ -385,8 +411,7 @@ void CUser::_settleFinishBarrierReturn(
       }
     }
     raisePropChange();
-    if (stage && hasUserData() && stage->id == static_cast<long long>(userNumOr("progress", 0)))
-      _pushMBarrierTaskStateChangeEvent();
+    if (stage && hasUserData() && stage->id == getProgress()) _pushMBarrierTaskStateChangeEvent();
   }
   clearCache();
   _settlePropUseReturn(reply);

@@ -30,6 +30,8 @@ std::vector<UserPtr> visualizeUsersInfo(const Json& uds);
 namespace detail {
 // The field of a record; a null value when absent or when the record is none.
 const Json& field(const Json& record, const char* key);
+// A card's id (0 when it has none that fits).
+long long cardId(const game_config::CCardBase& card);
 // A server value as a warning shows it.
 std::string describe(const Json& value);
 bool isWhole(double v);

@@ -40,10 +40,9 @@ LoginState& L() {
 std::string idText(const Json& v) {
   if (v.is_null()) return "";
   if (v.is_string()) return v.get<std::string>();
-  if (v.is_number()) {
-    double d = v.get<double>();
-    if (std::isfinite(d) && std::floor(d) == d) return std::to_string(static_cast<long long>(d));
-  }
+  // A whole number as digits when it fits; anything else as the JSON writes it.
+  if (auto n = common_tools::readWhole<long long>(v, common_tools::NumberText::Refused))
+    return std::to_string(*n);
   return common_tools::JSON.encode(v);
 }
 
@@ -227,17 +226,11 @@ void sendPlain(const Json& params, ReplyFn onFinish) {
   });
 }
 
-std::optional<long long> wholeNumber(const Json& v) {
-  auto n = readNumber(v);
-  if (!n || std::floor(*n) != *n) return std::nullopt;
-  return static_cast<long long>(*n);
-}
-
 void freshIdAsNumber(int type, std::function<void(int, std::optional<long long>)> onFinish) {
   ws_client::sendRequest(Json::array({type}), [onFinish](int status, const Json& reply) {
     if (!onFinish) return;
     if (status != 0) return onFinish(status, std::nullopt);
-    auto id = wholeNumber(reply.value("id", Json()));
+    auto id = common_tools::readWhole<long long>(reply.value("id", Json()));
     if (!id) {
       logger::warn("fresh id is not a number: " + logger::text(reply.value("id", Json())));
       return onFinish(ws_client::EServerError, std::nullopt);

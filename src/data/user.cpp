@@ -26,9 +26,7 @@ using detail::isWhole;
 std::optional<long long> wholeField(const Json& record, const char* key) {
   auto it = record.find(key);
   if (it == record.end()) return std::nullopt;
-  auto n = readNumber(*it);
-  if (!n || !isWhole(*n)) return std::nullopt;
-  return static_cast<long long>(*n);
+  return common_tools::readWhole<long long>(*it);
 }
 
 bool inRange(std::optional<long long> v, long long lo, long long hi) {
@@ -51,18 +49,32 @@ void checkSlot(Json& rec, const char* what, int slots) {
   rec.erase(it);
 }
 
+// Level and experience feed the growth and power formulas; a value that no level
+// or experience can be drops out (the card then counts it as 0).
+void checkGrowth(Json& rec, const char* what) {
+  if (auto it = rec.find("level"); it != rec.end() && !common_tools::readWhole<int>(*it)) {
+    logger::warn(std::string(what) + ": level " + describe(*it) + " is not a level, left out");
+    rec.erase(it);
+  }
+  if (auto it = rec.find("exp"); it != rec.end() && !common_tools::readWhole<long long>(*it)) {
+    logger::warn(std::string(what) + ": experience " + describe(*it) + " left out");
+    rec.erase(it);
+  }
+}
+
 std::optional<Json> checkBing(Json rec, bool needId) {
   if (!rec.is_object()) return rejectCard("soldier card", rec, "not a record");
   detail::numericFieldsInPlace(rec, "soldier card");
   if (needId && !wholeField(rec, "id")) return rejectCard("soldier card", rec, "no id");
-  auto btype = wholeField(rec, "btype");
-  if (!btype || !game_config::BAT.contains(static_cast<int>(*btype)))
+  auto btype = common_tools::readWhole<int>(detail::field(rec, "btype"));
+  if (!btype || !game_config::BAT.contains(*btype))
     return rejectCard("soldier card", rec, "unknown soldier kind");
   if (!inRange(wholeField(rec, "color"), 1, game_config::kColorCount))
     return rejectCard("soldier card", rec, "colour out of range");
   if (!inRange(wholeField(rec, "number"), 1, game_config::MAX_NUMSTAR))
     return rejectCard("soldier card", rec, "grade out of range");
   checkSlot(rec, "soldier card", game_config::ARMY.nBingCount);
+  checkGrowth(rec, "soldier card");
   return rec;
 }
 
@@ -70,14 +82,15 @@ std::optional<Json> checkJiang(Json rec, bool needId) {
   if (!rec.is_object()) return rejectCard("general card", rec, "not a record");
   detail::numericFieldsInPlace(rec, "general card");
   if (needId && !wholeField(rec, "id")) return rejectCard("general card", rec, "no id");
-  auto jtype = wholeField(rec, "jtype");
-  if (!jtype || !game_config::Jiangs().contains(static_cast<int>(*jtype)))
+  auto jtype = common_tools::readWhole<int>(detail::field(rec, "jtype"));
+  if (!jtype || !game_config::Jiangs().contains(*jtype))
     return rejectCard("general card", rec, "unknown general type");
   if (!inRange(wholeField(rec, "star"), 0, game_config::MAX_NUMSTAR))
     return rejectCard("general card", rec, "star out of range");
   if (rec.contains("color") && !inRange(wholeField(rec, "color"), 1, game_config::kColorCount))
     return rejectCard("general card", rec, "colour out of range");
   checkSlot(rec, "general card", game_config::ARMY.nMaxJiang);
+  checkGrowth(rec, "general card");
   return rec;
 }
 
@@ -93,9 +106,9 @@ template <class Ptr>
 Ptr storeCard(std::map<long long, Ptr>& table, std::optional<std::map<int, long long>>& slots,
               Ptr card) {
   if (!card) return nullptr;
-  long long cid = static_cast<long long>(card->num("id"));
+  long long cid = detail::cardId(*card);
   table[cid] = card;
-  int slot = static_cast<int>(card->num("chuzhan"));
+  int slot = common_tools::readWhole<int>(detail::field(*card->userData, "chuzhan")).value_or(0);
   if (slot > 0) {
     if (!slots) slots.emplace();
     (*slots)[slot] = cid;
@@ -120,6 +133,11 @@ bool putInBag(std::map<int, PropPtr>& bag, int pid, long long count) {
 }  // namespace
 
 namespace detail {
+
+long long cardId(const game_config::CCardBase& card) {
+  if (!card.userData) return 0;
+  return common_tools::readWhole<long long>(field(*card.userData, "id")).value_or(0);
+}
 
 const Json& field(const Json& record, const char* key) {
   static const Json none;
@@ -161,13 +179,11 @@ bool addToBag(CUser& user, int pid, long long count) {
 
 // One rule for every number the server or a catalogue hands over.
 std::optional<double> readNumber(const Json& value) {
-  return config_util::toNumber(value);
+  return common_tools::readNumber(value);
 }
 
 Json numberJson(double value) {
-  constexpr double kExact = 9007199254740992.0;  // 2^53
-  if (isWhole(value) && std::fabs(value) <= kExact) return Json(static_cast<long long>(value));
-  return Json(value);
+  return common_tools::numberJson(value);
 }
 
 std::optional<Json> readBingRecord(const Json& record, bool needId) {
@@ -218,7 +234,7 @@ void raisePropChange() {
 void CUser::init1(const Json& basic) {
   if (!basic.is_object()) return;
   userData = basic;
-  if (auto v = userNum("id")) id = static_cast<long long>(*v);
+  if (auto v = common_tools::readWhole<long long>(detail::field(userData, "id"))) id = *v;
 }
 
 std::optional<double> CUser::userNum(const std::string& key) const {
@@ -244,7 +260,14 @@ std::optional<common_tools::DateRecord> CUser::oprDate(const std::string& key) c
 // --- Derived values ---------------------------------------------------------
 
 long long CUser::getProgress() const {
-  return static_cast<long long>(userNumOr("progress", 0));
+  return userWhole("progress").value_or(0);
+}
+
+std::optional<long long> CUser::userWhole(const std::string& key) const {
+  if (!hasUserData()) return std::nullopt;
+  auto it = userData.find(key);
+  if (it == userData.end()) return std::nullopt;
+  return common_tools::readWhole<long long>(*it);
 }
 
 int CUser::getLevel() {
@@ -292,7 +315,9 @@ long long CUser::getPower() {
     auto g = generals.find(i);
     if (g != generals.end()) sum += g->second->getPower();
   }
-  long long power = static_cast<long long>(std::ceil(sum));
+  // The cards' fields are checked as they arrive, so the sum stays far inside
+  // the range; a power that could not be held counts as none.
+  long long power = common_tools::wholeOf<long long>(std::ceil(sum)).value_or(0);
   _power = power;
   return power;
 }
@@ -319,7 +344,7 @@ const std::vector<buff_config::BuffPtr>& CUser::getBuff() {
   }
   if (auto uses = getVIPPrivils().getSBJYSCount(); uses && *uses > 0) {
     if (auto buff = buff_config::CBuff::newInstance1(buff_config::BUFF_SBJY_INDEX)) {
-      buff->count = static_cast<long long>(*uses);
+      buff->count = common_tools::wholeOf<long long>(std::floor(*uses)).value_or(0);
       _buff.push_back(buff);
     }
   }
@@ -337,11 +362,15 @@ std::string CUser::getSmallFace() const {
 }
 
 int CUser::getMaxChapter() const {
-  return links::chapterOfStage(static_cast<long long>(userNumOr("progress", 0)) + 1);
+  long long progress = getProgress();
+  // One past the last stage id any catalogue has is as far as a chapter lookup
+  // needs; the clamp keeps the +1 from overflowing.
+  if (progress == std::numeric_limits<long long>::max()) --progress;
+  return links::chapterOfStage(progress + 1);
 }
 
 int CUser::getNextSignDay() const {
-  auto sign = static_cast<long long>(userNumOr("sign", 0));
+  long long sign = userWhole("sign").value_or(0);
   long long day = sign % kTotalSignDay;
   if (day < 0) day += kTotalSignDay;
   return static_cast<int>(day) + 1;
@@ -487,14 +516,14 @@ void CUser::_addProp(int pid, long long count) {
 void CUser::_addProps1(const Json& pids, const Json& counts) {
   if (!pids.is_array() || !counts.is_array() || pids.size() != counts.size()) return;
   for (std::size_t i = 0; i < pids.size(); ++i) {
-    auto pid = readNumber(pids[i]);
-    auto count = readNumber(counts[i]);
-    if (!pid || !count || !isWhole(*pid)) {
+    auto pid = common_tools::readWhole<int>(pids[i]);
+    auto count = common_tools::readWhole<long long>(counts[i]);
+    if (!pid || !count) {
       logger::warn("award item " + describe(pids[i]) + " x " + describe(counts[i]) +
                    " is not an item id and count, left out");
       continue;
     }
-    _addProp(static_cast<int>(*pid), static_cast<long long>(*count));
+    _addProp(*pid, *count);
   }
 }
 
@@ -596,13 +625,13 @@ void CUser::addAwards(const Json& ai) {
   }
   if (auto ps = ai.find("ps"); ps != ai.end() && ps->is_array()) {
     for (const auto& e : *ps) {
-      auto pid = readNumber(detail::field(e, "pid"));
-      auto count = readNumber(detail::field(e, "count"));
-      if (!pid || !count || !isWhole(*pid)) {
+      auto pid = common_tools::readWhole<int>(detail::field(e, "pid"));
+      auto count = common_tools::readWhole<long long>(detail::field(e, "count"));
+      if (!pid || !count) {
         logger::warn("award item left out: " + describe(e));
         continue;
       }
-      _addProp(static_cast<int>(*pid), static_cast<long long>(*count));
+      _addProp(*pid, *count);
     }
   }
   if (auto b = ai.find("bing"); b != ai.end()) _addBing(*b);

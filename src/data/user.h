@@ -181,6 +181,9 @@ class CUser : public common_tools::Class<CUser>,
   // A field of the basic record as a number; none when absent or not numeric.
   std::optional<double> userNum(const std::string& key) const;
   double userNumOr(const std::string& key, double fallback) const;
+  // A field of the basic record as a whole number; none when absent or when no
+  // long long holds it.
+  std::optional<long long> userWhole(const std::string& key) const;
   // A date of the operation record; none when absent or not a date.
   std::optional<common_tools::DateRecord> oprDate(const std::string& key) const;
 

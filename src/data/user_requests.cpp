@@ -61,9 +61,7 @@ Json idList(const std::vector<long long>& ids) {
 }
 
 std::optional<long long> whole(const Json& v) {
-  auto n = readNumber(v);
-  if (!n || std::floor(*n) != *n) return std::nullopt;
-  return static_cast<long long>(*n);
+  return common_tools::readWhole<long long>(v);
 }
 
 using data_manager::detail::field;
@@ -172,8 +170,10 @@ void settleLevelUp(CUser& self, Cards& cards, long long target,
                    const std::vector<long long>& sources, const Json& reply) {
   if (!cards) return;
   if (auto it = cards->find(target); it != cards->end()) {
-    for (const char* key : {"level", "exp"})
-      if (auto v = readNumber(field(reply, key))) setCardNum(*it->second, key, *v);
+    if (auto level = common_tools::readWhole<int>(field(reply, "level")))
+      setCardNum(*it->second, "level", *level);
+    if (auto exp = common_tools::readWhole<long long>(field(reply, "exp")))
+      setCardNum(*it->second, "exp", static_cast<double>(*exp));
     it->second->clearCache();
   }
   settleSale(self, cards, sources, reply);
@@ -204,7 +204,8 @@ void CUser::jiangStarUp(long long jidTarget, long long jidSource, StatusFn onFin
                     if (status == 0 && self.jiangs) {
                       auto it = self.jiangs->find(jidTarget);
                       if (it != self.jiangs->end()) {
-                        if (auto star = readNumber(field(reply, "star")))
+                        auto star = common_tools::readWhole<int>(field(reply, "star"));
+                        if (star && *star >= 0 && *star <= game_config::MAX_NUMSTAR)
                           setCardNum(*it->second, "star", *star);
                         it->second->clearCache();
                       }
@@ -513,9 +514,10 @@ void CUser::getMultipleYJLists(
   Json kinds = Json::array();
   for (int k : toSend) kinds.push_back(k);
   sendUserRequest(MT.GetMultipleYJLists, Json::array({kinds, getPower()}),
-                  [toSend, lists, onFinish](CUser& self, int status, const Json& reply) {
+                  [lists, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<Lists>(onFinish, status, {});
-                    for (int k : toSend) self._innJiangs.erase(k);
+                    // Only a non-empty list replaces a kind's cached one: an empty
+                    // answer keeps what the kind had.
                     Json js = field(reply, "js");
                     if (js.is_array())
                       for (const auto& one : js) {
@@ -569,9 +571,8 @@ void CUser::getPvpTargets(bool isPaidRefresh, ResultFn<std::vector<UserPtr>> onF
                     for (std::size_t i = 0; i < targets.size(); ++i) {
                       Json pair = ts.is_array() && i < ts.size() ? ts[i] : Json();
                       auto r = pair.is_array() && pair.size() > 1 ? whole(pair[1]) : std::nullopt;
-                      int result = r ? static_cast<int>(*r) : PvpNone;
                       targets[i]->pvpResult =
-                          result == PvpWin || result == PvpLose ? result : PvpNone;
+                          r && (*r == PvpWin || *r == PvpLose) ? static_cast<int>(*r) : PvpNone;
                     }
                     if (isPaidRefresh && self.hasUserData())
                       if (auto pp = readNumber(field(reply, "pp")))
@@ -779,7 +780,7 @@ void CUser::getUserInfo(long long uid, ResultFn<const UserInfo&> onFinish) {
         for (std::size_t i = 0; i < cards.size(); ++i) put(static_cast<int>(i) + 1, cards[i]);
       } else if (cards.is_object()) {
         for (auto it = cards.begin(); it != cards.end(); ++it)
-          if (auto slot = whole(Json(it.key()))) put(static_cast<int>(*slot), it.value());
+          if (auto slot = common_tools::readWhole<int>(Json(it.key()))) put(*slot, it.value());
       }
     };
     bySlot(
@@ -797,7 +798,7 @@ void CUser::getUserWorkers(bool forceRefresh, ResultFn<std::vector<JiangPtr>> on
   if (!forceRefresh && _workers) {
     std::vector<JiangPtr> owned;
     for (const auto& card : *_workers) {
-      long long cid = static_cast<long long>(card->num("id"));
+      long long cid = detail::cardId(*card);
       if (jiangs && jiangs->count(cid)) owned.push_back(card);
     }
     _workers = owned;
@@ -856,7 +857,7 @@ void CUser::makeJiangRetire(long long jid, ResultFn<std::optional<double>> onFin
                     if (self._workers) {
                       auto& list = *self._workers;
                       for (auto it = list.begin(); it != list.end(); ++it) {
-                        if (static_cast<long long>((*it)->num("id")) == jid) {
+                        if (detail::cardId(**it) == jid) {
                           clearWorkInfo(**it);
                           list.erase(it);
                           break;

@@ -199,10 +199,8 @@ void CUser::getGiftPackage(const std::string& gpCode, ResultFn<PropPtr> onFinish
   sendUserRequest(MT.GetGiftPackage, Json::array({gpCode}),
                   [onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<PropPtr>(onFinish, status, nullptr);
-                    auto pid = readNumber(field(reply, "propid"));
-                    PropPtr prop =
-                        pid ? prop_config::CProp::newInstance1(static_cast<long long>(*pid))
-                            : nullptr;
+                    auto pid = common_tools::readWhole<long long>(field(reply, "propid"));
+                    PropPtr prop = pid ? prop_config::CProp::newInstance1(*pid) : nullptr;
                     if (!prop) {
                       logger::warn("gift code item is in no catalogue: " +
                                    logger::text(field(reply, "propid")));
@@ -295,9 +293,14 @@ void CUser::useProp(int pid, ResultFn<VisualAwardInfoPtr> onFinish) {
           if (auto stone = prop_config::getPropByPID(static_cast<long long>(pid));
               stone && stone->config)
             self._addUserLimitCount("sbjys_count", static_cast<double>(stone->config->lastRound));
-        if (auto pp = readNumber(field(reply, "__ppID"))) {
-          auto count = readNumber(field(reply, "__ppCount")).value_or(0);
-          self.subProp(static_cast<int>(*pp), static_cast<long long>(count));
+        if (auto pp = common_tools::readWhole<int>(field(reply, "__ppID"))) {
+          auto count = common_tools::readWhole<long long>(field(reply, "__ppCount"));
+          if (count) {
+            self.subProp(*pp, *count);
+          } else {
+            logger::warn("used item count is not a count: " +
+                         logger::text(field(reply, "__ppCount")));
+          }
         }
         raisePropChange();
         answer<VisualAwardInfoPtr>(onFinish, 0, shown);

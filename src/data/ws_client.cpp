@@ -241,25 +241,7 @@ bool maySend(const char* name, const ResponseCallback& onResponse) {
 }  // namespace
 
 std::optional<int> wholeNumber(const Json& value) {
-  if (value.is_number_integer()) {
-    if (value.is_number_unsigned()) {
-      auto u = value.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-      return static_cast<int>(u);
-    }
-    auto n = value.get<std::int64_t>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-      return std::nullopt;
-    return static_cast<int>(n);
-  }
-  if (value.is_number_float()) {
-    double d = value.get<double>();
-    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
-      return std::nullopt;
-    if (d != std::trunc(d)) return std::nullopt;
-    return static_cast<int>(d);
-  }
-  return std::nullopt;
+  return common_tools::readWhole<int>(value, common_tools::NumberText::Refused);
 }
 
 void setGameHost(const std::string& host) {
@@ -339,6 +321,10 @@ void reset() {
 
 std::size_t partBufferSize() {
   return S().parts.size();
+}
+
+void receiveFrame(const std::string& frame) {
+  onFrame(frame);
 }
 
 }  // namespace testing

@@ -65,9 +65,10 @@ void directSend(const std::string& msg);
 // True when a socket exists and is open.
 bool isServerConnected();
 
-// A JSON number holding a whole value within the range of int (1001 and 1001.0
-// alike); none for anything else (text, a fraction, a value out of range). The
-// fields that route a message (`mt`, `s`, `pt`, `_smt`, `_spt`) are read with it.
+// The core library's whole-number reader for the fields that route a message
+// (`mt`, `s`, `pt`, `_smt`, `_spt`): a JSON number holding a whole value within
+// the range of int (1001 and 1001.0 alike); none for text, a fraction or a value
+// out of range.
 std::optional<int> wholeNumber(const Json& value);
 
 // How sockets are made: the scheme ("ws" or "wss"; empty takes the one the
@@ -86,6 +87,9 @@ namespace testing {
 void reset();
 // Bytes held in the part buffer.
 std::size_t partBufferSize();
+// Handles `frame` as if the current socket had received it (the fuzz target of
+// received frames drives the joining, decoding and dispatch through it).
+void receiveFrame(const std::string& frame);
 }  // namespace testing
 
 }  // namespace ws_client

@@ -8,6 +8,7 @@
 
 #include "engine/error_hook.h"
 #include "engine/file_utils.h"
+#include "engine/json_reader.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/scheduler.h"
@@ -93,7 +94,9 @@ std::vector<std::vector<PartKey>> readTracks(const nlohmann::json& keys,
   if (!keys.is_object())
     throw std::runtime_error("\"keys\" of movement \"" + movement + "\" must map parts to keys");
   std::vector<std::vector<PartKey>> tracks(parts.size());
-  for (auto& [name, list] : keys.items()) {
+  for (auto& item : keys.items()) {
+    const std::string& name = item.key();
+    auto& list = item.value();
     auto it = std::find_if(parts.begin(), parts.end(), [&](auto& p) { return p.name == name; });
     if (it == parts.end())
       throw std::runtime_error("movement \"" + movement + "\" keys an unknown part \"" + name +
@@ -255,7 +258,7 @@ void mergeArmatureParts(std::vector<ArmatureData>& animations, const std::string
 std::vector<ArmatureData> parseArmatureFile(const std::string& text) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
+    j = json_reader::parse(text);
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(std::string("not JSON: ") + e.what());
   }

@@ -81,7 +81,6 @@ class Audio {
   bool _chosen = false, _triedMixer = false;
   std::vector<AudioRecord> _records;
   std::string _music;
-  int _nextSilentId = 1;
 };
 
 }  // namespace engine

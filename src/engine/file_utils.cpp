@@ -52,14 +52,6 @@ bool isFile(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-// Names come from data files and the server; never let one climb out of its folder.
-bool safeRelative(const std::string& name) {
-  for (const auto& part : fs::path(name)) {
-    if (part == "..") return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const std::string& assetRoot() {
@@ -99,10 +91,16 @@ bool isAbsolute(const std::string& path) {
   return !path.empty() && path.front() == '/';
 }
 
+bool isSafeName(const std::string& name) {
+  if (name.empty() || isAbsolute(name)) return false;
+  if (name.find('\0') != std::string::npos || name.find('\\') != std::string::npos) return false;
+  for (const auto& part : fs::path(name))
+    if (part == "..") return false;
+  return true;
+}
+
 std::optional<std::string> findFile(const std::string& name) {
-  if (name.empty()) return std::nullopt;
-  if (isAbsolute(name)) return isFile(name) ? std::optional<std::string>(name) : std::nullopt;
-  if (!safeRelative(name)) return std::nullopt;
+  if (!isSafeName(name)) return std::nullopt;
   std::string updated = updatePath() + "/" + name;
   if (isFile(updated)) return updated;
   std::string asset = assetRoot() + "/" + name;

@@ -20,11 +20,16 @@ void setWritablePath(const std::string& path);
 // Downloaded updates live here (writablePath()/update) and are searched before assets.
 std::string updatePath();
 
+// The one rule for a file name that is not a fixed literal of the code (it may come from a
+// data file, a layout, an update or the server): relative, no ".." part, no NUL or
+// backslash, so that it stays inside the folder it is looked up in.
+bool isSafeName(const std::string& name);
+
 // The full path of an asset-relative name: the update folder's copy if present, else the
-// assets' copy, else the generated one; an absolute existing path is returned as is. nullopt if
-// none.
+// assets' copy, else the generated one. nullopt if none, and for a name that breaks isSafeName
+// (an absolute path included).
 std::optional<std::string> findFile(const std::string& name);
-// findFile or, when missing, the path it would have under assets (for error texts).
+// findFile or, when missing, the path it would have under assets (for error texts only).
 std::string fullPath(const std::string& name);
 bool exists(const std::string& name);
 bool isAbsolute(const std::string& path);

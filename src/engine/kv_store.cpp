@@ -21,6 +21,16 @@ bool isCorruption(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool isLocked(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Tries of an open that finds the file locked, each waiting the busy time-out.
+constexpr int kLockedOpenTries = 2;
+
+enum class Opened { Yes, BadFile, Locked, Failed };
+
 void removeQuietly(const fs::path& p) {
   std::error_code ec;
   fs::remove(p, ec);
@@ -45,14 +55,13 @@ struct KVStore::Db {
   }
 
   // Opens `file` and checks it; on failure leaves the Db closed and gives the
-  // reason and whether the file itself is bad.
-  bool open(const std::string& file, std::string& reason, bool& badFile) {
-    badFile = false;
+  // reason and what kept it from opening.
+  Opened open(const std::string& file, std::chrono::milliseconds busyTimeout, std::string& reason) {
     int rc =
         sqlite3_open_v2(file.c_str(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
-      sqlite3_busy_timeout(db, 1000);
+      sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
       rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) rc = check();
@@ -66,11 +75,12 @@ struct KVStore::Db {
     if (rc == SQLITE_OK)
       rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1,
                               &set, nullptr);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) return Opened::Yes;
     reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    badFile = isCorruption(rc);
     close();
-    return false;
+    if (isCorruption(rc)) return Opened::BadFile;
+    if (isLocked(rc)) return Opened::Locked;
+    return Opened::Failed;
   }
 
   // quick_check reads every page: a damaged file shows here rather than halfway
@@ -92,7 +102,8 @@ struct KVStore::Db {
   }
 };
 
-KVStore::KVStore(std::string file) : file_(std::move(file)), db_(std::make_unique<Db>()) {
+KVStore::KVStore(std::string file, std::chrono::milliseconds busyTimeout)
+    : file_(std::move(file)), busyTimeout_(busyTimeout), db_(std::make_unique<Db>()) {
   open();
 }
 
@@ -101,10 +112,25 @@ void KVStore::open() {
   fs::path path(file_);
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   std::string reason;
-  bool badFile = false;
-  if (db_->open(file_, reason, badFile)) return;
-  // Whatever is wrong with the file, the game goes on with a fresh one; the old
-  // one stays beside it for whoever wants to look.
+  Opened opened = db_->open(file_, busyTimeout_, reason);
+  for (int tries = 1; opened == Opened::Locked && tries < kLockedOpenTries; ++tries)
+    opened = db_->open(file_, busyTimeout_, reason);
+  waitingForLock_ = opened == Opened::Locked;
+  if (opened == Opened::Yes) return;
+  if (opened == Opened::Locked) {
+    // A busy file is a healthy file in use: it must never be taken for a bad one.
+    logMessage("ERROR", "settings store " + file_ + " is held locked by another process (" +
+                            reason + "); not opened, the file is left as it is");
+    return;
+  }
+  if (opened == Opened::Failed) {
+    logWarn("settings store " + file_ + " cannot be opened (" + reason +
+            "); settings last only for this run");
+    db_->inMemory = db_->open(":memory:", busyTimeout_, reason) == Opened::Yes;
+    return;
+  }
+  // SQLite says the file is no database: the game goes on with a fresh one; the
+  // old one stays beside it for whoever wants to look.
   fs::path aside = file_ + ".corrupt";
   removeQuietly(aside);
   fs::rename(path, aside, ec);
@@ -112,10 +138,21 @@ void KVStore::open() {
   for (const char* suffix : {"-journal", "-wal", "-shm"}) removeQuietly(file_ + suffix);
   logWarn("settings store " + file_ + " could not be read (" + reason + "); set aside as " +
           aside.string() + ", starting with fresh settings");
-  if (db_->open(file_, reason, badFile)) return;
+  if (db_->open(file_, busyTimeout_, reason) == Opened::Yes) return;
   logWarn("settings store " + file_ + " could not be created (" + reason +
           "); settings last only for this run");
-  db_->inMemory = db_->open(":memory:", reason, badFile);
+  db_->inMemory = db_->open(":memory:", busyTimeout_, reason) == Opened::Yes;
+}
+
+bool KVStore::ready() {
+  if (!db_->db && waitingForLock_) {
+    std::string reason;
+    if (db_->open(file_, busyTimeout_, reason) == Opened::Yes) {
+      waitingForLock_ = false;
+      logWarn("settings store " + file_ + " is free again and open");
+    }
+  }
+  return db_->db != nullptr;
 }
 
 KVStore::~KVStore() = default;
@@ -155,6 +192,11 @@ void KVStore::recover() {
 }
 
 void KVStore::write(std::string_view key, const std::function<void(sqlite3_stmt*)>& bind) {
+  if (!ready()) {
+    logMessage("ERROR", "settings store " + file_ + " is not open: " + std::string(key) +
+                            " was not written");
+    return;
+  }
   auto once = [&] { return run(db_->set, key, bind, [](sqlite3_stmt*) {}); };
   int rc = once();
   if (isCorruption(rc)) {
@@ -168,6 +210,7 @@ void KVStore::write(std::string_view key, const std::function<void(sqlite3_stmt*
 
 std::int64_t KVStore::getInteger(std::string_view key) {
   std::int64_t out = 0;
+  if (!ready()) return out;
   auto once = [&] {
     return run(
         db_->get, key, [](sqlite3_stmt*) {},
@@ -184,6 +227,7 @@ std::int64_t KVStore::getInteger(std::string_view key) {
 
 std::string KVStore::getString(std::string_view key) {
   std::string out;
+  if (!ready()) return out;
   auto once = [&] {
     return run(
         db_->get, key, [](sqlite3_stmt*) {},

@@ -103,7 +103,6 @@ class Label : public Node {
   std::vector<std::string> _lines;
   std::vector<float> _lineWidths;
   Size _textSize;  // laid-out text, effects included
-  bool _layoutDirty = true;
   std::shared_ptr<Texture> _texture;
 };
 

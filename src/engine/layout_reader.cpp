@@ -2,10 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
+#include <map>
+#include <set>
+
 #include "engine/button.h"
 #include "engine/check_box.h"
 #include "engine/file_utils.h"
 #include "engine/image_view.h"
+#include "engine/json_reader.h"
 #include "engine/list_view.h"
 #include "engine/loading_bar.h"
 #include "engine/scroll_view.h"
@@ -19,8 +24,69 @@ using nlohmann::json;
 
 namespace {
 
+// The keys each kind takes (docs/layout-format.md). A key outside them is an
+// error: a misspelt "posiiton" must never leave a widget silently at 0,0.
+const std::set<std::string>& commonKeys() {
+  static const std::set<std::string> keys = {"kind",    "name",         "position",       "anchor",
+                                             "size",    "scale",        "rotation",       "z",
+                                             "tag",     "opacity",      "color",          "visible",
+                                             "enabled", "touchEnabled", "swallowTouches", "bright",
+                                             "children"};
+  return keys;
+}
+
+const std::set<std::string>* kindKeys(const std::string& kind) {
+  static const std::set<std::string> panel = {"backgroundColor", "backgroundOpacity",
+                                              "backgroundImage", "backgroundImageMode", "clipping"};
+  auto withPanel = [](std::initializer_list<const char*> more) {
+    std::set<std::string> out = panel;
+    for (const char* k : more) out.insert(k);
+    return out;
+  };
+  static const std::map<std::string, std::set<std::string>> byKind = {
+      {"Panel", panel},
+      {"Layout", panel},
+      {"Button",
+       {"normal", "pressed", "disabled", "title", "titleFont", "titleFontSize", "titleColor",
+        "pressedAction", "zoomScale"}},
+      {"CheckBox",
+       {"background", "backgroundSelected", "cross", "backgroundDisabled", "crossDisabled",
+        "selected"}},
+      {"ImageView", {"image", "flipX", "flipY"}},
+      {"Text",
+       {"text", "font", "fontSize", "textColor", "areaSize", "hAlign", "vAlign", "outline",
+        "shadow"}},
+      {"Label",
+       {"text", "font", "fontSize", "textColor", "areaSize", "hAlign", "vAlign", "outline",
+        "shadow"}},
+      {"BitmapText", {"text", "fnt"}},
+      {"TextBMFont", {"text", "fnt"}},
+      {"LoadingBar", {"image", "percent", "direction"}},
+      {"ScrollView", withPanel({"direction", "innerSize", "bounce", "inertia"})},
+      {"ListView",
+       withPanel({"direction", "innerSize", "itemsMargin", "gravity", "bounce", "inertia"})},
+      {"TextField",
+       {"text", "placeholder", "placeholderColor", "font", "fontSize", "textColor", "maxLength",
+        "password", "backgroundImage"}},
+      {"Widget", {}},
+  };
+  auto it = byKind.find(kind);
+  return it == byKind.end() ? nullptr : &it->second;
+}
+
 struct Reader {
   std::string source;
+  mutable std::string widget;  // the path of the widget being read, for errors
+
+  // Every key of `j` must be one of `allowed` (or of `more`).
+  void onlyKeys(const json& j, const std::string& where, const std::string& what,
+                const std::set<std::string>& allowed,
+                const std::set<std::string>* more = nullptr) const {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (allowed.count(it.key()) || (more && more->count(it.key()))) continue;
+      fail(where, "unknown key \"" + it.key() + "\" for " + what);
+    }
+  }
 
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
     throw Error("layout file " + source + ": " + where + ": " + what);
@@ -62,7 +128,7 @@ struct Reader {
 
   std::string str(const json& j, const char* key, const std::string& fallback = "") const {
     if (!j.contains(key)) return fallback;
-    if (!j[key].is_string()) fail(key, "must be text");
+    if (!j[key].is_string()) fail(widget, std::string("\"") + key + "\" must be text");
     return j[key].get<std::string>();
   }
 
@@ -165,10 +231,14 @@ struct Reader {
       if (j.contains("vAlign")) t->setTextVerticalAlignment(vAlign(str(j, "vAlign")));
       if (j.contains("outline")) {
         const json& o = j["outline"];
+        if (!o.is_object()) fail(where, "\"outline\" must be an object");
+        onlyKeys(o, where, "an outline", {"color", "width"});
         t->enableOutline(color4(o, "color", where, Color4B(0, 0, 0, 255)), o.value("width", 1));
       }
       if (j.contains("shadow")) {
         const json& s = j["shadow"];
+        if (!s.is_object()) fail(where, "\"shadow\" must be an object");
+        onlyKeys(s, where, "a shadow", {"color", "alpha", "offset"});
         Vec2 off = vec2(s, "offset", where, {2, -2});
         t->enableShadow(color4(s, "color", where, Color4B(0, 0, 0, 128), "alpha"),
                         Size(off.x, off.y));
@@ -204,7 +274,10 @@ struct Reader {
         j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
     std::string where = parentWhere + "/" + (name.empty() ? "?" : name);
     if (!j.contains("kind") || !j["kind"].is_string()) fail(where, "\"kind\" is missing");
-    WidgetPtr w = make(j["kind"].get<std::string>(), where);
+    const std::string kind = j["kind"].get<std::string>();
+    WidgetPtr w = make(kind, where);
+    widget = where;
+    onlyKeys(j, where, "a " + kind, commonKeys(), kindKeys(kind));
     w->setName(name);
     try {
       applyKind(*w, j, where);
@@ -260,12 +333,13 @@ struct Reader {
 WidgetPtr LayoutReader::loadFromString(const std::string& text, const std::string& source) {
   json j;
   try {
-    j = json::parse(text);
+    j = json_reader::parse(text);
   } catch (const json::exception& e) {
     throw Error("layout file " + source + ": not JSON (" + e.what() + ")");
   }
-  Reader r{source};
+  Reader r{source, {}};
   if (!j.is_object() || !j.contains("root")) r.fail("top", "\"root\" is missing");
+  r.onlyKeys(j, "top", "the file", {"format", "version", "root"});
   return r.build(j["root"], "");
 }
 

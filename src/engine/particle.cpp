@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "engine/file_utils.h"
+#include "engine/json_reader.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 
@@ -47,7 +48,7 @@ std::map<std::string, std::string> readPlist(const std::string& text) {
 
 std::map<std::string, std::string> readJsonKeys(const std::string& text) {
   std::map<std::string, std::string> out;
-  auto j = nlohmann::json::parse(text);
+  auto j = json_reader::parse(text);
   if (!j.is_object()) throw std::runtime_error("not an object");
   for (auto& [k, v] : j.items()) {
     if (v.is_string()) {

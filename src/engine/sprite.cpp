@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/file_utils.h"
+#include "engine/json_reader.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath) {
     return false;
   }
   try {
-    auto doc = nlohmann::json::parse(*text);
+    auto doc = json_reader::parse(*text);
     std::string texturePath = doc.value("texture", std::string());
     if (texturePath.empty()) {
       // Beside the sheet, same name with .png.

@@ -15,8 +15,10 @@
 // sanitizer runtime's interceptor when there is one, else the C++ runtime's. Re-throws
 // (`throw;`, std::rethrow_exception) do not pass here, so they keep the original throw site.
 namespace __cxxabiv1 {
-extern "C" [[noreturn]] void __cxa_throw(void* object, std::type_info* type,
-                                         void(_GLIBCXX_CDTOR_CALLABI* destructor)(void*)) {
+// No [[noreturn]] of our own: <cxxabi.h> declares it with the GNU attribute first,
+// and clang refuses a standard attribute that the first declaration lacks.
+extern "C" void __cxa_throw(void* object, std::type_info* type,
+                            void(_GLIBCXX_CDTOR_CALLABI* destructor)(void*)) {
   using Throw = void (*)(void*, std::type_info*, void(_GLIBCXX_CDTOR_CALLABI*)(void*));
   static Throw next = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
   if (!next) std::abort();

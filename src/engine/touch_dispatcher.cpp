@@ -121,8 +121,10 @@ void TouchDispatcher::handleBackKey() {
     if (e.enabled) calls.emplace_back(e.id, e.callback);
   }
   for (auto& [id, cb] : calls) {
+    // Clang 14 cannot capture a structured binding: the lambda takes a reference.
+    const ListenerId& callId = id;
     bool still = std::any_of(_backKeys.begin(), _backKeys.end(),
-                             [&](const BackKeyEntry& e) { return e.id == id && e.enabled; });
+                             [&](const BackKeyEntry& e) { return e.id == callId && e.enabled; });
     if (still && cb) guardedCall(cb);
   }
 }
@@ -307,7 +309,8 @@ void TouchDispatcher::deliverMulti(const std::string& phase,
     Listener* l = findListener(id);
     if (!l || !l->enabled || !l->multiCallback) continue;
     auto cb = l->multiCallback;
-    guardedCall([&] { cb(phase, triples); });
+    std::vector<float>& points = triples;  // clang 14 cannot capture the binding itself
+    guardedCall([&] { cb(phase, points); });
   }
   multi.clear();
 }

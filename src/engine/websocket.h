@@ -4,8 +4,9 @@
 // by the game's one I/O context (engine::io()), so every callback runs on the
 // frame-loop thread inside engine::pollIo().
 //
-// Each received WebSocket message is handed over whole as one frame; the game's
-// own framing (parts of 4096 bytes) sits above this.
+// Each received WebSocket text message is handed over whole as one frame; the
+// game's own framing (parts of 4096 bytes) sits above this. A binary message is
+// dropped with a warning and the connection stays up.
 //
 // A socket ends exactly once: either with onClose (a close handshake, a close of
 // our own, or a peer that stayed silent past the idle time-out) or with onError

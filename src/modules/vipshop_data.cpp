@@ -64,13 +64,13 @@ void queryCounts(const Json& extra, std::function<void(int)> onDone) {
         Json bcnt = reply.value("bcnt", Json());
         if (bcnt.is_object()) {
           for (auto it = bcnt.begin(); it != bcnt.end(); ++it) {
-            auto pid = data_manager::readNumber(Json(it.key()));
-            auto n = data_manager::readNumber(it.value());
+            auto pid = common_tools::readWhole<int>(Json(it.key()));
+            auto n = common_tools::readWhole<long long>(it.value());
             if (!pid || !n) {
               logger::warn("VIP shop count left out: " + it.key());
               continue;
             }
-            bought[static_cast<int>(*pid)] = static_cast<long long>(*n);
+            bought[*pid] = *n;
           }
         } else if (!bcnt.is_null()) {
           logger::warn("VIP shop counts are no record: " + logger::text(bcnt));

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include "common/console_capture.h"
 
 using common_tools::FrozenTableError;
@@ -88,6 +92,102 @@ TEST(Json, ReadingDropsNullsAndBlankTextIsNoValue) {
   EXPECT_TRUE(JSON.decode("").is_null());
   EXPECT_TRUE(JSON.decode("  \n").is_null());
   EXPECT_THROW(JSON.decode("{oops"), Json::parse_error);
+}
+
+TEST(Json, OneValueExactlyAndNestingWithinTheBound) {
+  using namespace std::string_literals;
+  const std::string malformed[] = {
+      "{\"mt\":1,\"s\":0}\0garbage"s,  // nlohmann alone stops at the NUL
+      "{\"mt\":1}\0"s,
+      "[1] [2]",
+      "{\"mt\":1} x",
+      std::string(257, '[') + std::string(257, ']'),
+      "{\"a\":" + std::string(300, '[') + std::string(300, ']') + "}",
+      std::string(40000, '[') + std::string(40000, ']'),  // 80 KB, an ordinary message size
+  };
+  for (const auto& text : malformed) {
+    SCOPED_TRACE(text.substr(0, 40));
+    EXPECT_THROW(JSON.decode(text), Json::parse_error);
+  }
+  // At the bound the value still reads, nulls dropped on every level.
+  std::string deepest = std::string(255, '[') + "[null,1]" + std::string(255, ']');
+  Json v = JSON.decode(deepest);
+  const Json* inner = &v;
+  for (int i = 0; i < 255; ++i) inner = &(*inner)[0];
+  EXPECT_EQ(*inner, Json::array({1}));
+  EXPECT_EQ(JSON.decode("  [1]\n"), Json::array({1}));
+  // The later of two equal keys wins, also when it is the null that drops it.
+  EXPECT_EQ(JSON.decode(R"({"a":1,"a":2})"), (Json{{"a", 2}}));
+  EXPECT_EQ(JSON.decode(R"({"a":1,"a":null})"), Json::object());
+}
+
+TEST(Json, WritingRefusesWhatReadingWould) {
+  Json deep = Json::array();
+  for (int i = 0; i < 300; ++i) deep = Json::array({deep});
+  EXPECT_THROW(JSON.encode(deep), engine::Error);
+  Json fine = Json::array();
+  for (int i = 0; i < 255; ++i) fine = Json::array({fine});
+  EXPECT_EQ(JSON.decode(JSON.encode(fine)).dump(), fine.dump());
+}
+
+// ---------------------------------------------------------------------------
+// Numbers from outside
+
+TEST(Numbers, WholeNumbersOnlyWhereTheirTypeHoldsThem) {
+  using common_tools::NumberText;
+  using common_tools::readWhole;
+  struct Case {
+    Json value;
+    std::optional<long long> asLong;
+    std::optional<int> asInt;
+    std::optional<int> asIntNoText;
+  };
+  const Case cases[] = {
+      {39, 39, 39, 39},
+      {-3, -3, -3, -3},
+      {1001.0, 1001, 1001, 1001},
+      {"12", 12, 12, std::nullopt},
+      {" 12 ", 12, 12, std::nullopt},
+      {"12.0", 12, 12, std::nullopt},
+      {"9223372036854775807", 9223372036854775807LL, std::nullopt, std::nullopt},  // exact
+      {Json::parse("2147483648"), 2147483648LL, std::nullopt, std::nullopt},
+      {Json::parse("18446744073709551615"), std::nullopt, std::nullopt, std::nullopt},
+      {9.2233720368547758e18, std::nullopt, std::nullopt, std::nullopt},  // 2^63
+      {-9.2233720368547758e18, std::numeric_limits<long long>::min(), std::nullopt, std::nullopt},
+      {1e19, std::nullopt, std::nullopt, std::nullopt},
+      {1e30, std::nullopt, std::nullopt, std::nullopt},
+      {"1e30", std::nullopt, std::nullopt, std::nullopt},
+      {-2147483649.0, -2147483649LL, std::nullopt, std::nullopt},
+      {4.5, std::nullopt, std::nullopt, std::nullopt},
+      {"4.5", std::nullopt, std::nullopt, std::nullopt},
+      {"12abc", std::nullopt, std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt, std::nullopt},
+      {true, std::nullopt, std::nullopt, std::nullopt},
+      {Json(), std::nullopt, std::nullopt, std::nullopt},
+      {Json::array({1}), std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    EXPECT_EQ(readWhole<long long>(c.value), c.asLong);
+    EXPECT_EQ(readWhole<int>(c.value), c.asInt);
+    EXPECT_EQ(readWhole<int>(c.value, NumberText::Refused), c.asIntNoText);
+  }
+  EXPECT_EQ(readWhole<unsigned>(Json(-1)), std::nullopt);
+  EXPECT_EQ(readWhole<unsigned char>(Json(255)), 255);
+  EXPECT_EQ(readWhole<unsigned char>(Json(256.0)), std::nullopt);
+  EXPECT_EQ(common_tools::wholeOf<int>(std::nan("")), std::nullopt);
+  EXPECT_EQ(common_tools::wholeOf<long long>(HUGE_VAL), std::nullopt);
+}
+
+TEST(Numbers, NumbersAreFiniteAndTextOnlyWhereAllowed) {
+  using common_tools::readNumber;
+  EXPECT_EQ(readNumber(Json("-3.5")), -3.5);
+  EXPECT_EQ(readNumber(Json("-3.5"), common_tools::NumberText::Refused), std::nullopt);
+  EXPECT_EQ(readNumber(Json("1e400")), std::nullopt);
+  EXPECT_EQ(readNumber(Json("nan")), std::nullopt);
+  EXPECT_EQ(readNumber(Json(1e30)), 1e30);
+  EXPECT_EQ(common_tools::numberJson(3.0).dump(), "3");
+  EXPECT_EQ(common_tools::numberJson(1e19).dump(), "1e+19");
 }
 
 // ---------------------------------------------------------------------------
@@ -208,6 +308,13 @@ TEST_F(Time, ServerTimeTextBecomesTheLocalRecord) {
   EXPECT_EQ(parseISO8601DTString(Json(5)), Json(5));
   EXPECT_EQ(parseISO8601DTString(Json("2015-06-20T16:00:00.000Z"))["day"], 21);
   EXPECT_FALSE(parseISO8601DTString(std::string_view("99999999999-1-1T0:0:0.0Z")));
+  // The first place the whole form starts wins, as a search for the pattern finds it.
+  auto later = parseISO8601DTString(std::string_view("12-2015-06-20T16:00:00.0Z"));
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->year, 2015);
+  EXPECT_FALSE(parseISO8601DTString(std::string_view("2015-06-20T16:00:00.Z")));
+  EXPECT_FALSE(parseISO8601DTString(std::string_view("2015-06-20 16:00:00.000Z")));
+  EXPECT_FALSE(parseISO8601DTString(std::string_view("2015-06-20T16:00:00.000")));
 }
 
 TEST_F(Time, DbTimeClampsAfter2036AndLeavesTheCallersRecord) {

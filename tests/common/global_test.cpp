@@ -28,8 +28,4 @@ TEST(Global, BusyAndTouchFunctionsDispatchOnTheUIBus) {
   gUIEventMgr().removeListenersOf(&owner);
 }
 
-TEST(Global, TheUIBusIsOneForTheRun) {
-  EXPECT_EQ(&gUIEventMgr(), &gUIEventMgr());
-}
-
 }  // namespace

@@ -79,6 +79,21 @@ TEST(Rows, TypedFieldsAndTheirErrors) {
   expectError([&] { r.integers("hugeList"); }, "t.json", "id 4", "hugeList", "entry 2");
 }
 
+TEST(Rows, CatalogueNamesStayInsideTheDataFolder) {
+  // The layout sample is valid JSON one folder up: it must not be reachable.
+  for (const std::string name : {"../UI/sample/Sample.ExportJson", "/etc/hostname", ""}) {
+    SCOPED_TRACE(name);
+    try {
+      (void)catalog_loader::loadFile(name);
+      ADD_FAILURE() << "loaded";
+    } catch (const catalog_loader::CatalogError& e) {
+      EXPECT_NE(std::string(e.what()).find("not a file name inside the data folder"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 TEST(Rows, UnnamedRowsAreNamedByPlaceAndIdsMustBeUnique) {
   CatalogFile file("u.json", Json::array({Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 1}}}));
   catalog_loader::IdSet ids("id");

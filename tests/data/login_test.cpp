@@ -7,7 +7,6 @@
 #include "data/channel_bridge.h"
 #include "data/fixtures/game_link.h"
 #include "data/local_data.h"
-#include "shell/global_setup.h"
 
 namespace {
 
@@ -266,6 +265,15 @@ TEST_F(LoginTest, PfLoginSettlesThePlayerAndSubmitsItsData) {
   logger::error("after login");
   EXPECT_FALSE(logged(kSid));
   EXPECT_TRUE(logged("PFUid=u42"));
+
+  // Zone and channel ids no integer holds are handed on as the JSON writes them.
+  bridge->submitted.clear();
+  gCurrentZone["id"] = 1e30;
+  gRuntimeConfig.PFUid = 3.5;
+  ASSERT_TRUE(pfLogin(loginData(901, "曹操", 0)));
+  ASSERT_EQ(bridge->submitted.size(), 1u);
+  EXPECT_EQ(bridge->submitted[0][3], "1e+30");
+  EXPECT_TRUE(logged("PFUid=3.5"));
 }
 
 TEST_F(LoginTest, PfLoginRefusedKeepsNoSession) {
@@ -408,8 +416,10 @@ TEST_F(LoginTest, ErrorReportsGoThroughTheBoundReporter) {
   auto frames = waitFrames(game, 1);
   EXPECT_EQ(frames[0], Json::array({83, 0, "boom", "trace-1"}));
 
+  // The global error hook of the shell reports through the same logger reporter
+  // (tests/shell covers that side); a logged error goes the same way.
   login();
-  globalErrorHook("hook message", "trace-2");
+  logger::error("hook message");
   frames = waitFrames(game, 2);
   EXPECT_EQ(frames[1][0], 83);
   EXPECT_EQ(frames[1][1], 7);

@@ -292,6 +292,58 @@ TEST(SettleCards, BadRecordsAreLeftOutAndTheRestSettles) {
   EXPECT_FALSE(user->bings->at(6)->userData->contains("level"));
 }
 
+// Numbers no field can hold: under the sanitizers each of these reached a
+// conversion whose result is undefined before it was refused.
+TEST(SettleBounds, NumbersTheirFieldCannotHoldAreLeftOut) {
+  Json hugeId = bingRecord(1, 1);
+  hugeId["id"] = 1e19;
+  Json hugeLevel = bingRecord(2, 2);
+  hugeLevel["level"] = 1e19;
+  Json hugeExp = jiangRecord(3, 1);
+  hugeExp["exp"] = 1e30;
+  Json hugeSlot = jiangRecord(4, 0);
+  hugeSlot["chuzhan"] = -1e30;
+  auto user = loggedIn(Json{{"b", {{"id", 1e30}, {"progress", 1e30}, {"sign", 1e20}}},
+                            {"bs", {text(hugeId), text(hugeLevel)}},
+                            {"js", {text(hugeExp), text(hugeSlot)}},
+                            {"ps", {{"6002", 1e30}, {"6001", 2}}},
+                            {"lm", {{"sbjys_count", 1e30}}}});
+  EXPECT_EQ(user->id, 0);
+  EXPECT_FALSE(user->userData.contains("id"));
+  EXPECT_EQ(user->bings->size(), 1u);  // the card without an id that fits is left out
+  EXPECT_FALSE(user->bings->at(2)->userData->contains("level"));
+  EXPECT_FALSE(user->jiangs->at(3)->userData->contains("exp"));
+  EXPECT_EQ(user->jiangs->at(4)->num("chuzhan"), 0);
+  EXPECT_EQ(user->props->size(), 1u);
+  EXPECT_EQ(user->props->count(6002), 0u);
+  EXPECT_GE(user->getPower(), 0);
+  EXPECT_EQ(user->getProgress(), 0);
+  EXPECT_EQ(user->getNextSignDay(), 1);
+  (void)user->getMaxChapter();
+  (void)user->getBuff();
+
+  user->addAwards(Json{{"propIDs", {6001, 1e30, 6001}},
+                       {"propCounts", {1, 1, 1e30}},
+                       {"ps", {{{"pid", 6001}, {"count", 1e30}}, {{"pid", 1e19}, {"count", 1}}}},
+                       {"jiang", hugeId},
+                       {"money", 1e30}});
+  EXPECT_EQ(user->props->at(6001)->count, 3);
+  auto shown = data_manager::visualizeAwardInfo(Json{{"propIDs", {6001, 6001}},
+                                                     {"propCounts", {1e30, 2}},
+                                                     {"ps", {{{"pid", 6001}, {"count", -1e30}}}}});
+  ASSERT_TRUE(shown && shown->props);
+  ASSERT_EQ(shown->props->size(), 1u);
+  EXPECT_EQ(shown->props->front()->count, 2);
+
+  // A stage drop and task ids out of range.
+  user->userData["progress"] = 0;
+  user->_settleFinishBarrierReturn(1, false, true, 0,
+                                   Json{{"p", {{"propid", 6001}, {"count", 1e30}}}}, nullptr);
+  EXPECT_EQ(user->props->at(6001)->count, 3);
+  EXPECT_FALSE(user->_settleTaskData(Json{{"mbt", 1e30}}).mainLine);
+  EXPECT_TRUE(user->_settleTaskData(Json{{"dts", {1e30, 2147483647}}}).daily->empty());
+}
+
 TEST(SettleCards, OnlyFormationSlotsDeployACard) {
   struct Case {
     Json chuzhan;

@@ -212,7 +212,9 @@ TEST_F(CardRequestsTest, DailyEliteCountsAreFetchedOnce) {
 TEST_F(CardRequestsTest, HelperGeneralsByKind) {
   // jtype 1 leads kind 1, jtype 2 kind 4.
   Json kind1 = {{{"id", 501}, {"jtype", 1}, {"star", 2}, {"level", 5}, {"name", "x"}}};
-  user_->_innJiangs[4] = {};
+  auto held = data_manager::makeJiang(Json{{"id", 502}, {"jtype", 2}, {"star", 1}}, false);
+  ASSERT_TRUE(held);
+  user_->_innJiangs[4] = {held};
   answer(73, reply(73, 0, {{"js", {kind1}}}));
   Result<std::vector<std::optional<std::vector<JiangPtr>>>> lists;
   user_->getMultipleYJLists({1, 4}, false, lists.fn());
@@ -224,13 +226,21 @@ TEST_F(CardRequestsTest, HelperGeneralsByKind) {
   EXPECT_EQ((*got[0])[0]->num("id"), 501);
   ASSERT_NE(data_manager::workInfoOf(*(*got[0])[0]), nullptr);
 
-  // Forced: both kinds go out; a kind that comes back empty is absent.
-  answer(73, reply(73, 0, {{"js", {kind1, Json::array()}}}));
+  // Forced: every asked kind goes out. A kind that comes back empty keeps the
+  // list it had, and is answered absent only when it had none.
+  answer(73, reply(73, 0, {{"js", {kind1, Json::array(), Json::array()}}}));
   Result<std::vector<std::optional<std::vector<JiangPtr>>>> forced;
-  user_->getMultipleYJLists({1, 4}, true, forced.fn());
+  user_->getMultipleYJLists({1, 4, 5}, true, forced.fn());
   ASSERT_TRUE(forced.wait());
-  EXPECT_EQ(lastFrame()[2], Json::array({1, 4}));
-  EXPECT_FALSE(std::get<0>(*forced.got)[1].has_value());
+  EXPECT_EQ(lastFrame()[2], Json::array({1, 4, 5}));
+  const auto& again = std::get<0>(*forced.got);
+  ASSERT_EQ(again.size(), 3u);
+  ASSERT_TRUE(again[1].has_value());
+  ASSERT_EQ(again[1]->size(), 1u);
+  EXPECT_EQ((*again[1])[0], held);
+  EXPECT_EQ(user_->_innJiangs.at(4).size(), 1u);
+  EXPECT_FALSE(again[2].has_value());
+  EXPECT_EQ(user_->_innJiangs.count(5), 0u);
 
   answer(72, reply(72, 0, {{"pr", 1200}}));
   Result<double> hired;

@@ -9,6 +9,7 @@
 
 #include "common/logger.h"
 #include "engine/error_hook.h"
+#include "engine/log.h"
 #include "engine/net_io.h"
 #include "engine/scheduler.h"
 #include "support/test_server.h"
@@ -430,6 +431,10 @@ TEST_F(WsClientTest, MalformedMessagesAreDroppedWithOneWarningAndOneReport) {
       "{\"mt\":1e20,\"s\":0}",
       "{\"mt\":12.5,\"s\":0}",
       "{\"mt\":12,\"s\":0.5}",
+      std::string("{\"mt\":12,\"s\":0}\0garbage", 24),  // a valid reply, then more
+      "{\"mt\":12,\"s\":0} {\"mt\":12,\"s\":0}",
+      "{\"mt\":12,\"s\":0,\"x\":" + std::string(2000, '[') + std::string(2000, ']') +
+          "}",  // one frame
   };
   for (const auto& text : bad) {
     SCOPED_TRACE(text);
@@ -445,6 +450,25 @@ TEST_F(WsClientTest, MalformedMessagesAreDroppedWithOneWarningAndOneReport) {
   server.latest().sendJson({{"mt", 12}, {"s", 0}});
   ASSERT_TRUE(pollUntil([&] { return listener.got.size() == 1; }));
   EXPECT_TRUE(ws_client::isServerConnected());
+}
+
+TEST_F(WsClientTest, BinaryFramesAreDroppedAndTheLinkStaysUp) {
+  std::vector<std::string> warnings;
+  engine::setLogSink([&](const char* level, const std::string& message) {
+    if (std::string(level) == "WARN") warnings.push_back(message);
+  });
+  TestServer server;
+  ASSERT_EQ(connect(server), 0);
+  Replies waiting;
+  ws_client::sendRequest({12, 7}, waiting.callback());
+  server.latest().sendBinary(R"({"mt":12,"s":0,"from":"binary"})");
+  server.latest().send(R"({"mt":12,"s":0,"from":"text"})");
+  ASSERT_TRUE(pollUntil([&] { return !waiting.got.empty(); }));
+  engine::setLogSink(nullptr);
+  EXPECT_EQ(waiting.got[0].second["from"], "text");
+  EXPECT_TRUE(ws_client::isServerConnected());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("binary frame"), std::string::npos);
 }
 
 TEST(WsClientWholeNumber, ReadsOnlyWholeNumbersWithinInt) {

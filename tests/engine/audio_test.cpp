@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/file_utils.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 using Kind = AudioRecord::Kind;
@@ -13,8 +14,8 @@ TEST(Audio, HeadlessIsSilentAndRecordsEveryRequest) {
   auto& a = Audio::instance();
   a.useSilent();
   a.clearRecords();
-  std::string music = "/tmp/h2_audio_test/bgm.mp3";
-  ASSERT_TRUE(file_utils::writeText(music, "not really mp3"));
+  std::string music = "Audio/test/bgm.mp3";
+  test_support::writeTestAsset(music, "not really mp3");
   a.playBackgroundMusic(music, true);
   EXPECT_TRUE(a.isBackgroundMusicPlaying());
   EXPECT_EQ(a.currentMusic(), music);
@@ -61,8 +62,8 @@ TEST(Audio, MixerBackEndPlaysAndStopsOnADummyDevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   auto& a = Audio::instance();
   ASSERT_TRUE(a.useMixer());
-  std::string file = "/tmp/h2_audio_test/click.wav";
-  ASSERT_TRUE(file_utils::writeText(file, wav(2205)));
+  std::string file = "Audio/test/click.wav";
+  test_support::writeTestAsset(file, wav(2205));
   int id = a.playEffect(file, true);
   EXPECT_GT(id, 0);
   a.stopEffect(id);

@@ -55,11 +55,26 @@ TEST_F(FileUtilsTest, GeneratedFolderIsSearchedLast) {
   EXPECT_FALSE(file_utils::exists("../generated/data/g.json"));
 }
 
-TEST_F(FileUtilsTest, NamesCannotClimbOutOfTheirFolders) {
+TEST_F(FileUtilsTest, NamesStayInsideTheirFolders) {
   file_utils::writeText((root / "secret.txt").string(), "x");
-  EXPECT_FALSE(file_utils::exists("../secret.txt"));
-  EXPECT_FALSE(file_utils::exists("data/../../secret.txt"));
-  EXPECT_TRUE(file_utils::exists((root / "secret.txt").string()));  // absolute paths as given
+  using namespace std::string_literals;
+  const std::string refused[] = {
+      "../secret.txt",
+      "data/../../secret.txt",
+      (root / "secret.txt").string(),          // an absolute name, though the file exists
+      (root / "assets/data/a.json").string(),  // even one inside the assets
+      "data\\..\\..\\secret.txt",
+      "data/a.json\0.png"s,
+      "",
+  };
+  for (const auto& name : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(file_utils::isSafeName(name));
+    EXPECT_FALSE(file_utils::exists(name));
+    EXPECT_EQ(file_utils::readText(name), std::nullopt);
+  }
+  EXPECT_TRUE(file_utils::isSafeName("data/a.json"));
+  EXPECT_TRUE(file_utils::isSafeName("UI/x..y/z.ExportJson"));  // dots inside a part are fine
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "engine/kv_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,6 +127,30 @@ TEST_F(KVStoreTest, FileDamagedWhileOpenIsReplacedAtTheNextAccess) {
   EXPECT_FALSE(warnings_.empty());
   KVStore reopened(file_);
   EXPECT_EQ(reopened.getInteger("LastSID"), 9);
+}
+
+TEST_F(KVStoreTest, LockedFileIsWaitedForAndNeverSetAside) {
+  { KVStore(file_).setInteger("LastSID", 42); }
+  // Another process holds the file under an exclusive lock past the busy time-out.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  KVStore store(file_, std::chrono::milliseconds(10));
+  EXPECT_FALSE(store.persistent());
+  EXPECT_EQ(store.getInteger("LastSID"), 0);  // unknown while locked, and nothing lost
+  store.setInteger("LastSID", 5);             // refused, not written somewhere else
+  EXPECT_FALSE(fs::exists(file_ + ".corrupt"));
+  ASSERT_FALSE(warnings_.empty());
+  EXPECT_TRUE(warnings_[0].starts_with("ERROR|settings store ")) << warnings_[0];
+  EXPECT_NE(warnings_[0].find("locked"), std::string::npos) << warnings_[0];
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(store.getInteger("LastSID"), 42);
+  EXPECT_TRUE(store.persistent());
+  store.setInteger("LastSID", 6);
+  EXPECT_EQ(KVStore(file_).getInteger("LastSID"), 6);
 }
 
 TEST_F(KVStoreTest, UnusableFolderFallsBackOnMemory) {

@@ -9,6 +9,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/scene.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 
@@ -85,7 +86,7 @@ TEST(Particle, PresetsAndTheSettersTheGameUses) {
 
 TEST(Particle, ReadsPlistAndJsonFilesAndSurvivesMissingOnes) {
   Headless app;
-  std::string dir = "/tmp/h2_particle_test";
+  std::string dir = "particles";
   std::string plist = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
   <key>maxParticles</key><integer>40</integer>
@@ -103,7 +104,7 @@ TEST(Particle, ReadsPlistAndJsonFilesAndSurvivesMissingOnes) {
   <key>blendFuncDestination</key><integer>771</integer>
   <key>textureFileName</key><string>circle.png</string>
 </dict></plist>)";
-  ASSERT_TRUE(file_utils::writeText(dir + "/frame.plist", plist));
+  test_support::writeTestAsset(dir + "/frame.plist", plist);
   auto p = ParticleSystem::createWithFile(dir + "/frame.plist");
   EXPECT_EQ(p->getTotalParticles(), 40);
   EXPECT_FLOAT_EQ(p->getDuration(), 2.5f);
@@ -113,8 +114,9 @@ TEST(Particle, ReadsPlistAndJsonFilesAndSurvivesMissingOnes) {
   EXPECT_EQ(p->getStartColor(), (Color4F{1, 0.5f, 0.25f, 1}));
   EXPECT_FALSE(p->isBlendAdditive());
 
-  ASSERT_TRUE(
-      file_utils::writeText(dir + "/glow.json", R"({"maxParticles": 10, "particleLifespan": 2})"));
+  ASSERT_TRUE(!test_support::writeTestAsset(dir + "/glow.json",
+                                            R"({"maxParticles": 10, "particleLifespan": 2})")
+                   .empty());
   auto j = ParticleSystem::createWithFile(dir + "/glow.json");
   EXPECT_EQ(j->getTotalParticles(), 10);
   EXPECT_FLOAT_EQ(j->getEmissionRate(), 5);

@@ -15,6 +15,7 @@
 #include "engine/progress_timer.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -41,8 +42,8 @@ class RenderTest : public ::testing::Test {
 TEST_F(RenderTest, DemoScreenshotIsAPngOfTheDesignSize) {
   Director::instance().replaceScene(createDemoScene());
   app.runFor(1.5);
-  std::string path = (std::filesystem::temp_directory_path() / "engine_demo_test.png").string();
-  std::filesystem::remove(path);
+  test_support::TempDir dir;
+  std::string path = dir.file("demo.png");
   ASSERT_TRUE(app.screenshot(path));
   SDL_Surface* png = IMG_Load(path.c_str());
   ASSERT_NE(png, nullptr);
@@ -240,21 +241,15 @@ TEST_F(RenderTest, LabelTextIsDrawnAndItsPixelsAreKeptBetweenFrames) {
 }
 
 TEST_F(RenderTest, SpriteFramesComeFromOurJsonSheets) {
-  auto dir = std::filesystem::temp_directory_path() / "engine_sheet_test";
-  std::filesystem::create_directories(dir);
-  auto sheet = dir / "sheet.json";
-  {
-    std::FILE* f = std::fopen(sheet.c_str(), "w");
-    std::fputs(R"({"texture":"sheet.png","frames":{"hero.png":{"x":4,"y":8,"w":30,"h":40}}})", f);
-    std::fclose(f);
-  }
-  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile(sheet.string()));
+  test_support::writeTestAsset(
+      "sheets/sheet.json",
+      R"({"texture":"sheet.png","frames":{"hero.png":{"x":4,"y":8,"w":30,"h":40}}})");
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheets/sheet.json"));
   auto sprite = Sprite::createWithSpriteFrameName("hero.png");
   EXPECT_EQ(sprite->getContentSize(), Size(30, 40));
   EXPECT_EQ(sprite->getTextureRect(), Rect(4, 8, 30, 40));
-  EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile((dir / "none.json").string()));
+  EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheets/none.json"));
   SpriteFrameCache::instance().removeSpriteFrames();
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(RenderTest, PurgingDropsOnlyWhatNobodyHoldsAndRunsTheHooks) {

@@ -14,6 +14,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 
@@ -28,14 +29,15 @@ uint8_t red(SDL_Surface* s, int x, int designY) {
 // hole comes from the image's alpha, not from its box.
 std::string shapedStencilImage() {
   static std::string path = [] {
-    auto p = (std::filesystem::temp_directory_path() / "clipping_test_stencil.png").string();
+    const std::string name = "clipping/stencil.png";
+    auto p = test_support::testAssetPath(name);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 0));
     SDL_Rect inner{25, 25, 50, 50};
     SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 255, 255, 255, 255));
     IMG_SavePNG(s, p.c_str());
     SDL_FreeSurface(s);
-    return p;
+    return name;
   }();
   return path;
 }

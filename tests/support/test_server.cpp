@@ -1,13 +1,8 @@
 #include "support/test_server.h"
 
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include <deque>
 #include <optional>
@@ -17,13 +12,11 @@
 
 #include "engine/net_io.h"
 #include "support/self_signed.h"
+#include "support/test_server_impl.h"
 
 namespace test_support {
 
 namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 
@@ -41,163 +34,14 @@ void pollFor(std::chrono::milliseconds span) {
   pollUntil([] { return false; }, span);
 }
 
-namespace {
-
-using PlainWs = websocket::stream<beast::tcp_stream>;
-using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
-
-}  // namespace
-
-struct Rule {
-  int mt;
-  std::optional<int> smt;
-  Json reply;
-};
-
-struct TestServer::Impl : std::enable_shared_from_this<TestServer::Impl> {
-  Options options;
-  tcp::acceptor acceptor{engine::io()};
-  std::optional<ssl::context> tls;
-  std::string certPem;
-  AcceptMode mode = AcceptMode::Normal;
-  FrameHandler handler;
-  std::vector<Rule> rules;
-  std::vector<std::string> frames;
-  std::vector<std::shared_ptr<Connection>> connections;  // handshake completed
-  std::size_t accepted = 0;
-  bool stopped = false;
-  // Raw sockets of stalled connections, kept open until the server goes.
-  std::vector<std::shared_ptr<tcp::socket>> stalled;
-
-  void accept();
-  void onFrame(Connection& conn, const std::string& frame);
-};
-
-namespace {
-
-template <class Ws>
-class Conn final : public TestServer::Connection, public std::enable_shared_from_this<Conn<Ws>> {
- public:
-  Conn(std::weak_ptr<TestServer::Impl> server, Ws ws, bool silent)
-      : server_(std::move(server)), ws_(std::move(ws)), silent_(silent) {}
-
-  void start() {
-    ws_.text(true);
-    auto self = this->shared_from_this();
-    ws_.async_accept([self](beast::error_code ec) {
-      if (ec) return;
-      self->open_ = true;
-      if (auto server = self->server_.lock()) server->connections.push_back(self);
-      if (!self->silent_) self->readNext();
-    });
-  }
-
-  void send(const std::string& text) override {
-    if (!open_) return;
-    outbox_.push_back(text);
-    if (outbox_.size() == 1) writeNext();
-  }
-
-  void sendSplit(const std::string& text, std::size_t frameSize) override {
-    std::size_t at = 0;
-    while (text.size() - at >= frameSize) {
-      send(text.substr(at, frameSize));
-      at += frameSize;
-    }
-    send(text.substr(at));
-  }
-
-  void sendLater(const std::string& text, std::chrono::milliseconds delay) override {
-    auto timer = std::make_shared<net::steady_timer>(engine::io(), delay);
-    auto self = this->shared_from_this();
-    timer->async_wait([self, timer, text](beast::error_code ec) {
-      if (!ec) self->send(text);
-    });
-  }
-
-  void close() override {
-    if (!open_) return;
-    open_ = false;
-    auto self = this->shared_from_this();
-    ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {});
-  }
-
-  void fail() override {
-    open_ = false;
-    beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(ws_).socket().close(ignored);
-  }
-
-  bool isOpen() const override { return open_; }
-  const std::vector<std::string>& frames() const override { return frames_; }
-
- private:
-  void readNext() {
-    auto self = this->shared_from_this();
-    ws_.async_read(buffer_, [self](beast::error_code ec, std::size_t) {
-      if (ec) {
-        self->open_ = false;
-        return;
-      }
-      std::string text = beast::buffers_to_string(self->buffer_.data());
-      self->buffer_.consume(self->buffer_.size());
-      self->frames_.push_back(text);
-      if (auto server = self->server_.lock()) server->onFrame(*self, text);
-      if (self->open_) self->readNext();
-    });
-  }
-
-  void writeNext() {
-    auto self = this->shared_from_this();
-    ws_.async_write(net::buffer(outbox_.front()), [self](beast::error_code ec, std::size_t) {
-      self->outbox_.pop_front();
-      if (ec) {
-        self->outbox_.clear();
-        return;
-      }
-      if (!self->outbox_.empty()) self->writeNext();
-    });
-  }
-
-  std::weak_ptr<TestServer::Impl> server_;
-  Ws ws_;
-  beast::flat_buffer buffer_;
-  std::deque<std::string> outbox_;
-  std::vector<std::string> frames_;
-  bool open_ = false;
-  bool silent_ = false;
-};
-
-// Answers the upgrade request with 403 and closes.
-template <class Stream>
-void refuse(std::shared_ptr<Stream> stream) {
-  auto buffer = std::make_shared<beast::flat_buffer>();
-  auto request = std::make_shared<http::request<http::string_body>>();
-  http::async_read(
-      *stream, *buffer, *request, [stream, buffer, request](beast::error_code ec, std::size_t) {
-        if (ec) return;
-        auto response = std::make_shared<http::response<http::string_body>>(http::status::forbidden,
-                                                                            request->version());
-        response->body() = "refused";
-        response->prepare_payload();
-        http::async_write(*stream, *response, [stream, response](beast::error_code, std::size_t) {
-          beast::error_code ignored;
-          beast::get_lowest_layer(*stream).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        });
-      });
-}
-
-}  // namespace
-
 void TestServer::Impl::accept() {
   auto self = shared_from_this();
-  acceptor.async_accept([self](beast::error_code ec, tcp::socket socket) {
+  acceptor.async_accept([self](boost::system::error_code ec, tcp::socket socket) {
     if (ec || self->stopped) return;
     ++self->accepted;
     switch (self->mode) {
       case AcceptMode::DropTcp: {
-        beast::error_code ignored;
+        boost::system::error_code ignored;
         socket.close(ignored);
         break;
       }
@@ -208,24 +52,9 @@ void TestServer::Impl::accept() {
       case AcceptMode::Normal:
       case AcceptMode::Silent:
         if (self->tls) {
-          auto stream = std::make_shared<beast::ssl_stream<beast::tcp_stream>>(
-              beast::tcp_stream(std::move(socket)), *self->tls);
-          auto mode = self->mode;
-          std::weak_ptr<Impl> weak = self;
-          stream->async_handshake(
-              ssl::stream_base::server, [stream, mode, weak](beast::error_code ec) {
-                if (ec) return;
-                if (mode == AcceptMode::Refuse) return refuse(stream);
-                auto conn = std::make_shared<Conn<TlsWs>>(weak, TlsWs(std::move(*stream)),
-                                                          mode == AcceptMode::Silent);
-                conn->start();
-              });
-        } else if (self->mode == AcceptMode::Refuse) {
-          refuse(std::make_shared<beast::tcp_stream>(std::move(socket)));
+          test_server_detail::startTls(self, std::move(socket), *self->tls, self->mode);
         } else {
-          auto conn = std::make_shared<Conn<PlainWs>>(self, PlainWs(std::move(socket)),
-                                                      self->mode == AcceptMode::Silent);
-          conn->start();
+          test_server_detail::startPlain(self, std::move(socket), self->mode);
         }
         break;
     }
@@ -256,7 +85,7 @@ TestServer::TestServer(Options options) : impl_(std::make_shared<Impl>()) {
 
 TestServer::~TestServer() {
   impl_->stopped = true;
-  beast::error_code ignored;
+  boost::system::error_code ignored;
   impl_->acceptor.close(ignored);
   for (auto& conn : impl_->connections) conn->fail();
   for (auto& socket : impl_->stalled) socket->close(ignored);
@@ -281,7 +110,7 @@ void TestServer::setAcceptMode(AcceptMode mode) {
   impl_->mode = mode;
 }
 void TestServer::dropStalled() {
-  beast::error_code ignored;
+  boost::system::error_code ignored;
   for (auto& socket : impl_->stalled) socket->close(ignored);
   impl_->stalled.clear();
 }

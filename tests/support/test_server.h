@@ -97,6 +97,8 @@ class TestServer {
     virtual ~Connection() = default;
     // Sends one text frame.
     virtual void send(const std::string& text) = 0;
+    // Sends one binary frame (the game speaks text; a client must drop it).
+    virtual void sendBinary(const std::string& bytes) = 0;
     void sendJson(const Json& value) { send(value.dump()); }
     // Sends `text` as frames of `frameSize` bytes and a shorter rest (the rest
     // is an empty frame when the length is a multiple of the size).

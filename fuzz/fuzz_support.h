@@ -1,0 +1,50 @@
+#pragma once
+
+// What the fuzz targets share: the input as text, and the logged-in player of
+// the recorded full login reply, settled once.
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "common/common_tools.h"
+#include "common/console.h"
+#include "common/logger.h"
+#include "data/data_manager.h"
+#include "data/user.h"
+#include "engine/log.h"
+
+namespace fuzz_support {
+
+inline std::string_view text(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+// The run's console stays readable: the game's warnings for every malformed
+// input would drown libFuzzer's own lines.
+inline void quiet() {
+  console::setWriter([](std::string_view) {});
+  engine::setLogSink([](const char*, const std::string&) {});
+  logger::setReporter(nullptr);
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The player of tests/data/fixtures/login_full.json.
+inline data_manager::UserPtr fullPlayer() {
+  auto user = data_manager::CUser::newInstance();
+  user->_settleLoginData(common_tools::JSON.decode(
+      readFile(std::string(SANGUO_ASSET_DIR) + "/../tests/data/fixtures/login_full.json")));
+  return user;
+}
+
+}  // namespace fuzz_support
