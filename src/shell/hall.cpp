@@ -27,11 +27,15 @@
 #include "engine/touch_dispatcher.h"
 #include "shell/announce_config.h"
 #include "shell/mLevelUp.h"
+#include "shell/mSetting.h"
 #include "shell/msgTS.h"
+#include "shell/notice.h"
+#include "shell/reconnection.h"
 #include "shell/startup.h"
 #include "shell/tutorial_entry.h"
 #include "shell/uFrame.h"
 #include "shell/uHome.h"
+#include "shell/uLoading.h"
 #include "widgets/game_tools.h"
 #include "widgets/iUImgr.h"
 #include "widgets/items.h"
@@ -72,18 +76,6 @@ State& S() {
 // The owner under which the module's listeners stand once.
 const char kOwner = 0;
 const common::ListenerId kId(&kOwner, "hall");
-
-// Until the busy overlay, the reconnection overlay, the what's-new notice and the
-// settings pop-up stand beside this module, their places in the hall are these.
-namespace pending {
-void busyShow() {}
-void busyHide() {}
-void busyTimeOut() {}
-void checkConnection() {}
-void loadReconnection() {}
-void openNotice(const std::shared_ptr<engine::TouchGroup>&) {}
-void openSettings(const std::shared_ptr<engine::TouchGroup>&) {}
-}  // namespace pending
 
 // The node a window event carries, whichever handle type it was sent as.
 engine::NodePtr nodeArg(const common::EventArgs& a, std::size_t i) {
@@ -158,7 +150,7 @@ void onOpenModule(const common::EventArgs& a) {
   if (!s.inHall) return;
   int id = a.getOr<int>(0, -1);
   if (id == UIID.setting) {
-    pending::openSettings(s.frameLayer);
+    mSetting::getLayout(s.frameLayer);
   } else if (id == UIID.levelup) {
     auto layer = engine::Layer::create();
     s.scene->addChild(layer, 5);
@@ -293,7 +285,7 @@ void loginCheck() {
 
   scene_tools::delayCall(1, thisLogin([] {
                            screen_registry::hubLoginCheck();
-                           pending::checkConnection();
+                           reconnection::checkState();
                          }));
 
   user->getUserWorkers(false, [](int status, const std::vector<data_manager::JiangPtr>& workers) {
@@ -447,10 +439,9 @@ void registerListeners(bool inTutorial) {
     if (S().tipsLayer && node) S().tipsLayer->addChild(node, node->getLocalZOrder());
   });
   bus.addListener(MT::TOUCH_ENABLED, kId, onTouchEnabled);
-  bus.addListener(MT::LOADING, kId, [](const common::EventArgs&) { pending::busyShow(); });
-  bus.addListener(MT::LOADING_COMPLETE, kId, [](const common::EventArgs&) { pending::busyHide(); });
-  bus.addListener(MT::LOADING_TIMEOUT, kId,
-                  [](const common::EventArgs&) { pending::busyTimeOut(); });
+  bus.addListener(MT::LOADING, kId, [](const common::EventArgs&) { uLoading::getLayout(); });
+  bus.addListener(MT::LOADING_COMPLETE, kId, [](const common::EventArgs&) { uLoading::release(); });
+  bus.addListener(MT::LOADING_TIMEOUT, kId, [](const common::EventArgs&) { uLoading::timeOut(); });
   bus.addListener(MT::BATTLE_RETURN, kId, onBattleReturn);
   bus.addListener(MT::NEW_DAY, kId, onNewDay);
   bus.addListener(MT::LEVELUP_OK_CLICK, kId, [](const common::EventArgs&) {
@@ -459,7 +450,7 @@ void registerListeners(bool inTutorial) {
   bus.addListener(MT::SERVERBROADCAST, kId, onServerBroadcast);
   bus.addListener(MT::ANNOUNCEMENT, kId, onAnnouncement);
   bus.addListener(MT::SHOWNOTICE, kId, [](const common::EventArgs&) {
-    if (S().inHall) pending::openNotice(S().frameLayer);
+    if (S().inHall) notice::getLayout(S().frameLayer);
   });
   bus.addListener(MT::USER_LV_5, kId, [](const common::EventArgs&) {
     if (!S().inHall) return;
@@ -563,7 +554,7 @@ void initGame() {
       inTutorial || local_data::getEnabledByName(local_data::ST.SOUND_ENABLED) == local_data::kOn;
 
   // 12. The connection check every fifth server second.
-  pending::loadReconnection();
+  reconnection::load();
 
   // 13. At step 0 the tutorial's opening battle replaces the running scene itself and
   // the hall comes up at its end through BATTLE_RETURN.

@@ -34,12 +34,16 @@
 #include "shell/announce_config.h"
 #include "shell/hall.h"
 #include "shell/mLevelUp.h"
+#include "shell/mSetting.h"
 #include "shell/msgTS.h"
+#include "shell/notice.h"
+#include "shell/reconnection.h"
 #include "shell/screen_registry.h"
 #include "shell/shell_fixture.h"
 #include "shell/tutorial_entry.h"
 #include "shell/uFrame.h"
 #include "shell/uHome.h"
+#include "shell/uLoading.h"
 #include "support/test_server.h"
 #include "widgets/game_tools.h"
 #include "widgets/iUImgr.h"
@@ -58,6 +62,10 @@ inline constexpr std::int64_t kNow = 1435000000;
 // Every module of the hall at its start, and nothing listening on the UI bus.
 inline void resetHall() {
   hall::testing::reset();
+  mSetting::testing::reset();
+  uLoading::testing::reset();
+  reconnection::testing::reset();
+  notice::release();
   msgTS::reset();
   uFrame::testing::reset();
   uHome::testing::reset();

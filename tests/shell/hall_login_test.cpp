@@ -435,3 +435,28 @@ TEST_F(HallLogin, AfterALogoutTheBackKeyAndScreenSwitchesDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HallLogin, AChannelLogoutInTheHallEndsTheGamesLoginFirst) {
+  channel_login::platformLogin();
+  bridge->answerLogin(1, "5d41402abc4b2a76b9719d911017c592", "u1", "刘备");
+  app.runFor(0.1);
+  enter();
+  ASSERT_TRUE(game_tools::isTimerRunning());
+  events.clear();
+  bridge->logout();
+  EXPECT_EQ(count("LOGOUT"), 1u);
+  EXPECT_FALSE(game_tools::isTimerRunning());
+  EXPECT_FALSE(hall::isInHall());
+  EXPECT_NE(engine::Director::instance().getRunningScenePtr(), hall::gameScene());
+  // The channel login starts again 0.1 s later, as after any channel logout.
+  app.runFor(0.1);
+  EXPECT_EQ(bridge->logins.size(), 2u);
+  // Outside the hall a channel logout has no game login to end.
+  events.clear();
+  bridge->logout();
+  EXPECT_EQ(count("LOGOUT"), 0u);
+}
+
+}  // namespace

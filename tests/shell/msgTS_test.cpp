@@ -213,7 +213,9 @@ TEST_F(Router, TaskPushesAskTheServerAndRaiseOneDotFromTheAnswer) {
     fire(c.de);
     ASSERT_TRUE(waitForRequests({54}));
     EXPECT_EQ(count("SHOW_NEW"), c.dots);
-    if (c.dots) EXPECT_EQ(last("SHOW_NEW")->args.get<int>(0), UIID.task);
+    if (c.dots) {
+      EXPECT_EQ(last("SHOW_NEW")->args.get<int>(0), UIID.task);
+    }
     server.reset();
     ws_client::testing::reset();
   }
