@@ -1,7 +1,5 @@
 #include "shell/uLogin.h"
 
-#include <cmath>
-
 #include "common/event.h"
 #include "common/logger.h"
 #include "config/res_config.h"
@@ -39,23 +37,15 @@ constexpr int kAtLoggedIn = 40;
 constexpr int kAtServerTime = 60;
 constexpr int kAtForage = 80;
 constexpr int kAtWrit = 100;
-// The local-id road.
+#ifdef SANGUO_DEV
+// The local-id road (development build only).
 constexpr int kAtFreshId = 30;
 constexpr int kAtLocalLogin = 60;
 constexpr int kAtLocalTime = 70;
+#endif
 
 std::function<void()> gInitGame;
 std::weak_ptr<CLogin> gCurrent;
-
-std::optional<long long> wholeNumber(const Json& v) {
-  if (v.is_number_integer() || v.is_number_unsigned()) return v.get<long long>();
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e15)
-      return static_cast<long long>(d);
-  }
-  return std::nullopt;
-}
 
 std::string idText(long long id) {
   return std::to_string(id);
@@ -86,8 +76,8 @@ std::optional<std::vector<Zone>> readZones(const Json& list) {
   std::vector<Zone> out;
   for (const auto& record : list) {
     if (!record.is_object()) continue;
-    auto id = wholeNumber(record.value("id", Json()));
-    auto state = wholeNumber(record.value("state", Json()));
+    auto id = common_tools::readWhole<long long>(record.value("id", Json()));
+    auto state = common_tools::readWhole<long long>(record.value("state", Json()));
     auto iport = record.find("iport");
     if (!id || !state || iport == record.end() || !iport->is_string()) {
       logger::warn("zone record left out: " + logger::text(record));

@@ -68,14 +68,19 @@ inline bool sceneShows(const std::string& text) {
   return false;
 }
 
+// The link, the player-data layer, the server clock and the kit's toast as at start.
+inline void resetClient() {
+  ws_client::testing::reset();
+  data_manager::testing::reset();
+  game_tools::testing::reset();
+  items::reset();
+}
+
 class LoginWorld : public shell_fixture::ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ws_client::testing::reset();
-    data_manager::testing::reset();
-    game_tools::testing::reset();
-    items::reset();
+    resetClient();
     savedZoneHost_ = global_config::ZONELIST_HOST;
     global_config::ZONELIST_HOST = zones.address();
     zones.onFrame([this](TestServer::Connection& conn, const std::string&) {
@@ -120,10 +125,7 @@ class LoginWorld : public shell_fixture::ShellTest {
     reconnection::testing::reset();
     notice::release();
     global_config::ZONELIST_HOST = savedZoneHost_;
-    ws_client::testing::reset();
-    data_manager::testing::reset();
-    game_tools::testing::reset();
-    items::reset();
+    resetClient();
     ShellTest::TearDown();
   }
 

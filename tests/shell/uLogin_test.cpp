@@ -154,7 +154,7 @@ TEST_F(LoginScreen, TheZoneListIsFetchedOrTakenFromTheStoreOrRetried) {
       {"stored records without id, iport or state",
        true,
        R"([{"iport":"a:1","state":0},{"id":1,"state":0},{"id":2,"iport":"a:1"},)"
-       R"({"id":"3","iport":"a:1","state":0},{"id":4,"iport":5,"state":0}])",
+       R"({"id":"三","iport":"a:1","state":0},{"id":4,"iport":5,"state":0}])",
        {},
        0},
   };
@@ -213,12 +213,14 @@ TEST(LoginZones, ARecordIsAZoneOnlyWithAWholeIdAnAddressAndAState) {
       {"complete records in order",
        Json::parse(R"([{"id":5,"iport":"h:1","state":1},{"id":0,"iport":"h:2","state":0}])"),
        std::vector<long long>{5, 0}},
-      {"a whole id written with a fraction", Json::parse(R"([{"id":5.0,"iport":"h:1","state":0}])"),
-       std::vector<long long>{5}},
+      {"whole numbers written with a fraction or as text",
+       Json::parse(R"([{"id":5.0,"iport":"h:1","state":0},{"id":"6","iport":"h:1","state":"1"}])"),
+       std::vector<long long>{5, 6}},
       {"records of other kinds and incomplete ones left out",
        Json::parse(
            R"([7,"x",null,{"id":1.5,"iport":"h:1","state":0},{"id":2,"iport":null,"state":0},)"
-           R"({"id":3,"iport":"h:1","state":"0"},{"id":4,"iport":"h:1","state":0}])"),
+           R"({"id":3,"iport":"h:1","state":"开"},{"id":1e30,"iport":"h:1","state":0},)"
+           R"({"id":4,"iport":"h:1","state":0}])"),
        std::vector<long long>{4}},
   };
   for (const auto& c : cases) {
