@@ -86,12 +86,9 @@ bool playerTag(const Json& r, std::vector<Piece>& out) {
 
 // The general type's short name; none for a type without a row.
 std::optional<std::string> jiangName(std::optional<long long> jtype) {
-  if (!jtype) return std::nullopt;
-  try {
-    auto row = game_config::getJiangConfigByType(static_cast<int>(*jtype));
-    if (row) return row->sName;
-  } catch (const std::exception&) {
-  }
+  if (!jtype || !game_config::Jiangs().contains(static_cast<int>(*jtype))) return std::nullopt;
+  auto row = game_config::getJiangConfigByType(static_cast<int>(*jtype));
+  if (row) return row->sName;
   return std::nullopt;
 }
 
@@ -127,14 +124,12 @@ std::optional<std::vector<Piece>> gotSomething(const Json& r) {
     cardName = *name;
   } else if (*kind == kCardBing) {
     auto btype = whole(r, "pt1"), color = whole(r, "pt2"), number = whole(r, "pt3");
-    if (!btype || !color || !number || *btype < 1 || *btype > 6 || *number < 1 || *number > 5)
+    // The unit name's table refuses what is out of its range: asked only within it.
+    if (!btype || !color || !number || *btype < 1 || *btype > 6 || *color < 1 || *color > 5 ||
+        *number < 1 || *number > 5)
       return std::nullopt;
-    try {
-      cardName = game_config::getBingName(static_cast<int>(*btype), static_cast<int>(*color),
-                                          static_cast<int>(*number));
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
+    cardName = game_config::getBingName(static_cast<int>(*btype), static_cast<int>(*color),
+                                        static_cast<int>(*number));
   } else {
     return std::nullopt;
   }

@@ -395,7 +395,9 @@ void refill() {
   auto nb = data_manager::readNumber(user->oprData.is_object()
                                          ? user->oprData.value("nb", common_tools::Json())
                                          : common_tools::Json());
-  if (nb && *nb < kTutorialPowerSteps) {
+  // The tutorial's first steps are 0 to 3; -1 marks a tutorial finished early, whose player
+  // has a power of their own.
+  if (nb && *nb >= 0 && *nb < kTutorialPowerSteps) {
     numberChange(s.power, kTutorialPower);
   } else {
     long long p = user->getPower();
@@ -512,11 +514,11 @@ void getLayout(const engine::NodePtr& parent) {
     s.top->addChild(powerAnim, 1);
   }
   for (auto* n : {&s.copper, &s.ingot, &s.power}) s.top->addChild(n->label, 2);
-  auto onBar = [](const std::shared_ptr<engine::LoadingBar>& bar, float dy, float scale,
-                  const std::string& name) {
-    engine::Size size = bar->getContentSize();
-    auto l = bm("Number", scale, {size.width / 2, size.height / 2 + dy}, name);
-    bar->addChild(l, 2);
+  // The bars' labels stand over their bars in the top bar (a bar draws only its filled part).
+  auto onBar = [&s](const std::shared_ptr<engine::LoadingBar>& bar, float dy, float scale,
+                    const std::string& name) {
+    auto l = bm("Number", scale, {bar->getPositionX(), bar->getPositionY() + dy}, name);
+    s.top->addChild(l, 3);
     return l;
   };
   s.forage = {onBar(s.forageBar, 0, 0.7f, "txt_lc"), std::nullopt, Color3B::white()};

@@ -39,10 +39,13 @@ State& S() {
 const char kOwner = 0;
 const common::ListenerId kId(&kOwner, "uHome");
 
+// The red dot is a node of this module's own, added to the button, not a widget of the layout.
+constexpr const char* kDotName = "red";
+
 void putRed(const std::shared_ptr<engine::Button>& button) {
-  if (!button || button->getChildByName("red")) return;
+  if (!button || button->getChildByName(kDotName)) return;
   auto dot = wt::image(res_config::RES["ComRedPoint"]);
-  dot->setName("red");
+  dot->setName(kDotName);
   engine::Size size = button->getContentSize();
   dot->setPosition(size.width - 14, size.height - 14);
   button->addChild(dot, 5);
@@ -199,7 +202,7 @@ const std::vector<std::string>& needShowRed() {
 }
 bool hasRedDot(const std::string& widget) {
   auto b = button(widget);
-  return b && b->getChildByName("red") != nullptr;
+  return b && b->getChildByName(kDotName) != nullptr;
 }
 std::shared_ptr<engine::ListView> activities() {
   return S().listAct;

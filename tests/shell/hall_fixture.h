@@ -7,9 +7,9 @@
 // their dispatch (the recorder listens before any module of the hall, so an event
 // dispatched from inside another's listener is recorded after it).
 //
-// Requests go nowhere unless a test connects a scripted game server (serve()): without a
-// socket each request answers EServerError at once, which the hall's login checks take
-// as "nothing new".
+// The link is connected to a scripted game server that answers nothing unless a test gives
+// it replies (serve() makes a new one): a request then waits, and the reconnection check of
+// the hall finds the socket open.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +58,8 @@ using test_support::TestServer;
 
 // 2015-06-22 19:06:40 UTC, 2015-06-23 03:06:40 at UTC+8.
 inline constexpr std::int64_t kNow = 1435000000;
+// A moment of that day in the server's time text (the day starts at 16:00 UTC).
+inline constexpr const char* kToday = "2015-06-22T17:00:00.000Z";
 
 // Every module of the hall at its start, and nothing listening on the UI bus.
 inline void resetHall() {
@@ -105,6 +107,7 @@ class HallTest : public shell_fixture::ShellTest {
     logger::addMedium([this](const std::string& line) { log.push_back(line); });
     scene_tools::MusicEnabled = true;
     scene_tools::SoundEnabled = true;
+    serve();
   }
 
   void TearDown() override {
@@ -238,7 +241,24 @@ class HallTest : public shell_fixture::ShellTest {
   }
   // Frames until the server has received requests of every type of `types` (as often
   // as listed), then a little longer so that their answers are in.
-  bool waitForRequests(const std::vector<int>& types) {
+  // `still`: the virtual clock stands meanwhile (nothing timed runs, only the network).
+  bool waitForRequests(const std::vector<int>& types, bool still = false) {
+    auto arrived = [&] {
+      auto got = requestTypes();
+      for (int t : types)
+        if (std::count(types.begin(), types.end(), t) > std::count(got.begin(), got.end(), t))
+          return false;
+      return true;
+    };
+    if (still) {
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!arrived() && std::chrono::steady_clock::now() < until) {
+        app.advance(0);
+        test_support::pollFor(std::chrono::milliseconds(1));
+      }
+      app.advance(0);
+      return arrived();
+    }
     bool done = runUntil([&] {
       auto got = requestTypes();
       for (int t : types)

@@ -20,7 +20,7 @@ using data_manager::DE;
 using res_config::UIID;
 
 // Today began at 2015-06-22T16:00:00Z on the fixed clock (UTC+8).
-constexpr const char* kToday = "2015-06-22T17:00:00.000Z";
+using hall_fixture::kToday;
 constexpr const char* kYesterday = "2015-06-22T15:00:00.000Z";
 
 class HallLogin : public HallTest {
