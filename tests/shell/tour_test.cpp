@@ -47,7 +47,7 @@ class Tour : public GameWorld {
 
 TEST_F(Tour, EveryScreenOfTheGame) {
   startup::run();
-  app.advance(0);
+  app.runFor(0.2);
   look("start");
   startToLogin(false);
   app.runFor(0.3);
@@ -67,7 +67,11 @@ TEST_F(Tour, EveryScreenOfTheGame) {
     tap(frameTab(tab.widget));
     app.runFor(0.2);
     look(std::string("tab-") + tab.widget);
-    back();
+    if (hall::testing::currentScreen() != uHome::module()) {
+      back();
+    } else {
+      app.runFor(3);  // a tab above the player's level: its toast passes
+    }
   }
   // The home screen's entries that open a screen, each and back.
   for (const auto& row : uHome::_BTN_CONFIG()) {
