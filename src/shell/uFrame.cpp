@@ -40,8 +40,9 @@ using res_config::UIID;
 // Where the frame puts the labels it makes, in the top bar's points.
 constexpr engine::Vec2 kNameAt{138, 138};
 constexpr engine::Vec2 kLevelAt{60, 22};
-constexpr engine::Vec2 kCopperAt{468, 140};
-constexpr engine::Vec2 kIngotAt{608, 140};
+// Copper and ingots start just right of their icons and grow to the right.
+constexpr engine::Vec2 kCopperAt{420, 140};
+constexpr engine::Vec2 kIngotAt{590, 140};
 constexpr engine::Vec2 kPowerAt{200, 40};
 constexpr engine::Vec2 kClockOffset{10, 35};  // right of the buff strip's right edge
 constexpr float kBuffItemWidth = 95, kBuffItemHeight = 70;
@@ -505,7 +506,7 @@ void getLayout(const engine::NodePtr& parent) {
   s.copper = {bm("Tongban", 1, kCopperAt, "txt_tongban"), std::nullopt, Color3B::white()};
   s.ingot = {bm("Yuanbao", 1, kIngotAt, "txt_yuanbao"), std::nullopt, Color3B::white()};
   s.power = {bm("RedNum", 1, kPowerAt, "txt_power"), std::nullopt, std::nullopt};
-  s.power.label->setAnchorPoint({0, 0.5f});
+  for (auto* n : {&s.copper, &s.ingot, &s.power}) n->label->setAnchorPoint({0, 0.5f});
   auto powerAnim = scene_tools::createArmatureNode(
       {res_config::ARMATURE["Power"].Path, res_config::ARMATURE["Power"].Node});
   if (powerAnim) {
