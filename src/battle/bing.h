@@ -213,6 +213,9 @@ class CBing : public std::enable_shared_from_this<CBing> {
   virtual std::pair<double, double> _getScaleFactor();
   void _clearScaleCache() { _scale.reset(); }
   std::optional<int> _orgType;
+  // The kind a kind-changing skill found at its use, given back when it ends (a field of its
+  // own: a disguise of another origin keeps `_orgType`).
+  std::optional<int> _orgBID;
   std::string _mark;  // the group search's mark; means nothing between searches
 
  protected:
