@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/battle_snapshot.h"
 #include "battle/jiang.h"
 #include "common/debug_tools.h"
 #include "common/logger.h"
@@ -1612,4 +1613,99 @@ void CArmy::showBingJiangInfo(const engine::NodePtr& cont) {
     cont->addChild(label);
   }
   _infoCont = cont;
+}
+
+// --- snapshot -----------------------------------------------------------------------------
+
+void CArmy::saveTo(common_tools::Json& r) const {
+  r["nBX"] = nBX;
+  r["nBY"] = nBY;
+  r["isNPC"] = isNPC;
+  r["dir"] = dir;
+  r["cdMorale"] = cdMorale;
+  r["_isYuBeiOK"] = _isYuBeiOK;
+  r["_isTouchUp"] = _isTouchUp;
+  if (_currentJiangIndex) r["_currentJiangIndex"] = *_currentJiangIndex;
+  auto rows = common_tools::Json::array();
+  for (int row = 1; row <= _getRowCount(); ++row) {
+    auto cells = common_tools::Json::array();
+    for (int col = 1; col <= _getColCount(); ++col) {
+      auto b = bingAt(row, col);
+      auto rec = common_tools::Json::object();
+      if (b) b->saveTo(rec);
+      cells.push_back(std::move(rec));
+    }
+    rows.push_back(std::move(cells));
+  }
+  r["bingsInfo"] = std::move(rows);
+  if (!jiangs) return;
+  auto slots = common_tools::Json::object();
+  for (int i = 1; i <= ARMY.nMaxJiang; ++i) {
+    if (const auto& j = (*jiangs)[static_cast<std::size_t>(i)]) {
+      auto rec = common_tools::Json::object();
+      j->saveTo(rec);
+      slots[std::to_string(i)] = std::move(rec);
+    }
+  }
+  r["jiangsInfo"] = std::move(slots);
+}
+
+std::optional<std::string> CArmy::restoreFrom(const common_tools::Json& r) {
+  if (auto fault =
+          battle_snapshot::checkArmy(r, *this, enemyArmy().get(), isNPC ? "npcInfo" : "myInfo")) {
+    logger::error("a snapshot refused: " + *fault);
+    return fault;
+  }
+  _restoreGrid(r);
+  _restoreJiangs(r);
+  return std::nullopt;
+}
+
+void CArmy::_restoreGrid(const common_tools::Json& r) {
+  nBX = r["nBX"].get<double>();
+  nBY = r["nBY"].get<double>();
+  cdMorale = r["cdMorale"].get<int>();
+  _isYuBeiOK = r["_isYuBeiOK"].get<bool>();
+  _isTouchUp = r["_isTouchUp"].get<bool>();
+  if (auto it = r.find("_currentJiangIndex"); it != r.end()) {
+    _currentJiangIndex = it->get<std::size_t>();
+  } else {
+    _currentJiangIndex.reset();
+  }
+  std::map<int, game_config::BingPtr> cards;
+  for (const auto& card : _usingBings) cards.emplace(card->oType, card);
+  for (const auto& b : allBings()) {
+    b->release();
+    _retire(b);
+  }
+  if (layers) {
+    for (int k = 1; k <= game_config::kBingKindCount; ++k) {
+      if (auto c = layers->kind(k)) c->removeAllChildren();
+    }
+  }
+  const auto& rows = r["bingsInfo"];
+  for (int row = 1; row <= _getRowCount(); ++row) {
+    for (int col = 1; col <= _getColCount(); ++col) {
+      const auto& rec = rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+      auto& cell = bings[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+      cell = nullptr;
+      if (rec.empty()) continue;
+      auto it = cards.find(rec["oType"].get<int>());
+      if (it == cards.end()) it = cards.find(rec["_orgType"].get<int>());
+      auto b = _makeBing(it->second, row, col);
+      b->setPosition(rec["__cx"].get<double>(), rec["__cy"].get<double>());
+      b->restoreFrom(rec);
+    }
+  }
+  _regenerateBingCols();
+}
+
+void CArmy::_restoreJiangs(const common_tools::Json& r) {
+  auto it = r.find("jiangsInfo");
+  if (!jiangs || it == r.end()) return;
+  for (const auto& [key, rec] : it->items()) {
+    auto slot = common_tools::readWhole<int>(common_tools::Json(key));
+    if (!slot) continue;
+    if (const auto& j = (*jiangs)[static_cast<std::size_t>(*slot)]) j->restoreFrom(rec);
+  }
 }

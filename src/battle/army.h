@@ -246,6 +246,16 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   void _scheduleLPListener() {}
   void _unscheduleLPListener() {}
 
+  // --- snapshot (battle_snapshot.h) ---
+  void saveTo(common_tools::Json& record) const;
+  // Checks the record whole, then restores the grid and the generals; the error names the
+  // field (nothing changed then).
+  std::optional<std::string> restoreFrom(const common_tools::Json& record);
+  // The two halves of a restore, on a checked record: the battle restores both grids before
+  // either army's generals.
+  void _restoreGrid(const common_tools::Json& record);
+  void _restoreJiangs(const common_tools::Json& record);
+
   // --- groups, group attacks, the computer's play ---
   // Every group of the grid, in the order of their seeds (scopes.h).
   std::vector<BingList> getAllGroups();

@@ -123,6 +123,10 @@ class CBing : public std::enable_shared_from_this<CBing> {
   // Tints the picture to `color` and back, each half of `duration`.
   void highlightBlink(double duration, engine::Color3B color);
 
+  // --- snapshot (battle_snapshot.h); restoring reads a checked record ---
+  virtual void saveTo(common_tools::Json& record) const;
+  virtual void restoreFrom(const common_tools::Json& record);
+
   // --- disguise ---
   void disguiseTo(int kind);
   void restoreDisguise();
