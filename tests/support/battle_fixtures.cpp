@@ -167,8 +167,13 @@ ArmyPtr BattleField::makeArmy(army_data::ArmyDataPtr data, bool npcSide,
 }
 
 void BattleField::makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr enemy) {
-  npc = CArmy::newInstance();
-  me = CArmy::newInstance();
+  makeArmies(std::move(mine), std::move(enemy), CArmy::newInstance(), CArmy::newInstance());
+}
+
+void BattleField::makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr enemy,
+                             ArmyPtr meArmy, ArmyPtr npcArmy) {
+  npc = std::move(npcArmy);
+  me = std::move(meArmy);
   npc->enemy = me;
   me->enemy = npc;
   setUpArmy(npc, std::move(enemy), true);
