@@ -171,12 +171,12 @@ void BattleField::makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr
 }
 
 void BattleField::makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr enemy,
-                             ArmyPtr meArmy, ArmyPtr npcArmy) {
+                             ArmyPtr meArmy, ArmyPtr npcArmy, std::optional<double> npcGridY) {
   npc = std::move(npcArmy);
   me = std::move(meArmy);
   npc->enemy = me;
   me->enemy = npc;
-  setUpArmy(npc, std::move(enemy), true);
+  setUpArmy(npc, std::move(enemy), true, npcGridY);
   setUpArmy(me, std::move(mine), false);
 }
 

@@ -122,7 +122,7 @@ class BattleField {
   void makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr enemy);
   // The same with armies of the given classes (the march blocks).
   void makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr enemy, ArmyPtr meArmy,
-                  ArmyPtr npcArmy);
+                  ArmyPtr npcArmy, std::optional<double> npcGridY = {});
   // One army alone at the origin of its side; `gridY` moves its grid (the round-bounded
   // mode raises the computer's to 805).
   ArmyPtr makeArmy(army_data::ArmyDataPtr data, bool npcSide, std::optional<double> gridY = {});

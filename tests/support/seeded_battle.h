@@ -1,0 +1,44 @@
+#pragma once
+
+// Seeded battles: two armies from fixed rosters (every soldier kind between them, generals
+// whose skills cover every effect family and every scope group), the automatic play on both
+// sides to the end on the virtual clock, each step jumping to the next due event, with the
+// battle log kept. One seed gives one log; golden logs under tests/battle/golden/ hold a few.
+//
+// The turn order is the plain one of a battle: the player's round start and play, 1 s, the
+// computer's, 1 s, and so on; the battle ends when a side's morale is gone; in the
+// round-bounded modes only the player's morale counts, and the player wins by holding out
+// for the round limit of enemy turns (plain armies) or when the enemy block gives up (the
+// march, whose round limit is the player's morale).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace seeded_battle {
+
+enum class Mode { Ordinary, RoundBounded, March };
+
+struct Options {
+  std::uint64_t seed = 1;
+  Mode mode = Mode::Ordinary;
+  int roundLimit = 4;         // enemy turns the player must hold out (round-bounded, march)
+  double gameSeconds = 3600;  // a battle still running after this much game time is a fault
+  bool keepLog = true;
+};
+
+struct Result {
+  std::string winner;  // "me", "npc", or "" when the time ran out
+  int turns = 0;       // turns played, both sides
+  std::size_t clockSteps = 0;
+  double gameTime = 0;
+  std::vector<std::string> log;
+};
+
+Result run(const Options& options);
+
+// The golden file of a named battle (tests/battle/golden/<name>.log).
+std::string goldenPath(const std::string& name);
+
+}  // namespace seeded_battle
