@@ -89,6 +89,17 @@ std::shared_ptr<army_data::CRosterArmy> rosterOf(std::vector<int> kinds, const S
   return data;
 }
 
+// A plain army of more rows, for the benchmarks' crowded field; its rows are 60 points apart.
+class CTallArmy : public CArmy {
+ public:
+  explicit CTallArmy(int rows) : _rows(rows) {}
+  int _getRowCount() const override { return _rows; }
+  double getBingCellHeight() const override { return 60; }
+
+ private:
+  int _rows;
+};
+
 class Battle {
  public:
   explicit Battle(const Options& o) : _o(o) {
@@ -99,12 +110,16 @@ class Battle {
     const bool march = o.mode == Mode::March;
     // The march's round limit is the player's morale.
     auto mine = rb ? rosterOf({1, 2, 3, 4}, kMineRB, march ? o.roundLimit : 12, true)
-                   : rosterOf({1, 2, 3, 4}, kMine, 12, true);
+                   : rosterOf({1, 2, 3, 4}, kMine, o.morale, true);
     // The city defence's mirror enemy of the march has no generals.
     auto theirs = rb ? rosterOf({3, 4, 5, 6}, kTheirsRB, 12, !march)
-                     : rosterOf({3, 4, 5, 6}, kTheirs, 12, true);
-    ArmyPtr me = march ? ArmyPtr(CBLCXArmyUser::newInstance()) : CArmy::newInstance();
-    ArmyPtr npc = march ? ArmyPtr(CBLCXArmyNpc::newInstance()) : CArmy::newInstance();
+                     : rosterOf({3, 4, 5, 6}, kTheirs, o.morale, true);
+    auto plain = [&]() -> ArmyPtr {
+      if (o.rows != 4) return std::make_shared<CTallArmy>(o.rows);
+      return CArmy::newInstance();
+    };
+    ArmyPtr me = march ? ArmyPtr(CBLCXArmyUser::newInstance()) : plain();
+    ArmyPtr npc = march ? ArmyPtr(CBLCXArmyNpc::newInstance()) : plain();
     f.link->onCall = [this](const std::string& call) {
       if (call == "iAmWin") end("me");
     };
@@ -123,8 +138,10 @@ class Battle {
     f.me->switchAutoFight(true);
   }
 
+  void start() { f.me->roundStart(); }
+  bool ended() const { return _ended; }
   Result run() {
-    f.me->roundStart();
+    start();
     const double start = f.app.now();
     while (!_ended && f.app.now() - start < _o.gameSeconds) {
       if (!f.app.advanceToNextEvent(_o.gameSeconds)) break;
@@ -182,9 +199,27 @@ class Battle {
 
 }  // namespace
 
+struct CSeededBattle::Impl : Battle {
+  using Battle::Battle;
+};
+
+CSeededBattle::CSeededBattle(const Options& options) : _impl(std::make_unique<Impl>(options)) {}
+CSeededBattle::~CSeededBattle() = default;
+void CSeededBattle::start() {
+  _impl->start();
+}
+bool CSeededBattle::ended() const {
+  return _impl->ended();
+}
+Result CSeededBattle::run() {
+  return _impl->run();
+}
+battle_fixtures::BattleField& CSeededBattle::field() {
+  return _impl->f;
+}
+
 Result run(const Options& options) {
-  Battle b(options);
-  return b.run();
+  return CSeededBattle(options).run();
 }
 
 std::string goldenPath(const std::string& name) {

@@ -13,8 +13,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace battle_fixtures {
+class BattleField;
+}
 
 namespace seeded_battle {
 
@@ -26,6 +31,8 @@ struct Options {
   int roundLimit = 4;         // enemy turns the player must hold out (round-bounded, march)
   double gameSeconds = 3600;  // a battle still running after this much game time is a fault
   bool keepLog = true;
+  int rows = 4;     // rows of both grids (8 makes 56 soldiers a side, for the benchmarks)
+  int morale = 12;  // of both armies in the ordinary battle
 };
 
 struct Result {
@@ -37,6 +44,23 @@ struct Result {
 };
 
 Result run(const Options& options);
+
+// One seeded battle, for a caller that drives the clock itself (the frame benchmark).
+class CSeededBattle {
+ public:
+  explicit CSeededBattle(const Options& options);
+  ~CSeededBattle();
+  // The player's first round start; the battle then plays itself as the clock runs.
+  void start();
+  bool ended() const;
+  // start(), then the clock to the end (or the time limit), one step per due event.
+  Result run();
+  battle_fixtures::BattleField& field();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
 
 // The golden file of a named battle (tests/battle/golden/<name>.log).
 std::string goldenPath(const std::string& name);
