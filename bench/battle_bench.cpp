@@ -1,93 +1,94 @@
-// The battle's costs: one frame of a crowded battle (update and draw-list building) and whole
-// seeded battles of the automatic play resolved with idle time skipped.
+// A campaign stage fought through the battle facade at each automatic speed, from `init` to
+// the end, headless with idle time skipped (the clock jumps from one due event to the next):
+// the machine time one whole battle costs. The counters give what the battle lasted for a
+// player watching it (seconds of real time at its speed) and its enemy turns.
+
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
-#include "common/console.h"
-#include "common/logger.h"
+#include "battle/battle.h"
+#include "battle/battle_services.h"
+#include "common/common_tools.h"
+#include "config/chapter_config.h"
+#include "config/exp_config.h"
+#include "config/static_data.h"
+#include "config/vip_config.h"
+#include "data/data_manager.h"
+#include "data/data_manager_login.h"
+#include "data/user.h"
+#include "engine/app.h"
 #include "engine/director.h"
-#include "engine/log.h"
-#include "engine/renderer.h"
-#include "support/battle_fixtures.h"
-#include "support/seeded_battle.h"
 
 namespace {
 
-using seeded_battle::CSeededBattle;
+constexpr int kStage = 30;
+constexpr double kLongest = 3600;  // seconds of real time a battle may last
 
-// The battle's log lines ("I'm not ready!!!" of every general the play tries) would measure
-// the console.
-const bool kQuiet = [] {
-  console::setWriter([](std::string_view) {});
-  engine::setLogSink([](const char*, const std::string&) {});
-  logger::setReporter(nullptr);
-  return true;
-}();
-using seeded_battle::Mode;
-
-// 56 soldiers a side with their generals, fighting under the automatic play: soldiers'
-// keyframed animations, life bars, floating numbers, skill shows and points in flight.
-void BM_BattleFrame_56ASide(benchmark::State& state) {
-  seeded_battle::Options o;
-  o.seed = 5;
-  o.rows = 8;
-  o.morale = 1000000;
-  o.keepLog = false;
-  CSeededBattle battle(o);
-  battle.start();
-  auto& f = battle.field();
-  f.app.runFor(5);  // into the fighting
-  engine::Renderer renderer;
-  for (auto _ : state) {
-    f.app.advance(1.0 / 60);
-    engine::Director::instance().drawScene(renderer);
-    benchmark::DoNotOptimize(renderer.commands().size());
-  }
-  state.counters["draws/frame"] = static_cast<double>(renderer.commands().size());
+// The recorded full player (the settlement benchmark's login reply), raised to a level and
+// VIP level that allow every speed.
+data_manager::UserPtr player() {
+  namespace fs = std::filesystem;
+  fs::path path = fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "fixtures" /
+                  "login_full.json";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("missing fixture " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto user = data_manager::CUser::newInstance();
+  user->_settleLoginData(common_tools::JSON.decode(text.str()));
+  user->userData["exp"] = exp_config::getLevelThreshold(30);
+  user->userData["deposit"] = *vip_config::getRangeForVIPLevel(6);
+  user->clearCache();
+  return user;
 }
-BENCHMARK(BM_BattleFrame_56ASide)->Unit(benchmark::kMicrosecond);
 
-// One ordinary seeded battle from set-up to its end: the time per battle and its clock steps.
-void BM_SeededBattle(benchmark::State& state) {
-  std::size_t steps = 0;
-  double gameTime = 0;
-  std::uint64_t seed = 1;
+void BM_StageBattleThroughTheFacade(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  engine::Headless app;
+  static_data::load();
+  common_tools::randomSeed(20150620);  // the same battles on every run
+  data_manager::gCurrentUser = player();
+  battle_services::setResultScreen({[](bool, int) {}, nullptr});
+  auto& rc = data_manager::gRuntimeConfig;
+  double watched = 0, turns = 0, won = 0;
   for (auto _ : state) {
-    seeded_battle::Options o;
-    o.seed = seed++ % 8 + 1;
-    o.keepLog = false;
-    auto r = seeded_battle::run(o);
-    steps += r.clockSteps;
-    gameTime += r.gameTime;
+    data_manager::setCurrentBarrier(chapter_config::getNormalBarrierByID(kStage));
+    battle::turnOffTBMode();
+    battle::setGlobalPowerAdjustmentRatio(1);
+    rc.IsAutoFight = true;
+    rc.AFTimeScale = level;
+    auto scene = engine::Scene::create();
+    engine::Director::instance().runWithScene(scene);
+    bool ready = false;
+    if (!battle::init(scene, [&] { ready = true; })) throw std::runtime_error("no battle");
+    while (!ready && app.advanceToNextEvent(1)) {
+    }
+    battle::start();
+    const double begin = app.now();
+    auto& c = battle::controller();
+    while (!c._isPeaceful && app.now() - begin < kLongest) {
+      if (!app.advanceToNextEvent(kLongest)) break;
+    }
+    if (!c._isPeaceful) throw std::runtime_error("the battle did not end");
+    watched += app.now() - begin;
+    turns += battle::getTurnCount() - 1;
+    won += battle::getMyArmy()->cdMorale > 0 ? 1 : 0;
   }
   const auto n = static_cast<double>(state.iterations());
-  state.counters["clockSteps"] = static_cast<double>(steps) / n;
-  state.counters["gameSeconds"] = gameTime / n;
+  state.counters["watched_s"] = watched / n;
+  state.counters["enemy_turns"] = turns / n;
+  state.counters["won"] = won / n;
+  battle::release();
 }
-BENCHMARK(BM_SeededBattle)->Unit(benchmark::kMillisecond);
-
-// 60 s of game time of 56 soldiers a side fighting, skipped from event to event.
-void BM_Skip60s_56ASide(benchmark::State& state) {
-  std::size_t steps = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    seeded_battle::Options o;
-    o.seed = 5;
-    o.rows = 8;
-    o.morale = 1000000;
-    o.keepLog = false;
-    o.gameSeconds = 60;
-    auto battle = std::make_unique<CSeededBattle>(o);
-    state.ResumeTiming();
-    steps += battle->run().clockSteps;
-    state.PauseTiming();
-    battle.reset();
-    state.ResumeTiming();
-  }
-  state.counters["clockSteps"] =
-      static_cast<double>(steps) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_Skip60s_56ASide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageBattleThroughTheFacade)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,23 +23,15 @@ const std::map<std::string, ButtonLook>& buttons() {
                    grey = rgb(110, 116, 128), gold = rgb(210, 160, 30), purple = rgb(130, 70, 180),
                    red = rgb(190, 50, 40), teal = rgb(30, 140, 140);
   static const std::map<std::string, ButtonLook> b{
-      {"by", {"购买并使用", orange}},
-      {"buy", {"购买", orange}},
-      {"chongshi", {"重试", blue}},
-      {"close", {"关闭", red}},
-      {"cz", {"充值", gold}},
-      {"dh", {"兑换", teal}},
-      {"getjiang", {"领取武将", purple}},
-      {"hc", {"合成", green}},
-      {"mb", {"募兵", blue}},
-      {"ok", {"确定", orange}},
-      {"qw", {"前往", green}},
-      {"qx", {"取消", grey}},
-      {"sd", {"扫荡", green}},
-      {"tj", {"获取途径", blue}},
-      {"use", {"使用", orange}},
-      {"vip", {"VIP特权", gold}},
-      {"zx", {"招贤", purple}},
+      {"by", {"购买并使用", orange}},  {"buy", {"购买", orange}},
+      {"chongshi", {"重试", blue}},    {"close", {"关闭", red}},
+      {"cz", {"充值", gold}},          {"dh", {"兑换", teal}},
+      {"enter", {"进入游戏", orange}}, {"getjiang", {"领取武将", purple}},
+      {"hc", {"合成", green}},         {"mb", {"募兵", blue}},
+      {"ok", {"确定", orange}},        {"qw", {"前往", green}},
+      {"qx", {"取消", grey}},          {"sd", {"扫荡", green}},
+      {"tj", {"获取途径", blue}},      {"use", {"使用", orange}},
+      {"vip", {"VIP特权", gold}},      {"zx", {"招贤", purple}},
   };
   return b;
 }
@@ -231,6 +223,26 @@ bool paintInterface(Canvas& c, const std::string& path, const Catalogue& cat) {
   }
   if (std::regex_match(path, m, borderRe)) {
     listBorder(c, m[1]);
+    return true;
+  }
+  if (startsWith(path, "Image/Update/")) {
+    // The start-up's own pictures: the update dialog, its two buttons and the progress bar,
+    // which the login screen's bar shares.
+    std::string n = baseName(path);
+    bool down = n == "ok_down" || n == "exit_down";
+    if (n == "prg_back") {
+      bar(c, {}, true);
+    } else if (n == "prg_bar") {
+      bar(c, rgb(240, 170, 40), false);
+    } else if (n == "ok_normal" || n == "ok_down") {
+      buttonFace(c, "确定", rgb(226, 110, 30), down ? ButtonState::Pressed : ButtonState::Normal);
+    } else if (n == "exit_normal" || n == "exit_down") {
+      buttonFace(c, "退出", rgb(110, 116, 128), down ? ButtonState::Pressed : ButtonState::Normal);
+    } else if (n == "dlg_back") {
+      lacquerPanel(c, 0, 0, w, h, 28, rgb(70, 40, 30), rgb(210, 170, 90));
+    } else {
+      return false;
+    }
     return true;
   }
   if (std::regex_match(path, m, af)) {
