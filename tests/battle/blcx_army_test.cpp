@@ -113,7 +113,9 @@ TEST(March, NothingLeftToAddOrMoveGivesThePlayerTheWin) {
     m.f.link->turnCount = c.turn;
     m.refill();
     EXPECT_EQ(m.f.link->count("iAmWin"), c.win) << c.what;
-    if (!c.fill) EXPECT_EQ(m.npc->allBings().empty(), c.turn >= 5) << c.what;
+    if (!c.fill) {
+      EXPECT_EQ(m.npc->allBings().empty(), c.turn >= 5) << c.what;
+    }
   }
 }
 
