@@ -9,6 +9,7 @@
 #include "battle/blcx_army.h"
 #include "battle/jiang.h"
 #include "config/game_config.h"
+#include "config/res_config.h"
 #include "engine/label.h"
 #include "support/battle_fixtures.h"
 
@@ -20,6 +21,11 @@ using battle_fixtures::roster;
 using game_config::BT;
 
 namespace {
+
+// The hall loads the common sheet before any battle; the strips' backs and flags are its frames.
+void loadSheet() {
+  res_config::loadSpriteFrameCache();
+}
 
 void picture(BattleField& f, const std::string& name) {
   if (const char* dir = std::getenv("SANGUO_SCREEN_DIR")) {
@@ -41,6 +47,7 @@ std::shared_ptr<army_data::CRosterArmy> withGenerals(std::vector<int> kinds) {
 }  // namespace
 
 TEST(FieldPictures, TheCardOfAGeneralAndTheTutorialsMask) {
+  loadSheet();
   BattleField f;
   f.scriptRules({}, 21);
   f.makeArmies(withGenerals({1, 2, 3, 4}), withGenerals({3, 4, 5, 6}));
@@ -63,6 +70,7 @@ TEST(FieldPictures, TheCardOfAGeneralAndTheTutorialsMask) {
 }
 
 TEST(FieldPictures, TheMarch) {
+  loadSheet();
   BattleField f;
   f.scriptRules({}, 22);
   auto npc = CBLCXArmyNpc::newInstance();

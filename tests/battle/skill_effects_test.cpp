@@ -407,3 +407,46 @@ TEST(SkillEffects, ADelayedEffectFiresOnlyWhenItsRoundCountIsAMultiple) {
     EXPECT_EQ(fled(), rounds % 2 == 0 ? 7 : 0) << "lasting " << rounds;
   }
 }
+
+// A combined effect runs its parts in the order of its name within one application: the
+// clearing of "5_3_2" takes the boost off before the life change meets the target's defence.
+TEST(SkillEffects, ACombinedEffectClearsBeforeItsLifeChangeInTheSameUse) {
+  BattleField f;
+  auto draws = gridDraws({"1111111", "2222222", "3333333", "4444444"});
+  auto both = draws;
+  both.insert(both.end(), draws.begin(), draws.end());
+  f.scriptRules(both, 50);
+  auto card = customJiang(BT.GongBing, [](game_config::JiangRow& row) {
+    row.oSkillType = MT.AClearZengYiAll_AChangeLifeSRA;
+    row.oScopeType = game_config::MS.ROW_Specific;
+    row.bIs2Self = false;
+    row.sSAbbr = "jn_huo";
+    row.sJBS = "";
+  });
+  card->rdLastRound = 1;
+  card->rdScopeArg1 = 2;
+  card->rdSkillArg1 = -1;
+  card->rdLifeConsume = 1;
+  card->rdColdRound = 0;
+  auto mine = roster({1, 2, 3, 4});
+  mine->jiangs = army_data::JiangSlots{{1, card}};
+  f.makeArmies(mine, roster({1, 2, 3, 4}));
+  // The second row from the enemy's front: its grid row 3.
+  auto shielded = f.npc->bingAt(3, 1), plain = f.npc->bingAt(3, 2);
+  auto shield = battle_fixtures::testApp(
+      [](skill_app::Handlers& h) { h.defenseFilter = [](auto&, auto&) { return 1e6; }; },
+      "ZFangYu");
+  shield->destBings = skill_app::BingList{shielded};
+  shielded->attachJApp(shield);
+  const double shieldedBefore = shielded->cdLife, plainBefore = plain->cdLife;
+
+  auto j = (*f.me->jiangs)[1];
+  j->makeReady();
+  j->onUsing(CBomb::newInstance());
+  f.run(10);
+  EXPECT_FALSE(shielded->hasJApp(shield)) << "the boost was cleared";
+  const double plainLoss = plainBefore - plain->cdLife;
+  ASSERT_GT(plainLoss, 0) << "the life change reached the row";
+  EXPECT_DOUBLE_EQ(shieldedBefore - shielded->cdLife, plainLoss)
+      << "the cleared defence no longer counts";
+}
