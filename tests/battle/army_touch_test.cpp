@@ -79,6 +79,48 @@ TEST(ArmyTouch, TheComputersStripBoxesAndEdges) {
   }
 }
 
+// The player's strip has a helper box left of the slots and a tactic box right of them; a
+// point on an inner line of the grid or the slots belongs to the lower-numbered cell or slot,
+// a point on a box's edge (the slots' own edges included) to nothing.
+TEST(ArmyTouch, ThePlayersStripHelperTacticAndGridLines) {
+  Touch t;
+  auto& a = t.f.me;
+  auto make = [&] { return CJiang::newInstance2(a, jiangCard(jiangLeading(BT.BuBing))); };
+  (*a->jiangs)[4] = make();
+  a->yuanJiang = make();
+  a->bingFa = make();
+  auto name = [&](const std::shared_ptr<CJiang>& j) -> std::string {
+    if (j == a->yuanJiang) return "helper";
+    if (j == a->bingFa) return "tactic";
+    for (int i = 1; i <= 4; ++i) {
+      if (j == (*a->jiangs)[static_cast<std::size_t>(i)]) return "slot " + std::to_string(i);
+    }
+    return "other";
+  };
+  struct Case {
+    double x, y;
+    std::string what;
+  } cases[] = {
+      {97.5, 90, "none"},     {98, 90, "helper"},     {182.5, 90, "none"},
+      {183, 90, "slot 1"},    {267.5, 90, "slot 1"},  {300, 90, "none"},  // empty slot 2
+      {522, 90, "slot 4"},    {522.5, 90, "none"},    {523, 90, "tactic"},
+      {607, 90, "tactic"},    {607.5, 90, "none"},    {200, 47.5, "none"},
+      {200, 132, "slot 1"},   {200, 132.5, "none"},  // the band's edge, below the grid box
+      {155, 250, "cell 1,1"}, {100, 290, "cell 1,1"}, {156, 291, "cell 2,2"},
+      {634, 559, "cell 4,7"}, {635, 300, "none"},     {300, 200, "none"},
+      {300, 560, "none"},
+  };
+  for (const auto& c : cases) {
+    auto hit = a->_hitTest(c.x, c.y);
+    std::string got = "none";
+    if (hit.jiang) got = name(hit.jiang);
+    if (hit.bing)
+      got = "cell " + std::to_string(hit.bing->nRow) + "," + std::to_string(hit.bing->nCol);
+    EXPECT_EQ(got, c.what) << c.x << "," << c.y;
+    EXPECT_EQ(hit.isJiang, static_cast<bool>(hit.jiang)) << c.x << "," << c.y;
+  }
+}
+
 TEST(ArmyTouch, ATapOnAGeneralUsesItsSkillAndItShrinksBackATenthOfASecondLater) {
   Touch t;
   auto j = t.slot1(t.f.me);
