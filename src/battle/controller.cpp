@@ -4,6 +4,7 @@
 
 #include "battle/battle_snapshot.h"
 #include "battle/blcx_army.h"
+#include "battle/fairy.h"
 #include "common/common_tools.h"
 #include "common/event.h"
 #include "common/global.h"
@@ -329,6 +330,9 @@ bool CBattle::_initArmy(const engine::ScenePtr& scene) {
       !_myArmy->getReady(_myLayers, _myData, false, common_tools::DIR["Down"])) {
     return false;
   }
+  // Attached only: nothing subscribes its handlers, so the outline shows nothing and the
+  // battle keeps no hold on it.
+  if (auto army = _myArmy->army()) CFairy::newInstance()->addToArmy(army);
   _initTouch(scene);
   _isMyTurn = true;
   _isPeaceful = false;

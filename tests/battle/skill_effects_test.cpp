@@ -81,6 +81,34 @@ std::string filled(const skill_app::Handlers& h) {
   return out;
 }
 
+// Rows of one kind each on both sides; the player's slot-1 general, an archer leader whose
+// skill `code` (values x, y, lasting `rounds`) reaches the second row from the front of its
+// own army (`self`) or of the enemy's, costing 1 point and never cooling.
+std::shared_ptr<CJiang> rowSkillUser(BattleField& f, std::string_view code, bool self, StarValue x,
+                                     StarValue y, int rounds) {
+  auto draws = gridDraws({"1111111", "2222222", "3333333", "4444444"});
+  auto both = draws;
+  both.insert(both.end(), draws.begin(), draws.end());
+  f.scriptRules(both, 5);
+  auto card = customJiang(BT.GongBing, [&](game_config::JiangRow& row) {
+    row.oSkillType = std::string(code);
+    row.oScopeType = game_config::MS.ROW_Specific;
+    row.bIs2Self = self;
+    row.sSAbbr = "jn_huo";
+    row.sJBS = "";
+  });
+  card->rdLastRound = rounds;
+  card->rdScopeArg1 = 2;
+  card->rdSkillArg1 = x;
+  card->rdSkillArg2 = y;
+  card->rdLifeConsume = 1;
+  card->rdColdRound = 0;
+  auto mine = roster({1, 2, 3, 4});
+  mine->jiangs = army_data::JiangSlots{{1, card}};
+  f.makeArmies(mine, roster({1, 2, 3, 4}));
+  return (*f.me->jiangs)[1];
+}
+
 }  // namespace
 
 TEST(SkillEffects, EveryCodeFillsExactlyItsSlotsAndNothingWhenARequiredValueIsMissing) {
@@ -370,27 +398,7 @@ TEST(SkillEffects, StolenPointsFlyToTheWeakestFellowGeneralAndCountOnArrival) {
 TEST(SkillEffects, ADelayedEffectFiresOnlyWhenItsRoundCountIsAMultiple) {
   for (int rounds : {4, 3}) {
     BattleField f;
-    auto draws = gridDraws({"1111111", "2222222", "3333333", "4444444"});
-    auto both = draws;
-    both.insert(both.end(), draws.begin(), draws.end());
-    f.scriptRules(both, 5);
-    auto card = customJiang(BT.GongBing, [](game_config::JiangRow& row) {
-      row.oSkillType = MT.ADelayRunAway;
-      row.oScopeType = game_config::MS.ROW_Specific;
-      row.bIs2Self = true;
-      row.sSAbbr = "jn_huo";
-      row.sJBS = "";
-    });
-    card->rdLastRound = rounds;
-    card->rdScopeArg1 = 2;
-    card->rdSkillArg1 = 2;
-    card->rdSkillArg2 = 100;
-    card->rdLifeConsume = 1;
-    card->rdColdRound = 0;
-    auto mine = roster({1, 2, 3, 4});
-    mine->jiangs = army_data::JiangSlots{{1, card}};
-    f.makeArmies(mine, roster({1, 2, 3, 4}));
-    auto j = (*f.me->jiangs)[1];
+    auto j = rowSkillUser(f, MT.ADelayRunAway, true, 2, 100, rounds);
     j->makeReady();
     j->onUsing(CBomb::newInstance());
     f.run(10);
@@ -412,25 +420,7 @@ TEST(SkillEffects, ADelayedEffectFiresOnlyWhenItsRoundCountIsAMultiple) {
 // clearing of "5_3_2" takes the boost off before the life change meets the target's defence.
 TEST(SkillEffects, ACombinedEffectClearsBeforeItsLifeChangeInTheSameUse) {
   BattleField f;
-  auto draws = gridDraws({"1111111", "2222222", "3333333", "4444444"});
-  auto both = draws;
-  both.insert(both.end(), draws.begin(), draws.end());
-  f.scriptRules(both, 50);
-  auto card = customJiang(BT.GongBing, [](game_config::JiangRow& row) {
-    row.oSkillType = MT.AClearZengYiAll_AChangeLifeSRA;
-    row.oScopeType = game_config::MS.ROW_Specific;
-    row.bIs2Self = false;
-    row.sSAbbr = "jn_huo";
-    row.sJBS = "";
-  });
-  card->rdLastRound = 1;
-  card->rdScopeArg1 = 2;
-  card->rdSkillArg1 = -1;
-  card->rdLifeConsume = 1;
-  card->rdColdRound = 0;
-  auto mine = roster({1, 2, 3, 4});
-  mine->jiangs = army_data::JiangSlots{{1, card}};
-  f.makeArmies(mine, roster({1, 2, 3, 4}));
+  auto j = rowSkillUser(f, MT.AClearZengYiAll_AChangeLifeSRA, false, -1, kNull, 1);
   // The second row from the enemy's front: its grid row 3.
   auto shielded = f.npc->bingAt(3, 1), plain = f.npc->bingAt(3, 2);
   auto shield = battle_fixtures::testApp(
@@ -440,7 +430,6 @@ TEST(SkillEffects, ACombinedEffectClearsBeforeItsLifeChangeInTheSameUse) {
   shielded->attachJApp(shield);
   const double shieldedBefore = shielded->cdLife, plainBefore = plain->cdLife;
 
-  auto j = (*f.me->jiangs)[1];
   j->makeReady();
   j->onUsing(CBomb::newInstance());
   f.run(10);
