@@ -1,5 +1,6 @@
 #include "battle/controller.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "battle/battle_snapshot.h"
@@ -228,7 +229,12 @@ bool CBattle::init(const engine::ScenePtr& scene, Callback onFinish) {
   _spBackground = engine::Sprite::create(image);
   _spBackground->setPosition(360, 640);
   _lyBottom->addChild(_spBackground);
-  _listener(_2TapChangeBackImage)->currentImage = image;
+  // Gestures of a battle left half-way (a swap under way, the panel on the old scene) are
+  // over: this battle starts its own.
+  auto swap = _listener(_2TapChangeBackImage);
+  swap->currentImage = image;
+  swap->isRunning = false;
+  if (_PanShowDetails) _PanShowDetails->release();
   if (backArmature) {
     auto arm = scene_tools::createArmatureNode(armatureConfig(*backArmature));
     if (arm && arm->hasData()) {
@@ -489,6 +495,11 @@ void CBattle::start(std::optional<int> level) {
   } else if (!_afButtons.empty() && data_manager::gRuntimeConfig.IsAutoFight) {
     startLevel = static_cast<int>(data_manager::gRuntimeConfig.AFTimeScale);
   }
+  // Bounded by the speeds the buttons offer before the way to start is chosen: a speed the
+  // player's level no longer allows at all (the locked button) is a manual start, round
+  // start included.
+  if (!_afButtons.empty())
+    startLevel = std::min(startLevel, static_cast<int>(_afButtons.size()) - 1);
   if (startLevel > 0) {
     // The battle's first switch is immediate and finds the player thinking, so the player's
     // army attacks at once: no round start and no ToUserTurn for the first turn.
@@ -750,7 +761,9 @@ void CBattle::restoreFrom(const common_tools::Json& obj) {
     _isMyTurn = it->get<bool>();
   }
   if (auto it = obj.find("_gIsPeaceful"); it != obj.end() && it->is_boolean()) {
-    _isPeaceful = it->get<bool>();
+    // An ended battle has let its armies and touches go and reported its outcome: a snapshot
+    // of it while it ran cannot bring it back, nor end it a second time.
+    _isPeaceful = _isPeaceful || it->get<bool>();
   }
   refreshMorale();
 }

@@ -11,6 +11,7 @@
 #include "data/data_manager_login.h"
 #include "engine/action.h"
 #include "engine/grid_effect.h"
+#include "engine/touch_dispatcher.h"
 #include "widgets/items.h"
 
 using controller::_State;
@@ -117,23 +118,29 @@ void CBattle::_startAutoFight(int level) {
   curtain->addChild(black);
   _rootCont->addChild(curtain);
   black->runAction(engine::FadeTo::create(kCurtainFade, kCurtainOpacity));
-  _after(kCurtainFade, [this, curtain, level, done] {
-    // Game time scaled by the speed now, so the tiles take the base time in real time.
-    const double d = controller::curtainSecondsOfLevel(level) * scene_tools::getTimeScale();
-    if (level == 0) {
-      curtain->runAction(engine::FadeOutUpTiles::create(d, kCurtainTiles));
-    } else {
-      curtain->runAction(engine::FadeOutDownTiles::create(d, kCurtainTiles));
-    }
-    std::weak_ptr<engine::Node> weak = curtain;
-    _after(
-        d,
-        [weak] {
-          if (auto c = weak.lock()) c->removeFromParent();
-        },
-        true);
-    _after(d, done);
-  });
+  // The curtain is a picture of the scene: it clears even when the battle ends under it; the
+  // switch itself lands only on the battle that asked for it.
+  const unsigned gen = _battleGen;
+  _after(
+      kCurtainFade,
+      [this, curtain, level, done, gen] {
+        // Game time scaled by the speed now, so the tiles take the base time in real time.
+        const double d = controller::curtainSecondsOfLevel(level) * scene_tools::getTimeScale();
+        if (level == 0) {
+          curtain->runAction(engine::FadeOutUpTiles::create(d, kCurtainTiles));
+        } else {
+          curtain->runAction(engine::FadeOutDownTiles::create(d, kCurtainTiles));
+        }
+        std::weak_ptr<engine::Node> weak = curtain;
+        _after(
+            d,
+            [weak] {
+              if (auto c = weak.lock()) c->removeFromParent();
+            },
+            true);
+        if (_battleGen == gen) _after(d, done);
+      },
+      true);
 }
 
 void CBattle::_doStartAutoFight(std::optional<int> level) {
@@ -152,7 +159,19 @@ void CBattle::_doStartAutoFight(std::optional<int> level) {
     rc.IsAutoFight = true;
     if (_myArmy) _myArmy->switchAutoFight(true);
     _hideHuiHeTip();
-    if (_state == _State.MyThinking) _callMyAutoAttack();
+    if (_state == _State.MyThinking) {
+      const bool skillRunning =
+          _touchLayer && !engine::TouchDispatcher::instance().isNodeTouchEnabled(_touchLayer.get());
+      if (skillRunning) {
+        // A general's skill of the player is under way: the army goes on with its own
+        // automatic play when it ends, and no longer gives the touch back, so the touch
+        // comes back here; a second attack beside the army's would run two turns at once.
+        _state = _State.MyFighting;
+        engine::TouchDispatcher::instance().setNodeTouchEnabled(_touchLayer.get(), true);
+      } else {
+        _callMyAutoAttack();
+      }
+    }
   }
   _setTimeScale(scale);
 }

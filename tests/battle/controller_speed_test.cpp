@@ -167,6 +167,7 @@ TEST(BattleSpeed, SwitchesAreStoredAndTheNextStartUsesThem) {
       {"stored speed above what the level allows", 2, true, 3, 2, true},
       {"stored off", 3, false, 3, 1.5, false},
       {"no buttons: manual whatever is stored", std::nullopt, true, 2, 1.5, false},
+      {"locked button: manual whatever is stored", 0, true, 2, 1.5, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +180,8 @@ TEST(BattleSpeed, SwitchesAreStoredAndTheNextStartUsesThem) {
     EXPECT_DOUBLE_EQ(scene_tools::getTimeScale(), c.scale);
     EXPECT_EQ(f.battle->isAutoFight(), c.automatic);
     EXPECT_EQ(rc.IsAutoFight, c.automatic) << "a manual start turns the stored choice off";
+    EXPECT_EQ(f.me->called("roundStart"), !c.automatic)
+        << "a manual first turn has its round start, an automatic one attacks at once";
   }
 }
 
@@ -370,4 +373,50 @@ TEST(BattleSpeed, TheEndStopsTheButtonsAndSetsTheSpeedBackToOne) {
     EXPECT_FALSE(b->isTouchEnabled());
     EXPECT_FALSE(b->hasTouchEventListener());
   }
+}
+
+// A switch whose curtain is still fading in when the battle ends: the curtain still clears
+// and the switch never lands on the ended battle.
+TEST(BattleSpeed, ACurtainUnderWayAtTheEndStillClearsAndSwitchesNothing) {
+  for (double endAfter : {0.0, 0.05, 0.5}) {
+    SCOPED_TRACE(endAfter);
+    ControllerField f;
+    f.battle->setAutoFightLevel(1);
+    ASSERT_TRUE(f.init());
+    f.battle->start(1);
+    f.tap(kButtonX, kButtonY, 7);  // back to manual play, behind a curtain
+    ASSERT_TRUE(curtain(f));
+    f.run(endAfter);
+    f.battle->iAmWin();
+    f.run(3);
+    EXPECT_FALSE(curtain(f));
+    EXPECT_DOUBLE_EQ(scene_tools::getTimeScale(), 1);
+    EXPECT_TRUE(data_manager::gRuntimeConfig.IsAutoFight) << "the switch never happened";
+  }
+}
+
+// Switched on while one of the player's generals uses its skill (touch off until the army
+// gives it back): the army goes on with its automatic play when the skill ends, so the
+// controller starts no second attack beside it; and since that army no longer gives the
+// touch back, the switch does, so a later return to manual play finds the touch working.
+TEST(BattleSpeed, SwitchingOnDuringAGeneralsSkillLeavesTheAttackToTheArmy) {
+  ControllerField f;
+  f.battle->setAutoFightLevel(1);
+  ASSERT_TRUE(f.init());
+  f.battle->start();
+  f.me->finishRoundStart();
+  f.battle->disableTouch();  // a touch ended on a general: its skill runs
+  tapButton(f);
+  EXPECT_TRUE(f.me->called("switchAutoFight on"));
+  EXPECT_FALSE(f.me->called("autoAttack")) << "the army's own play goes on after the skill";
+  EXPECT_EQ(f.battle->_state, _State.MyFighting);
+
+  tapButton(f);  // back to manual while the army still fights
+  f.me->finishAttack(0);
+  f.enemyTurn();
+  f.me->finishRoundStart();
+  ASSERT_EQ(f.battle->_state, _State.MyThinking);
+  f.me->calls.clear();
+  f.tap(300, 300);
+  EXPECT_TRUE(f.me->called("onTouchDown")) << "the player can touch the army again";
 }

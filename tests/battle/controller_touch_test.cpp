@@ -5,6 +5,8 @@
 #include <string>
 
 #include "battle/controller.h"
+#include "common/event.h"
+#include "common/global.h"
 #include "common/multi_touch.h"
 #include "engine/touch_dispatcher.h"
 #include "support/controller_fixtures.h"
@@ -323,4 +325,33 @@ TEST(BattleTouch, TutorialBattleHasNoTwoFingerGesture) {
   EXPECT_FALSE(f.battle->_2TapChangeBackImage->isRunning);
   EXPECT_EQ(f.scene->getNumberOfRunningActions(), 0u);
   EXPECT_EQ(f.battle->_spBackground, before);
+}
+
+// A battle left in the middle of a background swap, with the detail panel open, hands the
+// next battle on the same controller gestures that work: the swap is not still "running",
+// and the panel is not one on the old scene that the first touch would only close.
+TEST(BattleTouch, ABattleLeftMidGestureLeavesTheNextOneItsGestures) {
+  for (const char* way : {"another init", "release", "logout"}) {
+    SCOPED_TRACE(way);
+    ControllerField f;
+    f.battle->enable2TapChangeBack(true);
+    f.myData = playerArmy(3);
+    thinking(f);
+    f.twoFingerTap(200, 400, 500, 400);
+    openPanel(f);
+    ASSERT_TRUE(f.battle->_2TapChangeBackImage->isRunning);
+    const std::string w = way;
+    if (w == "release") f.battle->release();
+    if (w == "logout") gUIEventMgr().dispatchEvent(event::MessageType::LOGOUT);
+
+    thinking(f);
+    f.tap(kMineX, kMineY);
+    EXPECT_TRUE(f.me->called("onTouchDown")) << "the first touch reaches the army";
+    f.twoFingerTap(200, 400, 500, 400);
+    EXPECT_TRUE(f.battle->_2TapChangeBackImage->isRunning) << "a new swap starts";
+    EXPECT_EQ(f.battle->_lyBottom->getChildrenCount(), 2u);
+    f.run(1);
+    openPanel(f);
+    EXPECT_EQ(f.battle->_PanShowDetails->panel->getParentPtr(), f.battle->_lyTop);
+  }
 }

@@ -190,6 +190,8 @@ TEST(BattleTurns, TheEndRunsOnceWhateverReachesIt) {
   ASSERT_TRUE(f.init());
   f.battle->start();
   f.me->finishRoundStart();
+  common_tools::Json running;
+  f.battle->saveTo(running);
   engine::Audio::instance().clearRecords();
   f.me->cdMorale = 0;
   f.npc->cdMorale = 0;
@@ -209,6 +211,12 @@ TEST(BattleTurns, TheEndRunsOnceWhateverReachesIt) {
   EXPECT_TRUE(f.turnsFinished.empty());
   EXPECT_EQ(f.wins + f.losses, 1);
   EXPECT_EQ(f.battle->getTurnCount(), 1) << "the counters stay for the result screen";
+
+  // A snapshot of the running battle, brought back after the end, cannot end it again.
+  running["myInfo"]["cdMorale"] = 0;
+  f.battle->restoreFrom(running);
+  EXPECT_TRUE(f.battle->_isPeaceful);
+  EXPECT_EQ(f.wins + f.losses, 1);
 }
 
 TEST(BattleTurns, RoundBoundedBattleIsWonWhenTheLastEnemyTurnEnds) {
