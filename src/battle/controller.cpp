@@ -748,7 +748,8 @@ void CBattle::restoreFrom(const common_tools::Json& obj) {
     auto out =
         battle_snapshot::restoreFrom(obj, *my, *npc, [this](const battle_snapshot::Restored& r) {
           _isMyTurn = r.isMyTurn;
-          _isPeaceful = r.isPeaceful;
+          // As below: an ended battle stays ended.
+          _isPeaceful = _isPeaceful || r.isPeaceful;
           refreshMorale();
         });
     if (!out.restored) logger::error("a battle snapshot refused: " + out.error);

@@ -351,8 +351,9 @@ TEST(BattleTurns, SnapshotRestoreIsCheckedWholeAndEndsTheBattleOnceAtMoraleZero)
   beaten["npcInfo"]["cdMorale"] = 0;
   f.battle->restoreFrom(beaten);
   EXPECT_EQ(f.wins, 1);
-  f.battle->restoreFrom(beaten);
+  f.battle->restoreFrom(beaten);  // a record of the running battle, after the end
   f.runGame(3);
+  EXPECT_TRUE(f.battle->_isPeaceful) << "the ended battle stays ended";
   EXPECT_EQ(f.wins, 1) << "the end runs once";
   EXPECT_EQ(f.losses, 0);
 }
