@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/army.h"
 #include "battle/jiang.h"
 #include "config/game_config.h"
@@ -55,6 +57,18 @@ std::string cellsOf(const CArmy::BingList& list) {
   return out;
 }
 
+// What a point hits: "none", "cell r,c", or the general as `general` names it; a general hit
+// is marked as one.
+std::string hitName(const CArmy& a, double x, double y,
+                    const std::function<std::string(const std::shared_ptr<CJiang>&)>& general) {
+  auto hit = a._hitTest(x, y);
+  EXPECT_EQ(hit.isJiang, static_cast<bool>(hit.jiang)) << x << "," << y;
+  if (hit.jiang) return general(hit.jiang);
+  if (hit.bing)
+    return "cell " + std::to_string(hit.bing->nRow) + "," + std::to_string(hit.bing->nCol);
+  return "none";
+}
+
 }  // namespace
 
 TEST(ArmyTouch, TheComputersStripBoxesAndEdges) {
@@ -70,12 +84,10 @@ TEST(ArmyTouch, TheComputersStripBoxesAndEdges) {
       {300, 1085, "none"},
   };
   for (const auto& c : cases) {
-    auto hit = a->_hitTest(c.x, c.y);
-    std::string got = "none";
-    if (hit.jiang) got = "slot " + std::to_string(hit.jiang->nIndex);
-    if (hit.bing)
-      got = "cell " + std::to_string(hit.bing->nRow) + "," + std::to_string(hit.bing->nCol);
-    EXPECT_EQ(got, c.what) << c.x << "," << c.y;
+    auto slot = [](const std::shared_ptr<CJiang>& j) {
+      return "slot " + std::to_string(j->nIndex);
+    };
+    EXPECT_EQ(hitName(*a, c.x, c.y, slot), c.what) << c.x << "," << c.y;
   }
 }
 
@@ -111,13 +123,7 @@ TEST(ArmyTouch, ThePlayersStripHelperTacticAndGridLines) {
       {300, 560, "none"},
   };
   for (const auto& c : cases) {
-    auto hit = a->_hitTest(c.x, c.y);
-    std::string got = "none";
-    if (hit.jiang) got = name(hit.jiang);
-    if (hit.bing)
-      got = "cell " + std::to_string(hit.bing->nRow) + "," + std::to_string(hit.bing->nCol);
-    EXPECT_EQ(got, c.what) << c.x << "," << c.y;
-    EXPECT_EQ(hit.isJiang, static_cast<bool>(hit.jiang)) << c.x << "," << c.y;
+    EXPECT_EQ(hitName(*a, c.x, c.y, name), c.what) << c.x << "," << c.y;
   }
 }
 
