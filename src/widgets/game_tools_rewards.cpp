@@ -29,9 +29,18 @@ double field(const common_tools::Json& record, const char* key) {
   return v ? *v : 0;
 }
 
-PropPtr currency(int pid, double amount) {
+// The copper or ingot item of an award's amount; none when the amount is not above 0, and
+// none with a warning when it is no whole number an item count can hold.
+PropPtr currency(int pid, const common_tools::Json& record, const char* key) {
+  if (field(record, key) <= 0) return nullptr;
+  const common_tools::Json& value = record.at(key);
+  auto amount = common_tools::readWhole<long long>(value);
+  if (!amount) {
+    logger::warn(std::string("award ") + key + " left out: " + value.dump());
+    return nullptr;
+  }
   auto p = prop_config::getPropByPID(pid);
-  if (p) p->count = static_cast<long long>(amount);
+  if (p) p->count = *amount;
   return p;
 }
 
@@ -84,10 +93,8 @@ void onUsePropCallBack(const std::shared_ptr<data_manager::VisualAwardInfo>& dat
   if (data->props)
     for (const auto& p : *data->props)
       if (p) props.push_back(p);
-  if (double money = field(record, "money"); money > 0)
-    if (auto p = currency(prop_config::PID_MONEY, money)) props.push_back(p);
-  if (double ingot = field(record, "ingot"); ingot > 0)
-    if (auto p = currency(prop_config::PID_INGOT, ingot)) props.push_back(p);
+  if (auto p = currency(prop_config::PID_MONEY, record, "money")) props.push_back(p);
+  if (auto p = currency(prop_config::PID_INGOT, record, "ingot")) props.push_back(p);
 
   std::vector<game_config::CardPtr> cardList;
   if (data->jiangs)
