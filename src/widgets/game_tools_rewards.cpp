@@ -63,9 +63,18 @@ void reveal(const game_config::CardPtr& card) {
   anim->setMovementCompleteCallback([weakPanel, weakAnim, card](const std::string& movement) {
     auto a = weakAnim.lock();
     if (movement == "1") {
-      gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, res_config::UIID.bingjing, card, true);
-      if (a) a->play("2");
-      scene_tools::playEffect(res_config::RES["MusicHecheng"], false);
+      auto next = [&a] {
+        if (a) a->play("2");
+        scene_tools::playEffect(res_config::RES["MusicHecheng"], false);
+      };
+      try {
+        gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, res_config::UIID.bingjing, card, true);
+      } catch (...) {
+        // The card detail failed to open; the reveal still ends, or touch would stay held.
+        next();
+        throw;
+      }
+      next();
     } else if (movement == "2") {
       if (auto p = weakPanel.lock()) p->removeFromParent();
       scene_tools::delayCall(0.1, [] { global::setTouchEnabled(true, false); });

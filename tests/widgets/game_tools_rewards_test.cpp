@@ -182,6 +182,17 @@ TEST_F(Rewards, TheOneCardRevealHoldsTouchUntilAfterItEnds) {
   EXPECT_FALSE(hall_.touchHeld);
 }
 
+TEST_F(Rewards, ACardDetailThatFailsToOpenStillEndsTheRevealAndGivesTouchBack) {
+  gUIEventMgr().addListener(MT::OPEN_MODULE, common::ListenerId(this, "detail"),
+                            [](const common::EventArgs&) { throw std::runtime_error("detail"); });
+  game_tools::onUsePropCallBack(award(Json::object(), 1));
+  auto panel = test_support::nodeArg(hall_.last("SHOW_MODEWIN_FULL")->args, 0);
+  run(2.7);
+  EXPECT_EQ(panel->getParent(), nullptr);
+  EXPECT_TRUE(hall_.touchEnabled);
+  EXPECT_FALSE(hall_.touchHeld);
+}
+
 TEST_F(Rewards, GlowsFlyToTheirBarsAndCallBackOnceAfterTheLast) {
   int called = 0;
   game_tools::propToBag({}, std::nullopt, true, [&] { ++called; });
