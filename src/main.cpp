@@ -1,9 +1,12 @@
 // The game's entry point: the settings, the channel SDK's desktop stand-in, then
 // the start-up sequence, which updates the game's files and runs the main
-// sequence.
+// sequence. The development build can open a battle to watch instead
+// (--dev-demo, --dev-battle).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "battle/skill_engine.h"
@@ -14,35 +17,121 @@
 #include "shell/desktop_bridge.h"
 #include "shell/main_sequence.h"
 #include "shell/startup.h"
+#ifdef SANGUO_DEV
+#include "battle/dev_entries.h"
+#include "config/static_data.h"
+#endif
 
 namespace {
 
 int usage() {
-  std::fprintf(
-      stderr,
-      "usage: sanguo [--env NAME] [--headless] [--screenshot FILE.png] [--after SECONDS]\n");
+  std::fprintf(stderr,
+               "usage: sanguo [--env NAME] [--headless] [--screenshot FILE.png] [--after SECONDS]\n"
+#ifdef SANGUO_DEV
+               "              [--dev-demo | --dev-battle | --dev-battle1 [--nb] [--auto 1-3]]\n"
+               "              [--shots DIR] [--every SECONDS] [--limit SECONDS]\n"
+#endif
+  );
   return 2;
 }
+
+bool seconds(const char* text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end && !*end && out >= 0;
+}
+
+struct Options {
+  bool headless = false;
+  std::string screenshot;
+  double after = 0;
+  // Development battles.
+  enum class Dev { None, Demo, Battle, Battle1 } dev = Dev::None;
+  bool nb = false;
+  std::optional<int> autoLevel;  // a dev battle fought automatically at this level
+  std::string shots;             // a folder for pictures taken along the way
+  double every = 1;              // seconds between them
+  double limit = 3600;
+};
+
+#ifdef SANGUO_DEV
+void openDevBattle(const Options& o) {
+  if (o.dev == Options::Dev::Demo) {
+    dev_entries::_DDemo();
+  } else {
+    dev_entries::_DBattle(o.dev == Options::Dev::Battle1, o.nb, o.autoLevel);
+  }
+}
+
+// Runs the battle on the virtual clock until it ends (idle time costs nothing), writing the
+// pictures asked for; 0 when it ended within the limit.
+int runDevHeadless(engine::Headless& app, const Options& o) {
+  namespace fs = std::filesystem;
+  if (!o.shots.empty()) fs::create_directories(o.shots);
+  int shot = 0;
+  auto take = [&] {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%04d.png", shot++);
+    app.screenshot((fs::path(o.shots) / name).string());
+  };
+  double t = 0;
+  bool screenshotTaken = false;
+  while (t < o.limit && !dev_entries::isOver()) {
+    double step = o.every > 0 ? o.every : 1;
+    if (!o.screenshot.empty() && o.after > t && o.after < t + step) step = o.after - t;
+    app.runFor(step);
+    t += step;
+    if (!o.shots.empty()) take();
+    if (!o.screenshot.empty() && o.after > 0 && !screenshotTaken && t >= o.after) {
+      screenshotTaken = app.screenshot(o.screenshot);
+    }
+  }
+  const bool over = dev_entries::isOver();
+  if (over) {
+    app.runFor(1);  // the end settles: the last hits, the end tune
+    if (!o.shots.empty()) take();
+  }
+  if (!o.screenshot.empty() && !screenshotTaken && !app.screenshot(o.screenshot)) return 1;
+  std::printf(over ? "battle over after %.1f s\n" : "battle still running after %.1f s\n", t);
+  return over ? 0 : 1;
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false;
-  std::string screenshot;
-  double after = 0;
+  Options o;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--env" && i + 1 < argc) {
       ++i;  // read by global_config::load below
     } else if (arg.rfind("--env=", 0) == 0) {
     } else if (arg == "--headless") {
-      headless = true;
+      o.headless = true;
     } else if (arg == "--screenshot" && i + 1 < argc) {
-      screenshot = argv[++i];
+      o.screenshot = argv[++i];
     } else if (arg == "--after" && i + 1 < argc) {
-      char* end = nullptr;
-      after = std::strtod(argv[++i], &end);
-      if (!end || *end || after < 0) return usage();
+      if (!seconds(argv[++i], o.after)) return usage();
+#ifdef SANGUO_DEV
+    } else if (arg == "--dev-demo") {
+      o.dev = Options::Dev::Demo;
+    } else if (arg == "--dev-battle") {
+      o.dev = Options::Dev::Battle;
+    } else if (arg == "--dev-battle1") {
+      o.dev = Options::Dev::Battle1;
+    } else if (arg == "--nb") {
+      o.nb = true;
+    } else if (arg == "--auto" && i + 1 < argc) {
+      double level = 0;
+      if (!seconds(argv[++i], level) || level < 1 || level > 3) return usage();
+      o.autoLevel = static_cast<int>(level);
+    } else if (arg == "--shots" && i + 1 < argc) {
+      o.shots = argv[++i];
+    } else if (arg == "--every" && i + 1 < argc) {
+      if (!seconds(argv[++i], o.every)) return usage();
+    } else if (arg == "--limit" && i + 1 < argc) {
+      if (!seconds(argv[++i], o.limit)) return usage();
+#endif
     } else {
       return usage();
     }
@@ -51,14 +140,35 @@ int main(int argc, char** argv) {
   try {
     global_config::load(argc, argv);
     res_config::bindAssetSizes();
+#ifdef SANGUO_DEV
+    // A battle to watch skips the start-up: it needs only the static data, checked as the
+    // main sequence checks it.
+    if (o.dev != Options::Dev::None) {
+      static_data::load();
+      skill_engine::checkCatalogue();
+    }
+#endif
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
+#ifdef SANGUO_DEV
+  if (o.dev != Options::Dev::None) {
+    if (!o.headless) {
+      engine::WindowApp window;
+      if (!window.open()) return 1;
+      openDevBattle(o);
+      return window.run();
+    }
+    engine::Headless app;
+    openDevBattle(o);
+    return runDevHeadless(app, o);
+  }
+#endif
   channel_bridge::setBridge(desktop_bridge::CDesktopBridge::fromSettings());
   // Every skill code the general catalogue uses must have its builder and selector.
   main_sequence::setDataCheck(skill_engine::checkCatalogue);
-  if (!headless) {
+  if (!o.headless) {
     engine::WindowApp window;
     if (!window.open()) return 1;
     startup::run();
@@ -66,7 +176,7 @@ int main(int argc, char** argv) {
   }
   engine::Headless app;
   startup::run();
-  app.runFor(after);
-  if (!screenshot.empty() && !app.screenshot(screenshot)) return 1;
+  app.runFor(o.after);
+  if (!o.screenshot.empty() && !app.screenshot(o.screenshot)) return 1;
   return engine::requestedExitCode();
 }

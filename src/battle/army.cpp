@@ -681,7 +681,9 @@ void CArmy::_moveBingToBound(const BingList& list, int srcIdx, int dstIdx) {
   }
   std::vector<std::pair<BingPtr, int>> pairs;
   std::vector<int> pairCols;
-  for (auto& [col, given] : byCol) {
+  for (auto& entry : byCol) {
+    const int col = entry.first;
+    const BingList& given = entry.second;
     const int t = static_cast<int>(given.size());
     auto isGiven = [&](const BingPtr& b) {
       return b && std::find(given.begin(), given.end(), b) != given.end();

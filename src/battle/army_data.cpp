@@ -13,6 +13,7 @@ class CUserArmy : public CArmyData {
   JiangPtr getMainJiang() const override { return _user->getMainJiang(); }
   JiangPtr yuanJiang() const override { return _user->yuanJiang; }
   JiangPtr bingFa() const override { return _user->bingFa; }
+  std::optional<int> getMaxChapter() const override { return _user->getMaxChapter(); }
 
  private:
   data_manager::UserPtr _user;

@@ -18,6 +18,8 @@
 // | yuanJiang()      | the hired helper general's card or none                            |
 // | bingFa()         | the tactic's card (a general card made from a strategy item) or    |
 // |                  | none                                                               |
+// | getMaxChapter()  | the farthest chapter the side has reached, or none (only the       |
+// |                  | player model knows one); the background swap draws from it         |
 
 #include <map>
 #include <memory>
@@ -44,6 +46,7 @@ class CArmyData {
   virtual JiangPtr getMainJiang() const { return nullptr; }
   virtual JiangPtr yuanJiang() const { return nullptr; }
   virtual JiangPtr bingFa() const { return nullptr; }
+  virtual std::optional<int> getMaxChapter() const { return std::nullopt; }
 };
 using ArmyDataPtr = std::shared_ptr<CArmyData>;
 

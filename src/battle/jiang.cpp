@@ -77,7 +77,8 @@ void CBingFa::_createIcon() {
 void CJiang::_createCardNodes(const std::string& backFrame, bool flagAndBar) {
   auto a = army();
   const auto& L = *a->layers;
-  auto [sx, sy] = _getScaleFactor();
+  const auto scale = _getScaleFactor();
+  const double sx = scale.first, sy = scale.second;
   auto scaled = [&](const engine::NodePtr& n, const engine::NodePtr& parent) {
     n->setScale(static_cast<float>(sx), static_cast<float>(sy));
     if (parent) parent->addChild(n);

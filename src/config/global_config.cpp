@@ -102,6 +102,7 @@ void load(std::optional<std::string> environment) {
   // The payment-notify address is one for every environment: the payment
   // service calls it from outside, so it is always the public, secure one.
   std::string notify = host(top, "notify");
+  std::vector<std::string> contact = top.texts("noticeContact", kNoticeContactLines);
   std::string http = secure ? "https://" : "http://";
 
   gChosen = environment;
@@ -116,6 +117,7 @@ void load(std::optional<std::string> environment) {
   DP_CALLBACK_URL =
       std::string("https://") + notify + ":" + std::to_string(kNotifyPort) + "/notify." + kChannel;
   UPDATE_KEY = key;
+  NOTICE_CONTACT = std::move(contact);
 }
 
 void reload() {

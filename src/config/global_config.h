@@ -58,6 +58,11 @@ inline std::string UPDATE_HOST;
 inline std::string UPDATE_KEY;
 // The payment-notify URL, "https://<notify host>:8999/notify.zenth", the same in every environment.
 inline std::string DP_CALLBACK_URL;
+// The contact block of the what's-new notice: the customer-service messaging account, the
+// players' group, the social-media account and the invitation to join them (four lines, the
+// same in every environment).
+inline std::vector<std::string> NOTICE_CONTACT;
+inline constexpr std::size_t kNoticeContactLines = 4;
 
 // "ws://" or "wss://" as the environment requires.
 std::string wsScheme();

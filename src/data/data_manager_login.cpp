@@ -22,8 +22,10 @@ Json gCurrentZone;
 
 namespace {
 
+#ifdef SANGUO_DEV
 constexpr const char* kDevSettingsFile = "dev_settings.json";
 constexpr std::size_t kPassPhraseLength = 9;
+#endif
 
 struct LoginState {
   // The channel session id of the last successful channel login.
@@ -220,6 +222,7 @@ void channelRelogin(StatusFn onFinish) {
 
 // --- Replies ----------------------------------------------------------------------
 
+#ifdef SANGUO_DEV
 void sendPlain(const Json& params, ReplyFn onFinish) {
   ws_client::sendRequest(params, [onFinish](int status, const Json& reply) {
     if (onFinish) onFinish(status, reply);
@@ -288,6 +291,7 @@ UserPtr makeTestPlayer(long long userID) {
   user->clearCache();
   return user;
 }
+#endif  // SANGUO_DEV
 
 }  // namespace
 
@@ -518,6 +522,7 @@ void bindErrorReport() {
 }
 
 // --- Development requests ---------------------------------------------------------
+#ifdef SANGUO_DEV
 
 void isServerAvailable(long long uid, const Json& sz, ReplyFn onResult) {
   sendPlain(Json::array({MT.DIsServerAvailable, uid, sz}), std::move(onResult));
@@ -588,6 +593,7 @@ void DFetchUserData(long long userID, std::function<void(int, UserPtr)> onFinish
   auto user = makeTestPlayer(userID);
   if (onFinish) onFinish(0, user);
 }
+#endif  // SANGUO_DEV
 
 namespace testing {
 

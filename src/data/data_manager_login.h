@@ -101,7 +101,10 @@ void reportError(const std::string& msg, const std::string& stackTrace);
 void bindErrorReport();
 
 // --- Development requests ---
+// Only the development build (SANGUO_DEV) has them: a release build can neither
+// send them nor make the local test player.
 using ReplyFn = std::function<void(int status, const Json& reply)>;
+#ifdef SANGUO_DEV
 void isServerAvailable(long long uid, const Json& sz, ReplyFn onResult);
 void DClearUserCache(long long uid, ReplyFn onFinish);
 void DReinitializeData(long long uid, ReplyFn onFinish);
@@ -119,6 +122,7 @@ void DFetchUserData(long long userID, std::function<void(int status, UserPtr use
 // The test-mode pass phrase setting; none when the file or the field is
 // missing or not a text of nine characters.
 std::optional<std::string> testModePassPhrase();
+#endif  // SANGUO_DEV
 
 namespace testing {
 // Forgets the login state: run-time record, current player, stage, opponent,

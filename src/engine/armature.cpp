@@ -94,10 +94,10 @@ std::vector<std::vector<PartKey>> readTracks(const nlohmann::json& keys,
   if (!keys.is_object())
     throw std::runtime_error("\"keys\" of movement \"" + movement + "\" must map parts to keys");
   std::vector<std::vector<PartKey>> tracks(parts.size());
-  for (auto& [name, list] : keys.items()) {
-    // clang 14 does not capture a structured binding; the lambda takes a reference of its own.
-    auto it = std::find_if(parts.begin(), parts.end(),
-                           [&part = name](auto& p) { return p.name == part; });
+  for (auto& item : keys.items()) {
+    const std::string& name = item.key();
+    auto& list = item.value();
+    auto it = std::find_if(parts.begin(), parts.end(), [&](auto& p) { return p.name == name; });
     if (it == parts.end())
       throw std::runtime_error("movement \"" + movement + "\" keys an unknown part \"" + name +
                                "\"");

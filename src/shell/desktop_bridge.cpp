@@ -44,9 +44,12 @@ std::string textOf(const Json& doc, const char* key) {
   return "";
 }
 
+// The service's numbers are read only when they are whole and fit: a fraction or
+// a value past int's range is no status, state or amount.
 int numberOf(const Json& doc, const char* key, int fallback) {
   auto it = doc.find(key);
-  return it != doc.end() && it->is_number() ? it->get<int>() : fallback;
+  if (it == doc.end() || !it->is_number()) return fallback;
+  return common_tools::readWhole<int>(*it).value_or(fallback);
 }
 
 }  // namespace

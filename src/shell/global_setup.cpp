@@ -40,7 +40,7 @@ void printError(const std::string& message, const std::string& trace) {
     const std::string stack = trace.empty() ? engine::stackTrace(2) : trace;
     const std::string rule(40, '-');
     console::print(rule);
-    console::print("Uncaught error: " + message);
+    console::print(message);
     console::print("");
     console::print(stack);
     console::print(rule);

@@ -12,6 +12,9 @@
 #include "modules/mod_services.h"
 #include "shell/channel_login.h"
 #include "shell/global_setup.h"
+#include "shell/mSetting.h"
+#include "shell/uLogin.h"
+#include "widgets/game_tools.h"
 
 namespace main_sequence {
 
@@ -44,6 +47,10 @@ void run() {
   acts_data::load();
   data_manager::bindErrorReport();
   global_setup::installErrorHook();
+  // The login screen opens on every channel login; status 39 anywhere ends the login
+  // back on it.
+  channel_login::setLoginScreen(uLogin::getLayout);
+  game_tools::bindLogout(mSetting::logoutAndBackToZoneList);
   gReachedLogin = true;
   engine::guarded(channel_login::platformLogin);
 }

@@ -69,10 +69,12 @@ std::string getCurrentVersion() {
 }
 
 std::string getCVFullDescription() {
+  // An empty note line still takes its own line.
   std::string out;
-  for (const auto& line : history().rows.back().desc) {
-    if (!out.empty()) out += "\n";
-    out += line;
+  const auto& lines = history().rows.back().desc;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += "\n";
+    out += lines[i];
   }
   return out;
 }

@@ -145,22 +145,33 @@ std::shared_ptr<engine::Sprite> crop(const std::string& file, engine::Rect rect)
   return engine::Sprite::create(file, rect);
 }
 
-// The general's face of a row: bottom border, portrait crop, top border and flag, centred
-// on `at`.
-void addJiangFace(engine::Node& row, const game_config::CJiangData& j, engine::Rect cut, Vec2 at) {
-  add(row, sheet(j.getCardBorderFile()), at, 1);
-  add(row, crop(j.getBigFile(), cut), {at.x, at.y + 2}, 2);
-  add(row, sheet(j.getCardBorderTopFile()), at, 3);
-  add(row, sheet(j.getFlagFile()), {at.x - 40, at.y + 50}, 4);
+constexpr engine::Size kJiangCard{124, 148};
+constexpr engine::Size kBingCard{123, 148};
+
+// A general card's layers, the card centred on `at`: the bottom border, the portrait cut, the
+// top border (a crest along the card's top edge) and the kind flag in the lower left corner,
+// clear of the name the portrait carries on its left.
+void addJiangFace(engine::Node& parent, const game_config::CJiangData& j, engine::Rect cut, Vec2 at,
+                  int z) {
+  add(parent, sheet(j.getCardBorderFile()), at, z);
+  add(parent, crop(j.getBigFile(), cut), {at.x, at.y + 2}, z + 1);
+  auto top = sheet(j.getCardBorderTopFile());
+  top->setAnchorPoint({0.5f, 1});
+  add(parent, top, {at.x, at.y + kJiangCard.height / 2}, z + 2);
+  add(parent, sheet(j.getFlagFile()), {at.x - 46, at.y - 50}, z + 3);
 }
 
-void addBingFace(engine::Node& row, const game_config::CBingData& b, engine::Rect cut, Vec2 at) {
-  add(row, sheet(b.getCardBackFile()), at, 1);
+// A soldier card's layers, the card centred on `at`: the back, the portrait cut standing 14
+// points above the card's foot, the border, and the small name image over the portrait's foot.
+void addBingFace(engine::Node& parent, const game_config::CBingData& b, engine::Rect cut, Vec2 at,
+                 int z) {
+  const float foot = at.y - kBingCard.height / 2;
+  add(parent, sheet(b.getCardBackFile()), at, z);
   auto portrait = crop(b.getBigFile(), cut);
   portrait->setAnchorPoint({0.5f, 0});
-  add(row, portrait, {at.x, at.y - 60}, 2);
-  add(row, sheet(b.getCardBorderFile()), at, 3);
-  add(row, wt::image(b.getSmallNameFile()), {at.x, at.y - 46}, 4);
+  add(parent, portrait, {at.x, foot + 14}, z + 1);
+  add(parent, sheet(b.getCardBorderFile()), at, z + 2);
+  add(parent, wt::image(b.getSmallNameFile()), {at.x, foot + 28}, z + 3);
 }
 
 constexpr engine::Size kRow{340, 180};
@@ -179,16 +190,13 @@ std::shared_ptr<engine::Text> label(engine::Widget& w, const char* name) {
 std::shared_ptr<engine::Layout> getJiangCard(const JiangPtr& jiang, bool hasName, bool hasLight) {
   if (!jiang) return nullptr;
   if (!valid(*jiang)) {
-    auto d = defaultCard({124, 148}, false, "general card", *jiang);
+    auto d = defaultCard(kJiangCard, false, "general card", *jiang);
     d->setField(kObject, jiang);
     return d;
   }
-  auto c = card({124, 148}, false);
+  auto c = card(kJiangCard, false);
   addLight(*c, jiang->getColor(), hasLight);
-  add(*c, sheet(jiang->getCardBorderFile()), {62, 74}, 0);
-  add(*c, crop(jiang->getBigFile(), {55, 55, 100, 120}), {62, 76}, 1);
-  add(*c, sheet(jiang->getCardBorderTopFile()), {62, 74}, 2);
-  add(*c, sheet(jiang->getFlagFile()), {22, 124}, 3);
+  addJiangFace(*c, *jiang, {55, 55, 100, 120}, {62, 74}, 0);
   if (hasName) addText(*c, jiang->getName(), 22, gradeColour(*jiang), {62, -2}, {0.5f, 1}, 5);
   c->setField(kObject, jiang);
   return c;
@@ -197,12 +205,13 @@ std::shared_ptr<engine::Layout> getJiangCard(const JiangPtr& jiang, bool hasName
 std::shared_ptr<engine::Layout> getBingCard(const BingPtr& bing, bool hasName, bool hasLight) {
   if (!bing) return nullptr;
   if (!valid(*bing)) {
-    auto d = defaultCard({123, 148}, false, "soldier card", *bing);
+    auto d = defaultCard(kBingCard, false, "soldier card", *bing);
     d->setField(kObject, bing);
     return d;
   }
-  auto c = card({123, 148}, false);
+  auto c = card(kBingCard, false);
   addLight(*c, bing->getColor(), hasLight);
+  // The Part's order: back and border under the portrait, which stands over both.
   add(*c, sheet(bing->getCardBackFile()), {61.5f, 74}, 0);
   add(*c, sheet(bing->getCardBorderFile()), {61.5f, 74}, 1);
   auto portrait = crop(bing->getBigFile(), {23, 60, 112, 122});
@@ -257,12 +266,12 @@ std::shared_ptr<engine::Layout> getJiangListItem(const JiangPtr& jiang, bool isS
   }
   auto c = card(kRow, true);
   c->setClippingEnabled(true);
-  addJiangFace(*c, *jiang, {55, 55, 100, 135}, {75, 90});
+  addJiangFace(*c, *jiang, {55, 55, 100, 135}, {75, 90}, 1);
   if (deployed(*jiang)) addMark(*c, "mark_chuzhan", wt::res("CardChuzhan"), true, {30, 150}, 6);
   addText(*c, jiang->getName(), 26, gradeColour(*jiang), {kTextLeft, 150}, {0, 0.5f}, 5);
   if (data_manager::workInfoOf(*jiang))
-    addMark(*c, "mark_jiuguan", wt::res("ComBuffJiuguan"), false, {315, 155}, 6);
-  if (locked(*jiang)) addMark(*c, "mark_lock", wt::res("ComLock"), false, {318, 22}, 6);
+    addMark(*c, "mark_jiuguan", wt::res("ComBuffJiuguan"), false, {306, 146}, 6);
+  if (locked(*jiang)) addMark(*c, "mark_lock", wt::res("ComLock"), false, {306, 34}, 6);
   addLevel(*c, jiang->getLevel(), {kTextLeft, 112}, 5);
   addStars(*c, jiang->whole("star"), 0.7f, 30, {kTextLeft + 70, 76}, 5);
   if (isSale) {
@@ -285,7 +294,7 @@ std::shared_ptr<engine::Layout> getJiangListItemForYJ(const JiangPtr& jiang) {
     return d;
   }
   auto c = card(kRow, true);
-  addJiangFace(*c, *jiang, {55, 55, 100, 120}, {75, 90});
+  addJiangFace(*c, *jiang, {55, 55, 100, 120}, {75, 90}, 1);
   const std::string name = jiang->getName();
   addText(*c, name, 26, gradeColour(*jiang), {kTextLeft, 150}, {0, 0.5f}, 5);
   // The level stands after the name: 12 points for every byte of its text.
@@ -334,9 +343,9 @@ std::shared_ptr<engine::Layout> getBingListItem(const BingPtr& bing, bool isSale
     return d;
   }
   auto c = card(kRow, true);
-  addBingFace(*c, *bing, {23, 60, 100, 124}, {75, 90});
+  addBingFace(*c, *bing, {23, 60, 100, 124}, {75, 90}, 1);
   if (deployed(*bing)) addMark(*c, "mark_chuzhan", wt::res("CardChuzhan"), true, {30, 150}, 6);
-  if (locked(*bing)) addMark(*c, "mark_lock", wt::res("ComLock"), false, {318, 22}, 6);
+  if (locked(*bing)) addMark(*c, "mark_lock", wt::res("ComLock"), false, {306, 34}, 6);
 
   auto user = getCurrentUserData();
   int useLv = bing->getUseLv();
@@ -375,22 +384,28 @@ std::shared_ptr<engine::Layout> getJiangZhenXingItem(const JiangPtr& jiang) {
     d->setField(kObject, jiang);
     return d;
   }
+  // The portrait (190 x 310 at 0.8) hangs from the slot's top edge over the background, the
+  // star row drawn across its top; the flag stands at its foot, the texts under it.
   auto bg = sheet(jiang->getZhenXingBGFile());
   bg->setScale(1.2f);
-  add(*c, bg, {86, 200}, 0);
+  bg->setAnchorPoint({0.5f, 1});
+  add(*c, bg, {86, 314}, 0);
   auto portrait = crop(jiang->getBigFile(), {100, 70, 190, 310});
   portrait->setScale(0.8f);
-  add(*c, portrait, {86, 200}, 1);
+  // The cut's left part holds the head: the cut keeps to the slot's right edge, so the head
+  // stands clear of the slot's left border.
+  portrait->setAnchorPoint({1, 1});
+  add(*c, portrait, {kSlot.width - 4, 308}, 1);
   auto flag = sheet(jiang->getFlagFile());
   flag->setScale(1.4f);
-  add(*c, flag, {86, 100}, 2);
-  addStars(*c, jiang->whole("star"), 0.68f, 28, {86, 312}, 3);
-  auto name = addText(*c, jiang->getName(), 24, gradeColour(*jiang), {86, 72}, {0.5f, 0.5f}, 4);
+  add(*c, flag, {36, 114}, 2);
+  addStars(*c, jiang->whole("star"), 0.68f, 28, {86, 316}, 3);
+  auto name = addText(*c, jiang->getName(), 24, gradeColour(*jiang), {86, 64}, {0.5f, 0.5f}, 4);
   wt::outline(*name, wt::color("brown"));
   wt::shadow(*name);
-  addLevel(*c, jiang->getLevel(), {56, 44}, 4);
+  addLevel(*c, jiang->getLevel(), {56, 40}, 4);
   auto skill =
-      addText(*c, jiang->getSkillName(), 24, engine::Color3B::white(), {86, 16}, {0.5f, 0.5f}, 4);
+      addText(*c, jiang->getSkillName(), 24, engine::Color3B::white(), {86, 15}, {0.5f, 0.5f}, 4);
   c->setField(kSkill, skill);
   c->setField(kObject, jiang);
   return c;

@@ -42,8 +42,11 @@ void buildRow(const Grid& g, engine::Widget& row, std::size_t r) {
     } else {
       cell = widget_tools::panel(g.m.emptyCell);
     }
+    // The background stands centred at its own size: a card item (124 x 148, anchored so that
+    // it sits in the middle of its cell) gets the whole 158 x 158 cell behind it, not a cell
+    // squeezed to the card.
     if (auto* panel = dynamic_cast<engine::Layout*>(cell.get())) {
-      panel->setBackGroundImageMode(engine::Layout::BackGroundImageMode::STRETCH);
+      panel->setBackGroundImageMode(engine::Layout::BackGroundImageMode::CENTRE);
       panel->setBackGroundImage(widget_tools::res(g.m.cellBackKey));
     }
     cell->setPosition(static_cast<float>(i - 1) * g.m.cellStep, g.m.cellY);
@@ -99,6 +102,9 @@ void fillGrid(const std::shared_ptr<engine::ListView>& list, const GridMeasures&
   list->setItemModel(widget_tools::panel(m.row));
   for (std::size_t r = 0; r < rows; ++r) {
     auto row = list->pushBackDefaultItem();
+    // A card item's name hangs just below its card, into the gap under its row: each row draws
+    // over the one below it, so the row below never covers that name.
+    row->setLocalZOrder(static_cast<int>(rows - r));
     std::size_t first = r * per;
     if (first < count) row->setField(kData, rowData(first, std::min(per, count - first)));
     g->rows.push_back(row);

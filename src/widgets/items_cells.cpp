@@ -69,6 +69,14 @@ double deposit() {
   auto user = getCurrentUserData();
   return user ? user->userNumOr("deposit", 0) : 0;
 }
+// The first-recharge badge of the recharge and month-card rows while the player has recharged
+// nothing: in the middle of the row, above the bonus and description lines.
+void addFirstRechargeBadge(engine::Layout& r) {
+  if (deposit() != 0) return;
+  auto badge = picture(r, wt::res("ComPay3bei"), {400, 84}, 4);
+  badge->setScale(0.8f);
+  badge->setName("img_first");
+}
 PropPtr currencyItem(int pid, long long amount) {
   auto p = prop_config::getPropByPID(pid);
   if (p) p->count = amount;
@@ -144,7 +152,9 @@ engine::WidgetPtr getMailListItem(const std::shared_ptr<mail_config::CMail>& mai
 engine::WidgetPtr getPayListItem(const vip_config::PayRow& payInfo,
                                  const std::optional<std::string>& giftTime) {
   auto r = row(kMail, "BorderPay", false, true);
-  bm(*r, std::to_string(payInfo.num), "YelNum", 1.3f, {150, 80}, {0, 0.5f});
+  // The amount starts right of the tier picture, so that five digits end before the small
+  // ingot that the rule below places after them.
+  bm(*r, std::to_string(payInfo.num), "YelNum", 1.3f, {128, 80}, {0, 0.5f});
   float yuanbaoX = payInfo.num < 100     ? 242
                    : payInfo.num < 1000  ? 262
                    : payInfo.num < 10000 ? 285
@@ -152,12 +162,8 @@ engine::WidgetPtr getPayListItem(const vip_config::PayRow& payInfo,
   picture(*r, wt::res("ComImgYuanBao"), {yuanbaoX, 80});
   if (payInfo.gift > 0 && giftTime)
     put(*r, "赠送" + game_tools::formatNumber(payInfo.gift) + "元宝(截止" + *giftTime + ")", 24,
-        engine::Color3B::white(), {150, 36});
-  if (deposit() == 0) {
-    auto badge = picture(*r, wt::res("ComPay3bei"), {400, 65}, 4);
-    badge->setScale(0.8f);
-    badge->setName("img_first");
-  }
+        engine::Color3B::white(), {128, 36});
+  addFirstRechargeBadge(*r);
   bm(*r, std::to_string(payInfo.price), "YelNum", 1.4f, {600, 65}, {1, 0.5f});
   picture(*r, wt::res("ComImgYuan"), {630, 65});
   const char* tier = payInfo.num < 500     ? "ComYuanbao"
@@ -181,15 +187,16 @@ engine::WidgetPtr getPayListItem(const vip_config::PayRow& payInfo,
 engine::WidgetPtr getMcardPayListItem(const vip_config::MCardRow& payInfo) {
   auto r = row(kMail, "BorderPay", false, true);
   picture(*r, "Image/Common/com_yueka.png", {75, 65});
-  put(*r, payInfo.name, 30, wt::color("yuanbao"), {150, 85});
-  put(*r, payInfo.des, 22, engine::Color3B::white(), {150, 40});
+  put(*r, payInfo.name, 30, wt::color("yuanbao"), {150, 95});
+  // The description wraps in the space left of the price.
+  auto des = wt::textBox(payInfo.des, "DH", 22, engine::Color3B::white(), {370, 56},
+                         engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+  des->setAnchorPoint({0, 0.5f});
+  des->setPosition(150, 40);
+  r->addChild(des, 3);
   bm(*r, std::to_string(payInfo.price), "YelNum", 1.4f, {600, 65}, {1, 0.5f});
   picture(*r, wt::res("ComImgYuan"), {630, 65});
-  if (deposit() == 0) {
-    auto badge = picture(*r, wt::res("ComPay3bei"), {400, 65}, 4);
-    badge->setScale(0.8f);
-    badge->setName("img_first");
-  }
+  addFirstRechargeBadge(*r);
   r->setField("object", payInfo);
   return r;
 }
@@ -337,9 +344,12 @@ void CBarrierRow::showStar(std::optional<int> num, bool showBtn) {
     addChild(s, 5);
   }
   if (*num == 3 && showBtn) {
+    // At 0.8 the button keeps to the row's lower right, clear of the drop tiles (the first
+    // ends at 510).
     auto btn = engine::Button::create(wt::res("BtnSD"), wt::res("BtnSDT"), wt::res("BtnSDD"));
     btn->setName("btn_sd");
-    btn->setPosition(600, 50);
+    btn->setScale(0.8f);
+    btn->setPosition(588, 44);
     addChild(btn, 5);
     auto b = _barrier;
     wt::onTouchUp(btn, [b] { gUIEventMgr().dispatchEvent(MT::SAODANG, kSweepFromCampaign, b); });
@@ -368,9 +378,11 @@ std::shared_ptr<CBarrierRow> BarrierRowMaker::make(const chapter_config::Barrier
   auto main = b->getMainJiang();
   std::string mainName = main && main->config ? main->getName() : "";
   if (main && main->config) {
-    // A strip of the portrait from 130 points below its top.
+    // A strip of the portrait from 130 points below its top, in the row's left half (a
+    // portrait narrower than the strip gives all its width).
     auto face = engine::Sprite::create(main->getBigFile(), {0, 130, 431, 142});
-    face->setPosition(220, 82);
+    face->setAnchorPoint({0, 0.5f});
+    face->setPosition(12, 82);
     if (locked) face->setBlendFunc(blend_tools::shadow());
     face->setName("img_face");
     r->addChild(face, 1);
@@ -386,11 +398,12 @@ engine::WidgetPtr getBarrierListItem(const chapter_config::BarrierPtr& barrier) 
   if (!barrier) return nullptr;
   auto r = BarrierRowMaker::make(barrier, false);
   if (barrier->lock) {
-    auto cond = put(*r, "开启条件:", 24, wt::color("green"), {470, 110});
+    // Above the drop tiles, which reach 70 points up.
+    auto cond = put(*r, "开启条件:", 24, wt::color("green"), {470, 128});
     std::string previous;
     if (auto prev = chapter_config::getNormalBarrierByID(barrier->nIndex - 1))
       if (auto j = prev->getMainJiang(); j && j->config) previous = j->getName();
-    put(*r, "击败:\"" + previous + "\"", 24, wt::color("orange"), {470, 72});
+    put(*r, "击败:\"" + previous + "\"", 24, wt::color("orange"), {470, 94});
     (void)cond;
   }
   auto cost = put(*r, std::string("消耗粮草: ") + (barrier->bIsJingYing ? "5" : "3"), 20,
@@ -427,8 +440,9 @@ engine::WidgetPtr getBarrierListItemForQuick(const chapter_config::BarrierPtr& b
   if (!reachable) label += "\n未解锁";
   auto chapterLabel = put(*r, label, 28, engine::Color3B::white(), {560, 90}, {0.5f, 0.5f});
   chapterLabel->setName("txt_chapter");
+  // Between the face strip (the left half) and the chapter label.
   put(*r, std::string("消耗粮草: ") + (barrier->bIsJingYing ? "5" : "3"), 26,
-      engine::Color3B::white(), {334, 50}, {0.5f, 0.5f});
+      engine::Color3B::white(), {410, 50}, {0.5f, 0.5f});
   if (barrier->bIsJingYing && reachable && user) {
     engine::WeakRef weak(r);
     long long allowed = static_cast<long long>(user->getVIPPrivils()->DailyPVEJingYing);

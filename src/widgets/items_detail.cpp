@@ -86,11 +86,14 @@ void showProp(const PropPtr& prop, std::function<void()> buyFunc) {
     inner.addChild(tile, 2);
   }
   if (!isCurrency(*prop)) {
-    float end = ownedLine(inner, *prop, {230, 310});
+    float end = ownedLine(inner, *prop, {230, 304});
     if (isFragment(*prop)) {
+      // At 0.8 the button stands on the owned line's height, right after it.
       auto from = wt::button(wt::res("BtnTJ"), wt::res("BtnTJT"));
       from->setName("btn_from");
-      from->setPosition(end + 60, 310);
+      from->setScale(0.8f);
+      from->setAnchorPoint({0, 0.5f});
+      from->setPosition(end + 6, 304);
       inner.addChild(from, 4);
       wt::onTouchUp(from, [prop] { showPropFrom(prop); });
     }
@@ -100,7 +103,7 @@ void showProp(const PropPtr& prop, std::function<void()> buyFunc) {
   wt::outline(*desc, wt::color("brown"));
   wt::shadow(*desc);
   desc->setAnchorPoint({0, 1});
-  desc->setPosition(230, 285);
+  desc->setPosition(230, 268);
   inner.addChild(desc, 3);
 
   if (!buyFunc) {

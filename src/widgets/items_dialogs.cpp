@@ -37,21 +37,32 @@ float stripLeft(std::size_t n) {
   }
 }
 
-// One entry of the strip: `content` at the strip's scale in a slot of its scaled size.
-engine::WidgetPtr stripSlot(const engine::WidgetPtr& content, engine::Size size) {
+constexpr float kStripHeight = 180;
+
+// One entry of the strip. The strip steps by an entry's unscaled width less the 25 points of
+// spacing, while the entry shows at 0.8: a 158-wide tile takes 133 points and shows 126, so
+// neighbours stand a little apart, and the left edges of the table centre a short row in the
+// panel. `drawnHeight` is what shows of the content at the strip's scale, `lift` how far its
+// own box stands above the bottom of that (a card's name hangs below its box).
+engine::WidgetPtr stripSlot(const engine::WidgetPtr& content, float width, float drawnHeight,
+                            float lift) {
   auto slot = engine::Layout::create();
-  slot->setContentSize({size.width * kStripScale, size.height * kStripScale});
+  slot->setContentSize({width, kStripHeight});
   content->setScale(kStripScale);
-  content->setPosition(0, 0);
+  content->setPosition(0, (kStripHeight - drawnHeight) / 2 + lift);
   slot->addChild(content);
   return slot;
 }
 
 engine::WidgetPtr itemEntry(const PropPtr& prop) {
-  auto cell = wt::panel({158, 158}, wt::res("ComItemCell"));
-  if (auto tile = getPropItemBig(prop, true)) cell->addChild(tile, 1);
-  cell->setField("object", prop);
-  return stripSlot(cell, cell->getContentSize());
+  auto tile = getPropItemBig(prop, true);
+  auto box = std::dynamic_pointer_cast<engine::Layout>(tile);
+  if (!box) return nullptr;
+  // The tile on the item cell, the cell centred at its own size: a card item's card sits in
+  // the middle of a whole cell.
+  box->setBackGroundImageMode(engine::Layout::BackGroundImageMode::CENTRE);
+  box->setBackGroundImage(wt::res("ComItemCell"));
+  return stripSlot(box, 158, 158 * kStripScale, 0);
 }
 
 engine::WidgetPtr cardEntry(const CardPtr& card) {
@@ -64,7 +75,9 @@ engine::WidgetPtr cardEntry(const CardPtr& card) {
   if (!face) return nullptr;
   engine::Size s = face->getContentSize();
   face->setContentSize({140, s.height});
-  return stripSlot(face, face->getContentSize());
+  // The card's name, 22 points under it, shows at 0.8 as well.
+  constexpr float kName = 24 * kStripScale;
+  return stripSlot(face, 140, s.height * kStripScale + kName, kName);
 }
 
 void addStrip(engine::Layout& inner, const std::vector<PropPtr>& props,
@@ -78,12 +91,12 @@ void addStrip(engine::Layout& inner, const std::vector<PropPtr>& props,
   list->setContentSize({640, 180});
   list->setClippingEnabled(true);
   list->setItemsMargin(-25);
-  list->setGravity(engine::ListView::Gravity::CENTER_VERTICAL);
   std::size_t n = 0;
   for (const auto& p : props) {
-    if (!p) continue;
-    list->pushBackCustomItem(itemEntry(p));
-    ++n;
+    if (auto entry = p ? itemEntry(p) : nullptr) {
+      list->pushBackCustomItem(entry);
+      ++n;
+    }
   }
   for (const auto& c : cardList) {
     if (auto entry = c ? cardEntry(c) : nullptr) {
@@ -207,7 +220,9 @@ void showUnlock(const std::string& path, float scale, const std::string& txtInfo
   picture->setScale(scale);
   picture->setPosition(at);
   inner.addChild(picture, 2);
-  mf::addBody(inner, txtInfo, s.width / 2, s.height / 2 - 30);
+  // The text lies on the light's lower half: an outline keeps it apart from the glow.
+  auto body = mf::addBody(inner, txtInfo, s.width / 2, s.height / 2 - 30);
+  wt::outline(*body, wt::color("brown"));
   auto ok = mf::addButton(inner, mf::ButtonKind::Ok, mf::singleButtonAt());
   auto window = b.window;
   wt::onTouchUp(ok, [window, okCallBack] { window->close(okCallBack); });

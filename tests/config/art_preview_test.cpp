@@ -301,8 +301,11 @@ TEST(ArtSheets, Buttons) {
                          "ComSign",  "ComShouqing", "ComPvPWin",  "ComPVPLose"};
   for (int m = 0; m < 8; ++m)
     sheet.scene->addChild(place(Sprite::create(rc::RES[marks[m]]), 60 + m * 86, 180));
-  for (int v = 0; v <= 10; v += 2)
-    sheet.scene->addChild(place(Sprite::create(rc::getVipImg(v)), 60 + v * 55, 90));
+  for (int v = 0; v <= 10; v += 2) {  // the screens show the VIP badge at half size or less
+    auto vip = Sprite::create(rc::getVipImg(v));
+    vip->setScale(0.5f);
+    sheet.scene->addChild(place(vip, 60 + v * 55, 90));
+  }
   sheet.check("buttons");
 }
 

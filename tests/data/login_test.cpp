@@ -430,6 +430,8 @@ TEST_F(LoginTest, ErrorReportsGoThroughTheBoundReporter) {
   data_manager::reportError("lost", "");
 }
 
+#ifdef SANGUO_DEV
+// The development build only: a release build has none of these requests.
 TEST_F(LoginTest, DevelopmentRequests) {
   TestServer game;
   connect(game);
@@ -466,6 +468,7 @@ TEST_F(LoginTest, DevelopmentRequests) {
   EXPECT_EQ(player->yuanJiang->num("jtype"), 233);
   EXPECT_EQ(player->yuanJiang->num("level"), 12);
 }
+#endif  // SANGUO_DEV
 
 // The requests only development tools send: each is refused once (the code
 // reaches the callback alone), then answered; the frame and the value handed
@@ -494,6 +497,7 @@ TEST_F(LoginTest, FramesAndAnswersOfTheDevelopmentAndFetchRequests) {
        {28, 7},
        [&](auto f) { data_manager::getServerDiffTime(keep(f)); },
        "2026-03-11T08:00:00.250Z"},  // unchanged, not parsed
+#ifdef SANGUO_DEV
       {"isServerAvailable",
        {{"ok", 1}},
        {0, 9, "s2"},
@@ -524,6 +528,7 @@ TEST_F(LoginTest, FramesAndAnswersOfTheDevelopmentAndFetchRequests) {
          });
        },
        321},  // as a number
+#endif
       {"fetchUserData",
        {{"b", {{"id", 9}, {"name", "孙权"}, {"exp", 0}}}, {"o", {{"nb", -1}}}},
        {11, 9},

@@ -92,8 +92,16 @@ TEST_F(DesktopBridge, LogsInToTheLocalAccountWithTheSessionTheServiceIssued) {
 }
 
 TEST_F(DesktopBridge, ARefusedOrUnreadableLoginIsALoginError) {
+  // A status that only truncates or wraps to 1 is no login.
+  const Json session = {{"uid", "u42"}, {"sid", kSid}};
+  auto withStatus = [&](Json status) {
+    Json answer = session;
+    answer["status"] = std::move(status);
+    return answer;
+  };
   for (const Json& answer :
-       {Json{{"status", -1}}, Json{{"status", 1}, {"uid", "u"}}, Json("not a record")}) {
+       {Json{{"status", -1}}, Json{{"status", 1}, {"uid", "u"}}, Json("not a record"),
+        withStatus(1.5), withStatus(4294967297LL), withStatus(1e300)}) {
     SCOPED_TRACE(answer.dump());
     loginAnswer = answer;
     auto got = login();
@@ -153,7 +161,8 @@ TEST_F(DesktopBridge, PaysOnlyWhenTheServiceConfirms) {
       sent,
       (Json{{"sid", kBridgeSid}, {"uid", "u42"}, {"amount", 30}, {"ext", R"({"pfUID":"u42"})"}}));
 
-  for (const Json& answer : {Json{{"state", -1}}, Json("x")}) {
+  for (const Json& answer :
+       {Json{{"state", -1}}, Json("x"), Json{{"state", 1.5}}, Json{{"state", 4294967297LL}}}) {
     depositAnswer = answer;
     auto refused = pay();
     ASSERT_TRUE(refused);

@@ -32,8 +32,8 @@ class ErrorHook : public ::testing::Test {
 TEST_F(ErrorHook, PrintsTheBlockAndReportsOnce) {
   globalErrorHook("ERROR: North not exist!", "frame 1\nframe 2");
   const std::string rule(40, '-');
-  EXPECT_EQ(out.lines, (std::vector<std::string>{rule, "Uncaught error: ERROR: North not exist!",
-                                                 "", "frame 1\nframe 2", rule}));
+  EXPECT_EQ(out.lines, (std::vector<std::string>{rule, "ERROR: North not exist!", "",
+                                                 "frame 1\nframe 2", rule}));
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].first, "ERROR: North not exist!");
   EXPECT_EQ(reports[0].second, "frame 1\nframe 2");
@@ -55,7 +55,7 @@ TEST_F(ErrorHook, AnErrorInAScheduledCallbackReachesTheHookAndTheLoopGoesOn) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].first, "ERROR: North not exist!");
   EXPECT_TRUE(out.contains(std::string(40, '-')));
-  EXPECT_TRUE(out.contains("Uncaught error: ERROR: North not exist!"));
+  EXPECT_TRUE(out.contains("ERROR: North not exist!"));
 }
 
 TEST_F(ErrorHook, AReporterThatFailsIsPrintedNotRepeated) {
@@ -67,8 +67,8 @@ TEST_F(ErrorHook, AReporterThatFailsIsPrintedNotRepeated) {
   });
   globalErrorHook("first");
   EXPECT_EQ(calls, 1);
-  EXPECT_TRUE(out.contains("Uncaught error: first"));
-  EXPECT_TRUE(out.contains("Uncaught error: while reporting"));
+  EXPECT_TRUE(out.contains("first"));
+  EXPECT_TRUE(out.contains("while reporting"));
   EXPECT_TRUE(out.anyContains("link down"));
 }
 

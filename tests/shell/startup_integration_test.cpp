@@ -7,9 +7,11 @@
 #include "config/catalog_loader.h"
 #include "data/data_manager.h"
 #include "data/ws_client.h"
+#include "engine/director.h"
 #include "shell/desktop_bridge.h"
 #include "shell/main_sequence.h"
 #include "shell/shell_fixture.h"
+#include "shell/uLogin.h"
 #include "support/http_server.h"
 #include "support/update_fixture.h"
 
@@ -105,11 +107,11 @@ TEST_F(StartupWithServer, TheGameStartsAndLogsInThroughTheChannelUpToTheLoginScr
   auto sdk = desktop_bridge::CDesktopBridge::fromSettings();
   channel_bridge::setBridge(sdk);
   startup::setMainSequence(nullptr);  // the real one
-  bool loginScreen = false;
-  channel_login::setLoginScreen(
-      [&](const std::shared_ptr<engine::TouchGroup>&) { loginScreen = true; });
   startup::run();
-  ASSERT_TRUE(runUntil([&] { return loginScreen; }));
+  // The main sequence installs the login screen, which the channel login builds.
+  ASSERT_TRUE(runUntil([&] { return uLogin::current() != nullptr; }));
+  EXPECT_EQ(uLogin::current()->root()->getRootNode(),
+            engine::Director::instance().getRunningScene());
   EXPECT_EQ(service.asked(), std::vector<std::string>{"1.27"});
   EXPECT_TRUE(main_sequence::reachedLogin());
   EXPECT_EQ(data_manager::gRuntimeConfig.PFSid, kStartupSid);

@@ -41,6 +41,10 @@ TEST_F(VersionFile, AnUpdatedHistoryIsReadAfreshAndABrokenOneLeavesTheLastInForc
   EXPECT_EQ(version::getCurrentVersion(), "1.28");
   EXPECT_EQ(version::getCVFullDescription(), "新增活动\n修复问题");
   engine::file_utils::writeText(engine::file_utils::updatePath() + "/" + version::kFile,
+                                historyText("1.28", {"", "新增活动", ""}));
+  version::reload();
+  EXPECT_EQ(version::getCVFullDescription(), "\n新增活动\n");
+  engine::file_utils::writeText(engine::file_utils::updatePath() + "/" + version::kFile,
                                 historyText("1.29", {}));
   version::reload();
   EXPECT_EQ(version::getCVFullDescription(), "");

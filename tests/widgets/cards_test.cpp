@@ -216,8 +216,10 @@ namespace {
 
 TEST_F(CardWidgets, PictureOfAFormationRow) {
   player(71850);
+  const int generals[] = {1, 60, 105, 150};
   for (int slot = 0; slot < 4; ++slot) {
-    auto general = cards::getJiangZhenXingItem(jiang(2 + slot, slot + 1, slot + 1, 30 + slot));
+    auto general = cards::getJiangZhenXingItem(game_config::CJiangData::newInstance1(
+        jiangRecord(30 + slot, slot + 1, generals[slot], slot + 1, 20, 2 + slot)));
     general->setPosition(4 + 178.0f * static_cast<float>(slot), 700);
     hall_.uiLayer->addChild(general);
     auto soldier = cards::getBingZhenXingItem(bing(1 + slot, 1 + slot, slot + 1));
@@ -229,6 +231,48 @@ TEST_F(CardWidgets, PictureOfAFormationRow) {
   hall_.uiLayer->addChild(open);
   step();
   picture("formation_row");
+}
+
+}  // namespace
+
+namespace {
+
+// Every other card builder on one screen: the small cards of each grade with name and light,
+// the formation preview, the helper-general rows, a soldier row the player cannot deploy yet, a
+// general row for sale and the unload placeholder.
+TEST_F(CardWidgets, PictureOfEveryCardForm) {
+  player(2000, 499);  // level 12 or so, 499 copper
+  auto put = [this](const std::shared_ptr<engine::Layout>& w, float x, float y) {
+    w->setPosition(x, y);
+    hall_.uiLayer->addChild(w);
+  };
+  for (int c = 1; c <= 5; ++c) {
+    float x = 12 + 142.0f * static_cast<float>(c - 1);
+    put(cards::getJiangCard(jiang(c, c - 1), true, true), x, 1090);
+    put(cards::getBingCard(bing(c, c), true, true), x, 910);
+  }
+  put(cards::getJiangZX(game_config::CJiangData::newInstance1(jiangRecord(3, 0, 105, 3, 40, 4)),
+                        true),
+      0, 660);
+  put(cards::getJiangZX(jiang(2, 1)), 180, 660);
+
+  auto hire = game_config::CJiangData::newInstance1(jiangRecord(4, 0, 150, 4, 55, 5));
+  data_manager::setWorkInfo(*hire, {{"hire_price", 500}});
+  put(cards::getJiangListItemForYJ(hire), 370, 680);
+  put(cards::getYuanjiangItem(hire), 370, 480);
+
+  auto locked = game_config::CBingData::newInstance1(bingRecord(6, 2, 5, 4, 3, 8));
+  (*locked->userData)["lock"] = true;
+  put(cards::getBingListItem(locked), 10, 480);
+  put(cards::getBingListItem(bing(3, 2), true), 10, 280);
+  auto worker = game_config::CJiangData::newInstance1(jiangRecord(8, 1, 60, 2, 30, 3));
+  (*worker->userData)["lock"] = true;
+  data_manager::setWorkInfo(*worker, {{"start_time", common_tools::Json::object()}});
+  put(cards::getJiangListItem(worker), 370, 280);
+  put(cards::getJiangListItem(jiang(5, 4), true), 10, 80);
+  put(cards::getJiangListItem(game_config::CJiangData::newInstance1(jiangRecord(-1, 0))), 370, 80);
+  step(0.3);  // the glows behind blue, purple and orange cards pulse
+  picture("card_forms");
 }
 
 }  // namespace

@@ -99,6 +99,37 @@ TEST_F(LazyGrid, ItemGridMeasures) {
   EXPECT_EQ(cell6->getPosition(), engine::Vec2(162, 8));
 }
 
+// A card item is a 124 x 148 card, not a 158 x 158 tile: its cell must still show the whole
+// item cell behind it, and the name under its card must not vanish under the next row.
+TEST_F(LazyGrid, ACardItemStandsOnAWholeCellAndItsNameStaysInSight) {
+  list_->setContentSize({650, 600});
+  std::vector<prop_config::PropPtr> props{prop_config::getPropByPID(1003),
+                                          prop_config::getPropByPID(4001)};
+  game_tools::setListDataForProp(
+      list_, props, 3, 166, 8,
+      [](const prop_config::PropPtr& p) { return items::getBagPropItem(p); }, nullptr);
+  step();
+  auto row0 = list_->getItem(0);
+  for (const char* name : {"cell1", "cell2"}) {
+    SCOPED_TRACE(name);
+    auto cell = engine::findWidget<engine::Layout>(list_.get(), name);
+    auto back = cell->getBackGroundImageRenderer();
+    ASSERT_NE(back, nullptr);
+    // The cell's place in its row: x 0 or 162, y 8, 158 x 158.
+    engine::Vec2 slot = row0->convertToWorldSpace({std::string(name) == "cell1" ? 0.0f : 162, 8});
+    engine::Vec2 low = back->convertToWorldSpace({0, 0});
+    engine::Vec2 high = back->convertToWorldSpace({158, 158});
+    // The card's anchor (-0.15, -0.05) centres it to within a few points.
+    EXPECT_NEAR(low.x, slot.x, 3);
+    EXPECT_NEAR(low.y, slot.y, 3);
+    EXPECT_NEAR(high.x - low.x, 158, 0.5);
+    EXPECT_NEAR(high.y - low.y, 158, 0.5);
+  }
+  // Each row draws over the one below it.
+  for (std::size_t r = 0; r + 1 < list_->getItemCount(); ++r)
+    EXPECT_GT(list_->getItem(r)->getLocalZOrder(), list_->getItem(r + 1)->getLocalZOrder()) << r;
+}
+
 TEST_F(LazyGrid, NoDataGivesTheMinimumOfEmptyRows) {
   list_->setContentSize({680, 720});
   fillCards(0, 3);

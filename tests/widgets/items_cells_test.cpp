@@ -381,3 +381,66 @@ TEST_F(Cells, PictureOfAStageList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of the daily and shop screens: two recharge tiers and a month card for a player who
+// has not recharged yet, today's sign-in and a signed day, and a task in each state.
+TEST_F(Cells, PictureOfTheDailyRows) {
+  player({{"deposit", 0}, {"progress", 0}});
+  float y = 1150;
+  auto place = [&](const engine::WidgetPtr& w, float height, bool centred) {
+    w->setPosition(centred ? 360 : 20, centred ? y - height / 2 : y - height);
+    hall_.uiLayer->addChild(w);
+    y -= height + 6;
+  };
+  for (const auto& p : vip_config::getPayList())
+    if (p.num == 50 || p.num == 2000 || p.num == 10000)
+      place(items::getPayListItem(p, std::string("7月31日")), 131, false);
+  place(items::getMcardPayListItem(vip_config::getMCardList().front()), 131, false);
+  place(items::getSignListItem(3, false, true), 190, true);
+  place(items::getSignListItem(2, true, false), 190, true);
+  auto task =
+      task_config::CTask::newInstance3(data_manager::gCurrentUser, task_config::TT.DailyTask, 1);
+  task->currentEC = 1;
+  place(items::getTaskListItem(task), 190, true);
+  task->currentEC = task->getCount();
+  place(items::getTaskListItem(task), 190, true);
+  step(0.3);
+  picture("daily_rows");
+}
+
+// The campaign, PvP and tavern rows: an open and a locked chapter, an opponent who lost to the
+// player with two generals deployed, and a general at work in the tavern.
+TEST_F(Cells, PictureOfTheCampaignPvpAndTavernRows) {
+  const auto& chapters = chapter_config::getChapters();
+  auto open = items::getChapterListItem(chapters[0]);
+  open->setPosition(360, 1140);
+  hall_.uiLayer->addChild(open);
+  auto locked = items::getChapterListItem(chapters[1], true);
+  locked->setPosition(360, 966);
+  hall_.uiLayer->addChild(locked);
+  auto opponent = user_fixtures::loggedIn(
+      {{"b", {{"id", 9}, {"name", "曹孟德"}, {"exp", 90000}, {"deposit", 2000}}},
+       {"js",
+        {user_fixtures::text(user_fixtures::jiangRecord(1, 1, 105, 3, 40, 4)),
+         user_fixtures::text(user_fixtures::jiangRecord(2, 3, 150, 2, 30, 5))}}});
+  opponent->pvpResult = data_manager::PvpResult.Lose;
+  auto pvp = items::getZhengBaListItem(opponent);
+  pvp->setPosition(360, 780);
+  hall_.uiLayer->addChild(pvp);
+  auto worker =
+      game_config::CJiangData::newInstance1(user_fixtures::jiangRecord(5, 0, 60, 2, 33, 4));
+  data_manager::setWorkInfo(*worker,
+                            {{"start_time", common_tools::epochToDbTime(kStart - 36000).toJson()},
+                             {"hired_count", 12},
+                             {"hired_rewards", 3600},
+                             {"time_salary", 1200}});
+  auto tavern = items::getHotelItem(worker);
+  tavern->setPosition(20, 400);
+  hall_.uiLayer->addChild(tavern);
+  step(0.3);
+  picture("campaign_pvp_tavern_rows");
+}
+
+}  // namespace

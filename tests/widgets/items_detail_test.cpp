@@ -274,7 +274,6 @@ TEST_F(Detail, TheFormationViewAddsEachGeneralsBonus) {
   EXPECT_EQ(cards::label(*bingList->getItem(0), cards::kAttk)->getString(),
             game_config::formatNumber(info.bings[1]->getAttack()));
   run(0.3);
-  picture("formation_view");
   tapOn(*slot2);
   ASSERT_NE(hall_.last("OPEN_MODULE"), nullptr);
   EXPECT_EQ(hall_.last("OPEN_MODULE")->args.get<game_config::CardPtr>(1), info.bings[2]);
@@ -284,6 +283,49 @@ TEST_F(Detail, TheFormationViewAddsEachGeneralsBonus) {
   run(0.11);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(dim->getParent(), nullptr);
+}
+
+TEST_F(Detail, PicturesOfTheItemDetailTheFilterAndTheMenu) {
+  items::showProp(prop_config::getPropByPID(5001));
+  run(0.3);
+  picture("item_detail");
+  iUImgr::closeAll();
+  run(0.2);
+  auto p = prop_config::getPropByPID(1003);
+  p->price = 30;
+  p->priceUnit = shop_config::PU.Ingot;
+  items::showProp(p, [] {});
+  run(0.3);
+  picture("item_detail_with_buy");
+  iUImgr::closeAll();
+  run(0.2);
+  auto filter = items::getPZCheckBox();
+  filter->setPosition(210, 900);
+  hall_.uiLayer->addChild(filter);
+  engine::findWidget<engine::CheckBox>(filter.get(), "cb_pz4")->setSelected(true);
+  auto menu = items::getShowUserPanel(nullptr);
+  menu->setPosition(285, 600);
+  hall_.uiLayer->addChild(menu);
+  step();
+  picture("quality_filter_and_player_menu");
+}
+
+// Another player's formation: four soldiers, three generals (the third slot has none, so its
+// soldier shows its own numbers).
+TEST_F(Detail, PictureOfTheFormationView) {
+  data_manager::CUser::UserInfo info;
+  const int kinds[] = {1, 2, 3, 5};
+  for (int i = 1; i <= 4; ++i)
+    info.bings[i] = game_config::CBingData::newInstance1(
+        user_fixtures::bingRecord(i, i, kinds[i - 1], 1 + i, 1 + i % 3, 10 * i));
+  const int generals[] = {105, 150, 0, 60}, colours[] = {3, 4, 0, 5};
+  for (int i = 1; i <= 4; ++i)
+    if (generals[i - 1])
+      info.jiangs[i] = game_config::CJiangData::newInstance1(
+          user_fixtures::jiangRecord(10 + i, i, generals[i - 1], i, 10 * i, colours[i - 1]));
+  items::showZhenxing(info);
+  run(0.3);
+  picture("formation_view");
 }
 
 TEST_F(Detail, PictureOfTheItemSources) {

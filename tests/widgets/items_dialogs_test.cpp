@@ -39,6 +39,14 @@ class Dialogs : public KitTest {
   static game_config::CardPtr soldier(long long id, int color) {
     return game_config::CBingData::newInstance1(user_fixtures::bingRecord(id, 0, 1, color));
   }
+  // The received-items window for `items` items (1001 on) and `cards` purple generals.
+  static void showReceived(int items, int cards, long long count) {
+    std::vector<prop_config::PropPtr> props;
+    for (int i = 0; i < items; ++i) props.push_back(item(1001 + i, count));
+    std::vector<game_config::CardPtr> cardList;
+    for (int i = 0; i < cards; ++i) cardList.push_back(general(10 + i, 4));
+    items::showGetProps(props, cardList);
+  }
 };
 
 TEST_F(Dialogs, AWindowOpensPushedAnimatedAndHandedToTheFrameLayer) {
@@ -134,11 +142,7 @@ TEST_F(Dialogs, ReceivedItemsNeedItemsAndStripTheirEntriesInTheMiddle) {
   for (Case c :
        {Case{1, 0, 300}, Case{1, 1, 225}, Case{3, 0, 150}, Case{2, 2, 90}, Case{4, 2, 30}}) {
     SCOPED_TRACE(c.items * 10 + c.cards);
-    std::vector<prop_config::PropPtr> props;
-    for (int i = 0; i < c.items; ++i) props.push_back(item(1001 + i, 2));
-    std::vector<game_config::CardPtr> cardList;
-    for (int i = 0; i < c.cards; ++i) cardList.push_back(general(10 + i, 4));
-    items::showGetProps(props, cardList);
+    showReceived(c.items, c.cards, 2);
     auto list = engine::findWidget<engine::ListView>(window().get(), "list_props");
     EXPECT_FLOAT_EQ(list->getPositionX(), c.left);
     EXPECT_FLOAT_EQ(list->getPositionY(), 130);
@@ -148,6 +152,40 @@ TEST_F(Dialogs, ReceivedItemsNeedItemsAndStripTheirEntriesInTheMiddle) {
     auto* obj = cell->fieldAs<prop_config::PropPtr>("object");
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ((*obj)->pid, 1001);
+    iUImgr::closeAll();
+    run(0.2);
+  }
+}
+
+// The strip steps by an entry's own width less 25 points while the entries show at 0.8, so
+// neighbours stand apart (no count or name covered by the next entry) and the left edges of
+// the table put a short row in the middle of the panel.
+TEST_F(Dialogs, StripEntriesStandApartAndAShortRowSitsInTheMiddle) {
+  struct Case {
+    int items, cards;
+    bool centred;
+  };
+  for (Case c : {Case{1, 0, true}, Case{2, 0, true}, Case{3, 0, true}, Case{4, 0, true},
+                 Case{2, 2, false}, Case{6, 0, false}}) {
+    SCOPED_TRACE(c.items * 10 + c.cards);
+    showReceived(c.items, c.cards, 20);
+    settle();
+    auto list = engine::findWidget<engine::ListView>(window().get(), "list_props");
+    auto inner = named("pal_inner");
+    std::vector<std::pair<float, float>> spans;  // drawn left and right edge of each entry
+    for (std::size_t i = 0; i < list->getItemCount(); ++i) {
+      auto content = list->getItem(i)->getChildren().front();
+      engine::Size s = content->getContentSize();
+      spans.push_back(
+          {content->convertToWorldSpace({0, 0}).x, content->convertToWorldSpace({s.width, 0}).x});
+    }
+    ASSERT_EQ(spans.size(), static_cast<std::size_t>(c.items + c.cards));
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i)
+      EXPECT_LT(spans[i].second, spans[i + 1].first) << i;
+    if (c.centred) {
+      float middle = inner->convertToWorldSpace({inner->getContentSize().width / 2, 0}).x;
+      EXPECT_NEAR((spans.front().first + spans.back().second) / 2, middle, 10);
+    }
     iUImgr::closeAll();
     run(0.2);
   }
@@ -236,6 +274,21 @@ TEST_F(Dialogs, Pictures) {
                       {general(1, 4), soldier(2, 3)});
   settle();
   picture("received_items");
+  iUImgr::closeAll();
+  run(0.2);
+  items::showUnlock(res_config::RES["TitleHotel"], 1, "恭喜主公开启新功能：酒馆");
+  settle();
+  picture("feature_unlocked");
+  iUImgr::closeAll();
+  run(0.2);
+  items::showChongzhiBox();
+  settle();
+  picture("recharge_box");
+  iUImgr::closeAll();
+  run(0.2);
+  items::showYueka({item(6004, 100), item(1003, 1)});
+  settle();
+  picture("month_card_reward");
 }
 
 TEST(LightEffect, EachCallIsANodeOfItsOwn) {

@@ -2,6 +2,7 @@
 
 #include "config/shop_config.h"
 #include "data/fixtures/request_fixture.h"
+#include "data/fixtures/user_fixtures.h"
 #include "data/local_data.h"
 #include "engine/app.h"
 #include "engine/check_box.h"
@@ -251,6 +252,33 @@ TEST_F(Spending, QuickUseCallsBackOnSuccessAndOnFailure) {
   run(0.11);
   EXPECT_TRUE(closed);
   EXPECT_EQ(panel->getParent(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The spending panels and the confirmation as they show, built on the catalogue alone.
+class SpendingPictures : public kit_test::KitTest {};
+
+TEST_F(SpendingPictures, PanelsAndConfirmation) {
+  data_manager::gCurrentUser = user_fixtures::loggedIn(
+      {{"b", {{"ingot", 100}}}, {"ps", {{std::to_string(prop_config::UP.liangcao), 3}}}});
+  auto use = items::getQuickUsePanel(prop_config::getPropByPID(prop_config::UP.liangcao),
+                                     "粮草不足，是否使用粮草包？");
+  hall_.uiLayer->addChild(use);
+  run(0.3);
+  picture("quick_use_panel");
+  use->removeFromParent();
+  auto buy = items::getQuickBuyPanel(prop_config::UP.hufu2, "军令不足，是否购买虎符？", true);
+  hall_.uiLayer->addChild(buy);
+  run(0.3);
+  picture("quick_buy_panel");
+  buy->removeFromParent();
+  items::showConfirMBox(
+      "温馨提示", "购买该物品需要花费 60 元宝, 是否继续?", [] {}, local_data::ST.XIAOFEI_BUY1);
+  run(0.3);
+  picture("spending_confirmation");
 }
 
 }  // namespace

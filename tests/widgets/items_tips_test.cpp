@@ -189,4 +189,24 @@ TEST_F(Tips, Pictures) {
   picture("toast_and_guide_bubble");
 }
 
+TEST_F(Tips, PicturesOfTheNotices) {
+  items::showFullTips("系统公告", "您的账号已在其他设备登录，请重新登录。");
+  picture("full_notice");
+  hall_.frameLayer->removeAllChildren();
+  items::showExplain("活动规则",
+                     "1. 活动期间每日可挑战三次。\n2. 挑战胜利可获得积分与铜板。\n"
+                     "3. 积分可在积分商店兑换道具。");
+  run(0.3);
+  picture("rules_window");
+  iUImgr::closeAll();
+  run(0.2);
+  auto banner = items::getTips("铜板不足");
+  banner->setPosition(360, 900);
+  hall_.uiLayer->addChild(banner);
+  items::showSysInfo("再按一次退出游戏");
+  items::showLightTips("恭喜获得新武将", nullptr);
+  run(0.3);
+  picture("tip_banner_system_line_light_tips");
+}
+
 }  // namespace

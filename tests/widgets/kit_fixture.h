@@ -24,7 +24,9 @@
 #include "engine/layer.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "engine/sprite.h"
 #include "engine/text.h"
+#include "engine/texture.h"
 #include "engine/touch_dispatcher.h"
 #include "support/ui_event_recorder.h"
 #include "widgets/game_tools.h"
@@ -59,8 +61,10 @@ class KitTest : public ::testing::Test {
     clock_ = std::make_shared<common_tools::FixedClock>(kStart, 8 * 3600);
     oldClock_ = common_tools::setDeviceClock(clock_);
     logger::addMedium([this](const std::string& line) { log_.push_back(line); });
-    // Missing pictures are drawn as placeholders of their real sizes.
+    // Missing pictures are drawn as placeholders of their real sizes; the shared UI sheet is
+    // loaded as the hall loads it when it builds the game scene.
     res_config::bindAssetSizes();
+    res_config::loadSpriteFrameCache();
     resetKit();
     items::load();
   }
@@ -69,6 +73,7 @@ class KitTest : public ::testing::Test {
     resetKit();
     gUIEventMgr().removeListenersOf(this);
     logger::testing::clearMedia();
+    engine::SpriteFrameCache::instance().removeSpriteFrames();
     common_tools::setDeviceClock(oldClock_);
     engine::TouchDispatcher::instance().reset();
   }
@@ -111,7 +116,9 @@ class KitTest : public ::testing::Test {
   }
 
   // Writes the running scene as a PNG under build/pictures (or $SANGUO_PICTURES) and gives the
-  // path.
+  // path. Everything it draws must be real art: a picture the kit names that the art lacks
+  // (a path outside the asset manifest, a frame missing from the sheet) would show as a
+  // labelled placeholder in the game.
   std::string picture(const std::string& name) {
     namespace fs = std::filesystem;
     const char* dir = std::getenv("SANGUO_PICTURES");
@@ -119,6 +126,9 @@ class KitTest : public ::testing::Test {
     fs::create_directories(out);
     std::string path = (out / (name + ".png")).string();
     EXPECT_TRUE(app_.screenshot(path));
+    for (const auto& c : app_.renderer().commands())
+      if (c.texture && c.texture->isPlaceholder())
+        ADD_FAILURE() << name << " draws a placeholder for " << c.texture->path();
     return path;
   }
 

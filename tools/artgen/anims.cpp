@@ -586,7 +586,7 @@ void drifting(Builder& b, const std::string& painter, int count, Col colour) {
 void lightGlow(Builder& b) {
   // The glow behind quality cards and tiles: white, so that the caller's tint colours it.
   float w = static_cast<float>(b.anim.size.w), h = static_cast<float>(b.anim.size.h);
-  b.part("glow", img("Armature/UI/parts/light_glow.png", b.anim.size.w, b.anim.size.h, "glow"),
+  b.part("glow", img("Armature/UI/parts/light_glow.png", b.anim.size.w, b.anim.size.h, "halo"),
          w / 2, h / 2, 220, 0.5f, 0.5f, true);
   b.part("rays", img("Armature/UI/parts/light_rays.png", b.anim.size.w, b.anim.size.h, "rays"),
          w / 2, h / 2, 200, 0.5f, 0.5f, true);
@@ -721,6 +721,17 @@ void rays(Canvas& c, Col col) {
     Poly ray{{tip, l, {w / 2, h / 2}, rr}};
     c.fill(ray, Radial{{w / 2, h / 2}, r, withAlpha(col, 0.9f), withAlpha(col, 0)});
   }
+}
+
+// The light behind cards and tiles: a halo that stays bright well out from the middle, since
+// the card or tile it stands behind covers the middle and only the rim shows.
+void halo(Canvas& c, Col col) {
+  float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  c.fill(Ellipse{w / 2, h / 2, w / 2, h / 2}, [&](float x, float y) {
+    float dx = (x - w / 2) / (w / 2), dy = (y - h / 2) / (h / 2);
+    float d = std::sqrt(dx * dx + dy * dy);
+    return withAlpha(col, 0.95f * std::pow(std::max(0.0f, 1 - d), 0.8f));
+  });
 }
 
 void glowDisc(Canvas& c, Col col) {
@@ -870,6 +881,8 @@ Canvas paintPart(const PartImage& p, const Catalogue&) {
     glowDisc(c, rgb(255, 120, 100));
   } else if (k == "glow") {
     glowDisc(c, p.colour);
+  } else if (k == "halo") {
+    halo(c, p.colour);
   } else if (k == "rays") {
     rays(c, p.colour);
   } else if (k == "ring") {

@@ -192,10 +192,26 @@ bool paintCardParts(Canvas& c, const std::string& name, const Catalogue&) {
   return true;
 }
 
+namespace {
+
+// "VIP" and the level in the badges' lettering.
+void vipText(Canvas& c, int level, float cx, float cy, float size, Col fill, float maxWidth) {
+  TextStyle st;
+  st.size = size;
+  st.fill = fill;
+  st.weight = 1;
+  st.outline = kEdge;
+  st.outlineWidth = 1.5f;
+  drawText(c, "VIP" + std::to_string(level), cx, cy, st, maxWidth);
+}
+
+}  // namespace
+
 bool paintCardImages(Canvas& c, const std::string& path, const Catalogue&) {
   static const std::regex smallFlag(R"(Image/Common/jiang_flag([1-5])_small\.png)");
   static const std::regex stage(R"(Image/Background/bingjiang_stage_([1-5])\.png)");
   static const std::regex vip(R"(Image/Common/VIP(\d+)\.png)");
+  static const std::regex vipProp(R"(Image/Common/vip(\d+)_prop\.png)");
   static const std::regex face(R"(Image/Common/face_([1-5])_(top|bot)\.png)");
   std::smatch m;
   float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
@@ -226,13 +242,19 @@ bool paintCardImages(Canvas& c, const std::string& path, const Catalogue&) {
     c.fill(RoundRect{1, 1, w - 2, h - 2, h * 0.4f}, kEdge);
     c.fill(RoundRect{2.5f, 2.5f, w - 5, h - 5, h * 0.35f},
            Linear{{0, 0}, {0, h}, shade(col, 1.4f), shade(col, 0.75f)});
-    TextStyle st;
-    st.size = h * 0.62f;
-    st.fill = rgb(255, 252, 236);
-    st.weight = 1;
-    st.outline = kEdge;
-    st.outlineWidth = 1.5f;
-    drawText(c, "VIP" + std::to_string(level), w / 2, h / 2, st, w - 6);
+    vipText(c, level, w / 2, h / 2, h * 0.62f, rgb(255, 252, 236), w - 6);
+    return true;
+  }
+  if (std::regex_match(path, m, vipProp)) {
+    // The store tile's corner ribbon: the VIP level an item is sold from.
+    int level = std::stoi(m[1]);
+    Col col = mix(rgb(200, 40, 36), rgb(150, 30, 160), std::min(1.0f, level / 10.0f));
+    Poly tab{{{1, 1}, {w - 1, 1}, {w - h * 0.3f, h / 2}, {w - 1, h - 1}, {1, h - 1}}};
+    c.fill(Stroke<Poly>{tab, 2.5f}, kEdge);
+    c.fill(tab, Linear{{0, 0}, {0, h}, shade(col, 1.35f), shade(col, 0.75f)});
+    c.fill(Capsule{{4, 4}, {w - h * 0.3f - 4, 4}, 1}, rgb(255, 220, 120), Blend::Over, 0.7f);
+    vipText(c, level, (w - h * 0.3f) / 2 + 1, h / 2, h * 0.55f, rgb(255, 236, 150),
+            w - h * 0.3f - 6);
     return true;
   }
   if (std::regex_match(path, m, face)) {

@@ -279,6 +279,11 @@ bool paintGrounds(Canvas& c, const std::string& path, const Catalogue& cat) {
     ground(c, t, hashText(m[1]));
     return true;
   }
+  if (path == "Image/Update/background.jpg") {
+    // The start-up's background, behind the update dialog and the login screen.
+    ground(c, Theme{rgb(96, 76, 56), rgb(30, 22, 16), Motif::Mountains}, hashText("update"));
+    return true;
+  }
   if (std::regex_match(path, m, panelRe)) {
     panel(c, m[1]);
     return true;

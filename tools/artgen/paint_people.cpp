@@ -88,15 +88,15 @@ void paintGeneral(Canvas& c, const General& g, int form) {
   }
   // Big portrait, 300 x 400. The card widgets cut (55, 55, 100, 120) and (55, 55, 100, 135)
   // out of it and the formation slot (100, 70, 190, 310): the name stands left of the head
-  // and the head sits where every cut shows it.
+  // and the head sits where every cut shows it whole (x 102 to 156).
   powerGround(c, g.power, seed, 0);
   // A pale moon behind the head.
-  c.glow(Circle{w * 0.42f, h * 0.28f, w * 0.2f}, shade(powerColour(g.power), 1.6f), w * 0.15f,
+  c.glow(Circle{w * 0.43f, h * 0.28f, w * 0.2f}, shade(powerColour(g.power), 1.6f), w * 0.15f,
          Blend::Over, 0.35f);
   if (tactic)
     tacticFace(c, g, w * 0.5f, h * 0.4f, w * 0.6f);
   else
-    generalBust(c, lookOf(g), w * 0.41f, h * 0.28f, w * 0.11f);
+    generalBust(c, lookOf(g), w * 0.43f, h * 0.28f, w * 0.09f);
   drawTextVertical(c, g.name, w * 0.24f, h * 0.16f, brushStyle(w * 0.1f, rgb(255, 238, 196)),
                    h * 0.32f);
   powerSeal(c, g.power, w * 0.85f, h * 0.9f, w * 0.13f);

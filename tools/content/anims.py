@@ -104,7 +104,8 @@ UI = [
     ("UI", "cj", (720, 1280), [mv("Default", 3.0, True)]),
     ("UI", "sc3b", (80, 80), [mv("Default", 1.5, True)]),
     ("UI", "uizdxj", (400, 160), [mv("1", 0.6), mv("2", 0.9), mv("3", 1.2)]),
-    ("UI", "light", (300, 300), [mv("Default", 2.0, True)]),
+    # the kit shows it at 0.3 to 0.7 behind cards, tiles and pictures, wider than they are
+    ("UI", "light", (480, 480), [mv("Default", 2.0, True)]),
     ("UI", "lq", (120, 120), [mv("Default", 1.0, True)]),
 ]
 

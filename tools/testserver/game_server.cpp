@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "config/catalog_loader.h"
 #include "config/global_config.h"
 #include "data/data_manager.h"
 #include "data/data_manager_login.h"
@@ -18,6 +19,21 @@
 namespace game_server {
 
 namespace {
+
+// The pass phrase a development client sends with DTurnTestModeOn: the setting the game ships
+// in its development settings, read here on the server's side (the game's own reader is
+// compiled only into development builds).
+std::optional<std::string> testModePassPhrase() {
+  try {
+    auto doc = catalog_loader::loadFile("dev_settings.json");
+    auto it = doc.is_object() ? doc.find("testModePassPhrase") : doc.end();
+    if (it != doc.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+      return it->get<std::string>();
+  } catch (const std::exception& e) {
+    server_log::warn(std::string("development settings unreadable: ") + e.what());
+  }
+  return std::nullopt;
+}
 
 using data_manager::MT;
 using data_manager::RT;
@@ -276,7 +292,7 @@ int CGameServer::development(const wire::Args& args, int mt, Json& reply) {
   if (mt == MT.DTurnTestModeOn) {
     auto phrase = args.text(1, 64);
     auto on = args.flag(2);
-    auto expected = data_manager::testModePassPhrase();
+    auto expected = testModePassPhrase();
     if (!phrase || !on || !expected || *phrase != *expected) return RT.EInvalidArgument;
     server_log::info(std::string("development: test mode ") + (*on ? "on" : "off"));
     return 0;

@@ -33,7 +33,6 @@ using game_world::Ctx;
 using game_world::Json;
 
 constexpr long long kMaxCount = 99;
-constexpr int kPidPoint = 6005;
 
 // The basic-record field a price unit is paid from, and its shortage status.
 const char* fieldOf(int unit) {
