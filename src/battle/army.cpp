@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/battle_snapshot.h"
 #include "battle/jiang.h"
 #include "common/debug_tools.h"
 #include "common/logger.h"
 #include "config/game_config.h"
 #include "config/res_config.h"
 #include "engine/action.h"
+#include "engine/clipping_node.h"
+#include "engine/frame_animation.h"
+#include "engine/layer.h"
 #include "engine/particle.h"
 #include "engine/sprite.h"
+#include "widgets/items.h"
 
 using game_config::ARMY;
 using game_config::BF;
@@ -1212,4 +1217,497 @@ JiangPtr CArmy::getJiangOfMinLifeExceptThis(const CJiang* jiang) {
 
 CArmy::BingList CArmy::_getGROUP_BTypeCount(int order, std::optional<int> kind) {
   return scopes::getGroupBTypeCount(*this, order, kind);
+}
+
+// --- touches ------------------------------------------------------------------------------
+
+namespace {
+
+std::string pad6(std::string text) {
+  // Six characters of the card line, counted as the player sees them (a Chinese character is
+  // one).
+  std::size_t chars = 0;
+  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+  if (chars < 6) text.append(6 - chars, ' ');
+  return text;
+}
+
+// What the description card shows of a soldier's or a general's card.
+struct CardFace {
+  std::string name, skill, description, big, stage;
+  int grade = 0, level = 0, color = 0;
+  double attack = 0, life = 0;
+};
+
+template <class Card>
+CardFace faceOf(const Card& card) {
+  return {card.getName(),      card.getSkillName(), card.getDescription(), card.getBigFile(),
+          card.getStageFile(), card.getPinZhi(),    card.getLevel(),       card.getColor(),
+          card.getAttack(),    card.getLife()};
+}
+
+engine::Color3B gradeColour(int grade) {
+  using game_config::CLR;
+  if (grade == CLR.Green) return {66, 116, 53};
+  if (grade == CLR.Blue) return {16, 140, 181};
+  if (grade == CLR.Purple) return {178, 91, 157};
+  if (grade == CLR.Orange) return {156, 135, 6};
+  return {161, 161, 161};
+}
+
+}  // namespace
+
+bool CArmy::_isBingSelected(const BingPtr& bing) const {
+  return std::find(_selectedBings.begin(), _selectedBings.end(), bing) != _selectedBings.end();
+}
+
+bool CArmy::_isNBTarget(const army::HitTarget& target) const {
+  if (!target) return false;
+  if (target.jiang) return target.jiang == _nbJiang;
+  return std::find(_nbBings.begin(), _nbBings.end(), target.bing) != _nbBings.end();
+}
+
+void CArmy::_logNBRefusal() const {
+  logger::info("_nbMode=true, target is not NBTarget!");
+  if (_nbJiang) {
+    logger::info("NBJiang determined");
+  } else if (!_nbBings.empty()) {
+    logger::info("NBBings determined");
+  } else {
+    logger::info("No nb target?");
+  }
+}
+
+void CArmy::_touchGroup(const BingPtr& bing) {
+  scopes::clearBingMarks(*this);
+  std::weak_ptr<CArmy> weak = shared_from_this();
+  if (isNPC) {
+    bing->onDefendFinish = [weak] {
+      if (auto a = weak.lock(); a && !a->_released) a->_onBingDefendFinish();
+    };
+  } else {
+    bing->onPrepareFinish = [weak] {
+      if (auto a = weak.lock(); a && !a->_released) a->_onBingYuBeiFinish();
+    };
+  }
+  _selectBings(scopes::markSrounds(*this, bing));
+}
+
+bool CArmy::onTouchDown(double x, double y) {
+  logger::info("CArmy:onTouchDown(" + game_config::formatNumber(x) + "," +
+               game_config::formatNumber(y) + ")");
+  _isYuBeiOK = false;
+  _isTouchUp = false;
+  if (isNPC) _isDefendOK = false;
+  _havenotMove = true;
+  auto hit = _hitTest(x, y);
+  if (_nbMode && !_isNBTarget(hit)) {
+    _logNBRefusal();
+    return false;
+  }
+  if (!hit) {
+    _unselectJiang(true);
+    _unselectBings();
+    return false;
+  }
+  if (hit.isJiang) {
+    _unselectBings();
+    _selectJiang(hit.jiang);
+  } else {
+    _unselectJiang(true);
+    _touchGroup(hit.bing);
+    if (hasListenerList(army::AE.BingSelected)) {
+      dispatchEvent(army::AE.BingSelected, _selectedBings);
+    }
+  }
+  _isTouching = true;
+  return true;
+}
+
+void CArmy::onTouchMove(double x, double y) {
+  _havenotMove = false;
+  auto hit = _hitTest(x, y);
+  if (_nbMode && !_isNBTarget(hit)) hit = {};
+  if (!hit) {
+    _unselectJiang();
+    _unselectBings();
+    return;
+  }
+  if (hit.isJiang) {
+    _unselectBings();
+    if (hit.jiang != _selectedJiang) {
+      _unselectJiang();
+      _selectJiang(hit.jiang);
+    }
+    return;
+  }
+  _unselectJiang();
+  if (_isBingSelected(hit.bing)) return;
+  _unselectBings();
+  if (isNPC) {
+    _isDefendOK = false;
+  } else {
+    _isYuBeiOK = false;
+  }
+  _touchGroup(hit.bing);
+  _scheduleLPListener();
+  if (hasListenerList(army::AE.BingSelected)) dispatchEvent(army::AE.BingSelected, _selectedBings);
+}
+
+bool CArmy::onTouchEnd(double, double) {
+  logger::info("CArmy:onTouchEnd()");
+  _isTouching = false;
+  if (_nbMode) {
+    army::HitTarget target;
+    if (_selectedJiang) {
+      target.jiang = _selectedJiang;
+      target.isJiang = true;
+    } else if (!_selectedBings.empty()) {
+      target.bing = _selectedBings.front();
+    }
+    if (!_isNBTarget(target)) {
+      _logNBRefusal();
+      return false;
+    }
+    _nbBings.clear();
+    _nbJiang = nullptr;
+    _hideNBMask();
+    _nbTipIndex += 1;
+    if (_selectedJiang) _nbIsJiangUsed = true;
+  }
+  if (isNPC) {
+    _isTouchUp = true;
+    if (_isDefendOK) _unselectBings();
+    _unselectJiang();
+    return false;
+  }
+  if (_selectedJiang) {
+    if (auto l = link()) l->disableTouch();
+    _jiangAttack();
+    _unselectJiang();
+    return false;
+  }
+  if (!_selectedBings.empty()) {
+    _isTouchUp = true;
+    if (_isYuBeiOK) {
+      if (hasListenerList(army::AE.BingToAttack)) {
+        dispatchEvent(army::AE.BingToAttack, _selectedBings);
+      }
+      _bingAttack();
+    }
+    return true;
+  }
+  logger::info("Nothing selected!");
+  return false;
+}
+
+void CArmy::onTouchCancel(double, double) {
+  logger::debug("CArmy:onTouchCancel()");
+  _isTouching = false;
+  _unselectBings();
+  _unselectJiang();
+}
+
+// --- the tutorial's mask ----------------------------------------------------------------
+
+void CArmy::_hideNBMask() {
+  for (auto* node : {&_nbMask, &_nbHand, &_nbTip}) {
+    if (*node) (*node)->removeFromParent();
+    node->reset();
+  }
+}
+
+void CArmy::_showNBMask() {
+  if (!enemyArmy() || !layers || !layers->Container) return;
+  _hideNBMask();
+  const auto& container = layers->Container;
+  auto dark = engine::LayerColor::create({0, 0, 0, 0}, static_cast<float>(BF.TotalWidth),
+                                         static_cast<float>(BF.TotalHeight));
+  auto stencil = engine::Node::create();
+  auto clip = engine::ClippingNode::create(stencil);
+  clip->setInverted(true);
+  clip->addChild(dark);
+  container->addChild(clip);
+  _nbMask = clip;
+
+  _nbBings.clear();
+  _nbJiang = nullptr;
+  auto first = _getFirstJiang();
+  auto usable = _getFirstAvailableJiang();
+  if (!first) {
+    _nbBings = getBingInMaxGroup();
+  } else if (usable) {
+    _nbJiang = usable;
+  } else if (!_nbIsJiangUsed) {
+    _nbBings = _getGROUP_BTypeCount(1, first->config ? first->config->oBType : 0);
+    if (_nbBings.empty()) _nbBings = getBingInMaxGroup();
+  } else {
+    _nbBings = getBingInMaxGroup();
+  }
+
+  auto hole = [&](double x, double y) {
+    auto pic = engine::Sprite::create(res_config::RES["ComNewBie"]);
+    pic->setScale(2, 2);
+    pic->setPosition(static_cast<float>(x), static_cast<float>(y));
+    stencil->addChild(pic);
+  };
+  double hx = 0, hy = 0;
+  if (_nbJiang) {
+    hx = _nbJiang->getPositionX();
+    hy = _nbJiang->getPositionY();
+    hole(hx, hy);
+  } else if (!_nbBings.empty()) {
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (const auto& b : _nbBings) {
+      double x = b->getPositionX(), y = b->getPositionY() + 10;
+      hole(x, y);
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+    hx = (x0 + x1) / 2;
+    hy = (y0 + y1) / 2;
+  }
+
+  auto hand = engine::Sprite::create(res_config::RES["ComFingerUp"]);
+  hand->setPosition(static_cast<float>(hx + 60), static_cast<float>(hy - 60));
+  hand->runAction(engine::Animate::create(engine::FrameAnimation::create(
+      {res_config::RES["ComFingerUp"], res_config::RES["ComFingerDown"]}, 0.5, 10000)));
+  container->addChild(hand);
+  _nbHand = hand;
+
+  if (_nbTipIndex >= 1 && static_cast<std::size_t>(_nbTipIndex) <= _nbTips.size()) {
+    auto tip = items::getNPCDialog(_nbTips[static_cast<std::size_t>(_nbTipIndex - 1)], false);
+    tip->setPosition(0, 730);
+    container->addChild(tip);
+    _nbTip = tip;
+  }
+  dark->runAction(engine::FadeTo::create(0.5, 150));
+}
+
+// --- the description card and the detail panel ---------------------------------------------
+
+bool CArmy::showBJDescription() {
+  if (!_isTouching || _lpIsShowing) return false;
+  return _doShowBJDescription();
+}
+
+bool CArmy::_doShowBJDescription() {
+  logger::debug("CArmy:_doShowBJDescription()");
+  if (_lpIsShowing || (!_selectedJiang && _selectedBings.empty())) return false;
+  if (!layers || !layers->TopLayer) return false;
+  _lpIsShowing = true;
+  CardFace face;
+  double fromX = 0, fromY = 0;
+  if (auto j = _selectedJiang) {
+    if (j->jdata) face = faceOf(*j->jdata);
+    fromX = j->getPositionX();
+    fromY = j->getPositionY();
+    _unselectJiang();
+  } else {
+    auto b = _selectedBings.front();
+    if (b->data) face = faceOf(*b->data);
+    fromX = b->getPositionX();
+    fromY = b->getPositionY();
+    _unselectBings();
+  }
+  const float W = static_cast<float>(BF.TotalWidth), H = static_cast<float>(BF.TotalHeight);
+  const engine::Vec2 centre(W * 0.54f, H * 0.72f);
+  auto tint = gradeColour(face.color);
+  auto layer = engine::LayerColor::create({tint.r, tint.g, tint.b, 0}, W, H);
+  layer->runAction(engine::FadeTo::create(0.3, 196));
+  layers->TopLayer->addChild(layer);
+
+  auto stage = engine::Sprite::create(face.stage);
+  stage->setPosition(centre);
+  std::weak_ptr<engine::Node> weakStage = stage;
+  stage->runAction(engine::Sequence::create(
+      {engine::Spawn::create({engine::ScaleTo::create(0.3, 2), engine::RotateBy::create(0.3, 90)}),
+       engine::CallFunc::create([weakStage] {
+         if (auto s = weakStage.lock()) {
+           s->runAction(engine::RepeatForever::create(engine::RotateBy::create(60, 360)));
+         }
+       })}));
+  layer->addChild(stage);
+
+  auto big = engine::Sprite::create(face.big);
+  big->setPosition(static_cast<float>(fromX), static_cast<float>(fromY));
+  big->setScale(0.3f);
+  big->setOpacity(128);
+  big->runAction(
+      engine::Spawn::create({engine::EaseBackOut::create(engine::MoveTo::create(0.3, centre)),
+                             engine::FadeTo::create(0.3, 255),
+                             engine::Sequence::create({engine::ScaleTo::create(0.165, 2.4f),
+                                                       engine::ScaleTo::create(0.135, 2)})}));
+  layer->addChild(big);
+  _lpImage = big;
+
+  std::string title = face.name;
+  if (!face.skill.empty()) title += "：" + face.skill;
+  title += "\n\n品质：" + pad6(std::to_string(face.grade)) + "等级：" +
+           pad6(std::to_string(face.level)) + "\n攻击：" +
+           pad6(game_config::formatNumber(face.attack)) + "生命：" +
+           pad6(game_config::formatNumber(face.life));
+  const engine::Size box(W * 0.7f, H / 2);
+  _lpTitle = engine::Label::createWithSystemFont(title, "", 33, box, engine::TextHAlignment::LEFT,
+                                                 engine::TextVAlignment::CENTER);
+  _lpTitle->setPosition(W / 2, 448);
+  layer->addChild(_lpTitle);
+  _lpDesc = engine::Label::createWithSystemFont(
+      face.description, "", 33, box, engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+  _lpDesc->setPosition(W / 2, 0);
+  layer->addChild(_lpDesc);
+
+  if (auto l = link()) l->stopArmyTouchListeners();
+  _lpContainer = layer;
+  return true;
+}
+
+bool CArmy::hideBJDescription() {
+  logger::debug("CArmy:hideBJDescription()");
+  if (!_lpIsShowing) return false;
+  if (auto layer = _lpContainer) {
+    _lpContainer = nullptr;
+    if (_lpImage) _lpImage->runAction(engine::FadeOut::create(0.3));
+    if (_lpTitle) _lpTitle->runAction(engine::FadeOut::create(0.3));
+    if (_lpDesc) _lpDesc->runAction(engine::FadeOut::create(0.3));
+    std::weak_ptr<CArmy> weak = shared_from_this();
+    // The clock, not the fade's own end, tells when the card is gone (battle_context.h).
+    _context->after(0.3, [weak, layer] {
+      layer->removeFromParent();
+      if (auto a = weak.lock()) a->_lpIsShowing = false;
+    });
+  }
+  return true;
+}
+
+void CArmy::showBingJiangInfo(const engine::NodePtr& cont) {
+  if (!cont) return;
+  if (jiangs) {
+    for (int i = 1; i <= ARMY.nMaxJiang; ++i) {
+      if (const auto& j = (*jiangs)[static_cast<std::size_t>(i)]) j->showInfo(cont);
+    }
+  }
+  for (const auto& b : allBings()) b->showInfo(cont);
+  if (yuanJiang) yuanJiang->showInfo(cont);
+  if (!isNPC || _infoCont) return;
+  struct Legend {
+    const char* text;
+    const char* colour;  // of res_config::COLOR, or none for plain
+    double x, y;
+  };
+  const double x = BF.TopBingX, y = BF.HuiHeTipY + BF.DetailFontSize;
+  const Legend legend[] = {
+      {"攻击力", "huibai", x, y + 24},     {"当前", "green", x * 0.77, y},
+      {"生命", "yellow", x * 1.08, y},     {"值", "red", x * 1.32, y},
+      {"最大生命值", nullptr, x, y - 24},  {"当前", "green", x * 0.76, y - 69},
+      {"技能点", "red", x * 1.16, y - 69}, {" / 释放所需技能点", nullptr, x * 1.96, y - 69},
+  };
+  for (const auto& l : legend) {
+    auto label = engine::Label::createWithBMFont(std::string(BF.DetailFont), l.text,
+                                                 static_cast<float>(BF.DetailFontSize));
+    label->setPosition(static_cast<float>(l.x), static_cast<float>(l.y));
+    if (l.colour) {
+      auto c = res_config::COLOR[l.colour];
+      label->setColor({c.r, c.g, c.b});
+    }
+    cont->addChild(label);
+  }
+  _infoCont = cont;
+}
+
+// --- snapshot -----------------------------------------------------------------------------
+
+void CArmy::saveTo(common_tools::Json& r) const {
+  r["nBX"] = nBX;
+  r["nBY"] = nBY;
+  r["isNPC"] = isNPC;
+  r["dir"] = dir;
+  r["cdMorale"] = cdMorale;
+  r["_isYuBeiOK"] = _isYuBeiOK;
+  r["_isTouchUp"] = _isTouchUp;
+  if (_currentJiangIndex) r["_currentJiangIndex"] = *_currentJiangIndex;
+  auto rows = common_tools::Json::array();
+  for (int row = 1; row <= _getRowCount(); ++row) {
+    auto cells = common_tools::Json::array();
+    for (int col = 1; col <= _getColCount(); ++col) {
+      auto b = bingAt(row, col);
+      auto rec = common_tools::Json::object();
+      if (b) b->saveTo(rec);
+      cells.push_back(std::move(rec));
+    }
+    rows.push_back(std::move(cells));
+  }
+  r["bingsInfo"] = std::move(rows);
+  if (!jiangs) return;
+  auto slots = common_tools::Json::object();
+  for (int i = 1; i <= ARMY.nMaxJiang; ++i) {
+    if (const auto& j = (*jiangs)[static_cast<std::size_t>(i)]) {
+      auto rec = common_tools::Json::object();
+      j->saveTo(rec);
+      slots[std::to_string(i)] = std::move(rec);
+    }
+  }
+  r["jiangsInfo"] = std::move(slots);
+}
+
+std::optional<std::string> CArmy::restoreFrom(const common_tools::Json& r) {
+  if (auto fault =
+          battle_snapshot::checkArmy(r, *this, enemyArmy().get(), isNPC ? "npcInfo" : "myInfo")) {
+    logger::error("a snapshot refused: " + *fault);
+    return fault;
+  }
+  _restoreGrid(r);
+  _restoreJiangs(r);
+  return std::nullopt;
+}
+
+void CArmy::_restoreGrid(const common_tools::Json& r) {
+  nBX = r["nBX"].get<double>();
+  nBY = r["nBY"].get<double>();
+  cdMorale = r["cdMorale"].get<int>();
+  _isYuBeiOK = r["_isYuBeiOK"].get<bool>();
+  _isTouchUp = r["_isTouchUp"].get<bool>();
+  if (auto it = r.find("_currentJiangIndex"); it != r.end()) {
+    _currentJiangIndex = it->get<std::size_t>();
+  } else {
+    _currentJiangIndex.reset();
+  }
+  std::map<int, game_config::BingPtr> cards;
+  for (const auto& card : _usingBings) cards.emplace(card->oType, card);
+  for (const auto& b : allBings()) {
+    b->release();
+    _retire(b);
+  }
+  if (layers) {
+    for (int k = 1; k <= game_config::kBingKindCount; ++k) {
+      if (auto c = layers->kind(k)) c->removeAllChildren();
+    }
+  }
+  const auto& rows = r["bingsInfo"];
+  for (int row = 1; row <= _getRowCount(); ++row) {
+    for (int col = 1; col <= _getColCount(); ++col) {
+      const auto& rec = rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+      auto& cell = bings[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+      cell = nullptr;
+      if (rec.empty()) continue;
+      auto it = cards.find(rec["oType"].get<int>());
+      if (it == cards.end()) it = cards.find(rec["_orgType"].get<int>());
+      auto b = _makeBing(it->second, row, col);
+      b->setPosition(rec["__cx"].get<double>(), rec["__cy"].get<double>());
+      b->restoreFrom(rec);
+    }
+  }
+  _regenerateBingCols();
+}
+
+void CArmy::_restoreJiangs(const common_tools::Json& r) {
+  auto it = r.find("jiangsInfo");
+  if (!jiangs || it == r.end()) return;
+  for (const auto& [key, rec] : it->items()) {
+    auto slot = common_tools::readWhole<int>(common_tools::Json(key));
+    if (!slot) continue;
+    if (const auto& j = (*jiangs)[static_cast<std::size_t>(*slot)]) j->restoreFrom(rec);
+  }
 }

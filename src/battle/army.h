@@ -141,6 +141,16 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   // Touch progress (the touch handling reads and sets them).
   bool _isYuBeiOK = false, _isTouchUp = false, _isDefendOK = false, _havenotMove = false,
        _isTouching = false;
+  // The tutorial's hint (soldiers or a general) and its mask, hand and tip while shown.
+  BingList _nbBings;
+  JiangPtr _nbJiang;
+  engine::NodePtr _nbMask, _nbHand, _nbTip;
+  // The description card: shown (or fading out), its layer while kept, and its parts.
+  bool _lpIsShowing = false;
+  engine::NodePtr _lpContainer, _lpImage;
+  std::shared_ptr<engine::Label> _lpTitle, _lpDesc;
+  // The detail panel the computer's army wrote its legend into.
+  engine::NodePtr _infoCont;
 
   // --- set-up ---
   // Builds generals and grid from the army data. False (logged at error level, nothing
@@ -209,6 +219,42 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   JiangPtr _getJiangByBingType(int bType) const;
   JiangPtr getMainJiang() const;
   void setJiangsVisible(bool visible);
+
+  // --- touches (the controller routes them; see the contract above) ---
+  // True when the army takes the touch.
+  bool onTouchDown(double x, double y);
+  void onTouchMove(double x, double y);
+  // The player's army: true when a group attack starts now or once the group's prepare
+  // animation ends. The computer's army only inspects and gives false.
+  bool onTouchEnd(double x, double y);
+  void onTouchCancel(double x, double y);
+  // Opens the description card of what the running touch selected; cancels both armies'
+  // touches through the controller. False without a running touch or with a card shown.
+  bool showBJDescription();
+  // Closes the card (fading for 0.3 s); true when one was shown.
+  bool hideBJDescription();
+  // Writes every general's and soldier's numbers into the detail panel; the computer's army
+  // adds the legend the first time.
+  virtual void showBingJiangInfo(const engine::NodePtr& cont);
+  bool _isBingSelected(const BingPtr& bing) const;
+  // The tutorial accepts only its hint.
+  bool _isNBTarget(const army::HitTarget& target) const;
+  // The tutorial's mask over its hint, the hand and the next tip (after a round start and
+  // after a general's use with its refills).
+  virtual void _showNBMask();
+  // A long press opens nothing.
+  void _scheduleLPListener() {}
+  void _unscheduleLPListener() {}
+
+  // --- snapshot (battle_snapshot.h) ---
+  void saveTo(common_tools::Json& record) const;
+  // Checks the record whole, then restores the grid and the generals; the error names the
+  // field (nothing changed then).
+  std::optional<std::string> restoreFrom(const common_tools::Json& record);
+  // The two halves of a restore, on a checked record: the battle restores both grids before
+  // either army's generals.
+  void _restoreGrid(const common_tools::Json& record);
+  void _restoreJiangs(const common_tools::Json& record);
 
   // --- groups, group attacks, the computer's play ---
   // Every group of the grid, in the order of their seeds (scopes.h).
@@ -301,8 +347,11 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   void _doRaiseMyJiang(const CBing& from, const JiangPtr& jiang, Callback callback);
   void _moveBingToBound(const BingList& bings, int srcIdx, int dstIdx);
   game_config::BingPtr _drawRecruitCard(bool biased, const game_config::BingPtr& firstCard);
-  // Stands in for the tutorial's mask (shown after a round start and a general's use).
-  virtual void _showNBMask() {}
+  void _hideNBMask();
+  bool _doShowBJDescription();
+  void _logNBRefusal() const;
+  // Selects the touched soldier's group, waiting for its stance to end.
+  void _touchGroup(const BingPtr& bing);
   void _placeJiang(const JiangPtr& jiang, int index);
 
   battle_context::ContextPtr _context;

@@ -30,6 +30,11 @@
 // |                          | and both refills after it are done: the detail panel is       |
 // |                          | redrawn when shown                                             |
 //
+// | getTurnCount()           | the march variant's enemy block at each of its refills: the   |
+// |                          | round counter of the round-bounded mode (0 elsewhere)          |
+// | iAmWin()                 | the march variant's enemy block when a refill can neither add |
+// |                          | nor move a soldier: the battle ends with the player's win      |
+//
 // None of these may call back into the army synchronously in a way that starts another step
 // of it; the army relies on each returning before its own step goes on.
 
@@ -49,6 +54,10 @@ class CBattleLink {
   virtual void forwardSlowDown() = 0;
   virtual void stopArmyTouchListeners() = 0;
   virtual void refreshBingJiangInfo() = 0;
+  // Only the round-bounded mode counts rounds and lets the enemy give up; a controller
+  // without that mode keeps these.
+  virtual int getTurnCount() const { return 0; }
+  virtual void iAmWin() {}
 };
 
 }  // namespace battle_link

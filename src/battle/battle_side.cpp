@@ -1,121 +1,11 @@
 #include "battle/battle_side.h"
 
-#include <concepts>
-#include <set>
-
 #include "battle/jiang.h"
 #include "common/logger.h"
 
 namespace battle_side {
 
 namespace {
-
-// The parts of the army's contract that arrive with the army's touch handling, detail
-// display and snapshot. Asked of the army's type, so the side uses them as soon as the army
-// has them.
-template <class A>
-concept HasTouch = requires(A& a, float x, float y) {
-  { a.onTouchDown(x, y) } -> std::convertible_to<bool>;
-  a.onTouchMove(x, y);
-  { a.onTouchEnd(x, y) } -> std::convertible_to<bool>;
-  a.onTouchCancel(x, y);
-};
-template <class A>
-concept HasDescription = requires(A& a) {
-  { a.showBJDescription() } -> std::convertible_to<bool>;
-  { a.hideBJDescription() } -> std::convertible_to<bool>;
-};
-template <class A>
-concept HasInfo = requires(A& a, const engine::NodePtr& panel) {
-  a.showBingJiangInfo(panel);
-};
-template <class A>
-concept HasSnapshot = requires(A& a, common_tools::Json& out, const common_tools::Json& in) {
-  a.saveTo(out);
-  a.restoreFrom(in);
-};
-
-void missing(const char* operation) {
-  static std::set<std::string> told;
-  if (told.insert(operation).second) {
-    logger::warn(std::string("the army has no ") + operation +
-                 " yet; the battle goes on without it");
-  }
-}
-
-template <class A>
-bool touchDownOf(A& a, float x, float y) {
-  if constexpr (HasTouch<A>) {
-    return a.onTouchDown(x, y);
-  } else {
-    missing("touch handling");
-    return false;
-  }
-}
-
-template <class A>
-void touchMoveOf(A& a, float x, float y) {
-  if constexpr (HasTouch<A>) a.onTouchMove(x, y);
-}
-
-template <class A>
-bool touchEndOf(A& a, float x, float y) {
-  if constexpr (HasTouch<A>) {
-    return a.onTouchEnd(x, y);
-  } else {
-    return false;
-  }
-}
-
-template <class A>
-void touchCancelOf(A& a, float x, float y) {
-  if constexpr (HasTouch<A>) a.onTouchCancel(x, y);
-}
-
-template <class A>
-bool showDescriptionOf(A& a) {
-  if constexpr (HasDescription<A>) {
-    return a.showBJDescription();
-  } else {
-    return false;
-  }
-}
-
-template <class A>
-bool hideDescriptionOf(A& a) {
-  if constexpr (HasDescription<A>) {
-    return a.hideBJDescription();
-  } else {
-    return false;
-  }
-}
-
-template <class A>
-void infoOf(A& a, const engine::NodePtr& panel) {
-  if constexpr (HasInfo<A>) {
-    a.showBingJiangInfo(panel);
-  } else {
-    missing("detail panel");
-  }
-}
-
-template <class A>
-void saveOf(A& a, common_tools::Json& record) {
-  if constexpr (HasSnapshot<A>) {
-    a.saveTo(record);
-  } else {
-    missing("snapshot");
-  }
-}
-
-template <class A>
-void restoreOf(A& a, const common_tools::Json& record) {
-  if constexpr (HasSnapshot<A>) {
-    a.restoreFrom(record);
-  } else {
-    missing("snapshot");
-  }
-}
 
 class CArmySide : public CBattleSide {
  public:
@@ -158,21 +48,27 @@ class CArmySide : public CBattleSide {
     return true;
   }
 
-  bool onTouchDown(float x, float y) override { return touchDownOf(*_army, x, y); }
-  void onTouchMove(float x, float y) override { touchMoveOf(*_army, x, y); }
-  bool onTouchEnd(float x, float y) override { return touchEndOf(*_army, x, y); }
-  void onTouchCancel(float x, float y) override { touchCancelOf(*_army, x, y); }
-  bool showBJDescription() override { return showDescriptionOf(*_army); }
-  bool hideBJDescription() override { return hideDescriptionOf(*_army); }
-  void showBingJiangInfo(const engine::NodePtr& panel) override { infoOf(*_army, panel); }
+  bool onTouchDown(float x, float y) override { return _army->onTouchDown(x, y); }
+  void onTouchMove(float x, float y) override { _army->onTouchMove(x, y); }
+  bool onTouchEnd(float x, float y) override { return _army->onTouchEnd(x, y); }
+  void onTouchCancel(float x, float y) override { _army->onTouchCancel(x, y); }
+  bool showBJDescription() override { return _army->showBJDescription(); }
+  bool hideBJDescription() override { return _army->hideBJDescription(); }
+  void showBingJiangInfo(const engine::NodePtr& panel) override { _army->showBingJiangInfo(panel); }
   void setJiangsVisible(bool visible) override { _army->setJiangsVisible(visible); }
 
   int morale() const override { return _army->cdMorale; }
   int totalMorale() const override { return _army->data ? _army->data->getMorale() : 0; }
   int getLeftMoraleRatio() const override { return _army->getLeftMoraleRatio(); }
 
-  void saveTo(common_tools::Json& record) override { saveOf(*_army, record); }
-  void restoreFrom(const common_tools::Json& record) override { restoreOf(*_army, record); }
+  void saveTo(common_tools::Json& record) override { _army->saveTo(record); }
+  // A lone army's record is checked whole too; the controller restores real armies together
+  // (battle_snapshot.h), so this is for a side on its own.
+  void restoreFrom(const common_tools::Json& record) override {
+    if (auto error = _army->restoreFrom(record)) {
+      logger::error("an army snapshot refused: " + *error);
+    }
+  }
   void release() override { _army->release(); }
 
  private:

@@ -12,10 +12,7 @@
 // the end `clearShiQiDownCallback` and `setEnemy(nullptr)`; `release` when the controller
 // lets the battle go.
 //
-// `armySide(army)` is the side over a real army. Operations of the army's contract that the
-// army does not offer yet (touch handling, the description card, the detail panel, the
-// snapshot) are answered as an army without them would: nothing taken, nothing shown, and a
-// warning once per operation, so a battle still runs through to its end.
+// `armySide(army)` is the side over a real army: every operation goes straight to the army.
 
 #include <functional>
 #include <memory>

@@ -1333,3 +1333,50 @@ void CBing::release() {
   _purifyMyBody();
   if (state == BS.Alive) _removePicture();
 }
+
+// --- snapshot ---------------------------------------------------------------------------
+
+void CBing::saveTo(common_tools::Json& r) const {
+  r["state"] = state;
+  r["oType"] = oType;
+  r["cdLife"] = cdLife;
+  r["rdLife"] = rdLife;
+  r["cdAttack"] = cdAttack;
+  r["cdDefense"] = cdDefense;
+  r["nRow"] = nRow;
+  r["nCol"] = nCol;
+  if (_nextCDLife) r["_nextCDLife"] = *_nextCDLife;
+  if (_orgType) r["_orgType"] = *_orgType;
+  r["__cx"] = getPositionX();
+  r["__cy"] = getPositionY();
+  r["__isLifeShow"] = _isLifeShow();
+}
+
+void CBing::restoreFrom(const common_tools::Json& r) {
+  // The army built the soldier from the card of its kind (or of its kind before a disguise)
+  // and placed its picture; the record gives the rest.
+  const int kind = r["oType"].get<int>();
+  if (kind != oType) disguiseTo(kind);
+  if (auto it = r.find("_orgType"); it != r.end()) {
+    _orgType = it->get<int>();
+  } else {
+    _orgType.reset();
+  }
+  cdLife = r["cdLife"].get<double>();
+  rdLife = r["rdLife"].get<double>();
+  cdAttack = r["cdAttack"].get<double>();
+  cdDefense = r["cdDefense"].get<double>();
+  nRow = r["nRow"].get<int>();
+  nCol = r["nCol"].get<int>();
+  if (auto it = r.find("_nextCDLife"); it != r.end()) {
+    _nextCDLife = it->get<double>();
+  } else {
+    _nextCDLife.reset();
+  }
+  // The bar shows only on a living soldier: before the recorded state is set.
+  if (r["__isLifeShow"].get<bool>()) {
+    switchLifeShow(true);
+    _updateLifeShow();
+  }
+  state = r["state"].get<int>();
+}

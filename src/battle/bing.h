@@ -123,6 +123,10 @@ class CBing : public std::enable_shared_from_this<CBing> {
   // Tints the picture to `color` and back, each half of `duration`.
   void highlightBlink(double duration, engine::Color3B color);
 
+  // --- snapshot (battle_snapshot.h); restoring reads a checked record ---
+  virtual void saveTo(common_tools::Json& record) const;
+  virtual void restoreFrom(const common_tools::Json& record);
+
   // --- disguise ---
   void disguiseTo(int kind);
   void restoreDisguise();
@@ -213,6 +217,9 @@ class CBing : public std::enable_shared_from_this<CBing> {
   virtual std::pair<double, double> _getScaleFactor();
   void _clearScaleCache() { _scale.reset(); }
   std::optional<int> _orgType;
+  // The kind a kind-changing skill found at its use, given back when it ends (a field of its
+  // own: a disguise of another origin keeps `_orgType`).
+  std::optional<int> _orgBID;
   std::string _mark;  // the group search's mark; means nothing between searches
 
  protected:

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "battle/battle_snapshot.h"
+#include "battle/blcx_army.h"
+#include "battle/fairy.h"
 #include "common/common_tools.h"
 #include "common/event.h"
 #include "common/global.h"
@@ -288,6 +291,11 @@ bool CBattle::_initArmy(const engine::ScenePtr& scene) {
 
   auto make = [this](bool isNPC) {
     if (_sideFactory) return _sideFactory(isNPC);
+    // The round-bounded mode fields the march blocks when its switch is on.
+    if (_isTBMode) {
+      return battle_side::armySide(isNPC ? blcx_army::newRoundBoundedEnemy()
+                                         : blcx_army::newRoundBoundedPlayer());
+    }
     return battle_side::armySide(CArmy::newInstance());
   };
   _npcArmy = make(true);
@@ -328,6 +336,9 @@ bool CBattle::_initArmy(const engine::ScenePtr& scene) {
       !_myArmy->getReady(_myLayers, _myData, false, common_tools::DIR["Down"])) {
     return false;
   }
+  // Attached only: nothing subscribes its handlers, so the outline shows nothing and the
+  // battle keeps no hold on it.
+  if (auto army = _myArmy->army()) CFairy::newInstance()->addToArmy(army);
   _initTouch(scene);
   _isMyTurn = true;
   _isPeaceful = false;
@@ -729,6 +740,21 @@ void CBattle::saveTo(common_tools::Json& obj) {
 }
 
 void CBattle::restoreFrom(const common_tools::Json& obj) {
+  // Real armies: the record is checked whole and both grids come back before either army's
+  // generals (battle_snapshot.h); a record that fails changes nothing.
+  auto my = _myArmy ? _myArmy->army() : nullptr;
+  auto npc = _npcArmy ? _npcArmy->army() : nullptr;
+  if (my && npc) {
+    auto out =
+        battle_snapshot::restoreFrom(obj, *my, *npc, [this](const battle_snapshot::Restored& r) {
+          _isMyTurn = r.isMyTurn;
+          // As below: an ended battle stays ended.
+          _isPeaceful = _isPeaceful || r.isPeaceful;
+          refreshMorale();
+        });
+    if (!out.restored) logger::error("a battle snapshot refused: " + out.error);
+    return;
+  }
   if (!obj.is_object()) return;
   if (_myArmy && obj.contains("myInfo")) _myArmy->restoreFrom(obj["myInfo"]);
   if (_npcArmy && obj.contains("npcInfo")) _npcArmy->restoreFrom(obj["npcInfo"]);

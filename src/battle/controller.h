@@ -246,11 +246,11 @@ class CBattle : public battle_link::CBattleLink, public std::enable_shared_from_
   // --- turns and the end ---
   void start(std::optional<int> level = std::nullopt);
   void refreshMorale();
-  void iAmWin();
+  void iAmWin() override;
   void addListener(const common::EventKey& event, const common::ListenerId& id,
                    common::CEventDispatcher::Listener fn);
   void removeListener(const common::EventKey& event, const common::ListenerId& id);
-  int getTurnCount() const { return _tbCurrRound; }
+  int getTurnCount() const override { return _tbCurrRound; }
   int getKillCount() const { return _killCount; }
 
   // --- touch ---

@@ -664,3 +664,81 @@ void CJiang::_playSkillFinishAnimation(const skill_app::AppPtr& app) {
     scene_tools::playEffect(*sound);
   }
 }
+
+// --- snapshot ---------------------------------------------------------------------------
+
+namespace {
+
+common_tools::Json flatCells(const skill_app::BingList& list) {
+  auto out = common_tools::Json::array();
+  for (const auto& b : list) {
+    out.push_back(b->nRow);
+    out.push_back(b->nCol);
+  }
+  return out;
+}
+
+skill_app::BingList cellsOn(const std::shared_ptr<CArmy>& grid, const common_tools::Json& flat) {
+  skill_app::BingList out;
+  if (!grid) return out;
+  for (std::size_t i = 0; i + 1 < flat.size(); i += 2) {
+    if (auto b = grid->bingAt(flat[i].get<int>(), flat[i + 1].get<int>())) out.push_back(b);
+  }
+  return out;
+}
+
+}  // namespace
+
+void CJiang::saveTo(common_tools::Json& r) const {
+  r["state"] = state;
+  r["cdLife"] = cdLife;
+  r["cdCold"] = cdCold;
+  if (_CApp && _CApp->destBings && !_CApp->destBings->empty()) {
+    r["_CApp_destBings"] = flatCells(*_CApp->destBings);
+  }
+  if (_CApp) r["_CApp_cdLast"] = _CApp->cdLast;
+  auto apps = common_tools::Json::array();
+  for (const auto& app : _myApps) {
+    if (app->removed || !app->destBings || app->destBings->empty()) continue;
+    apps.push_back({{"destBings", flatCells(*app->destBings)}, {"cdLast", app->cdLast}});
+  }
+  r["_myApps"] = std::move(apps);
+}
+
+void CJiang::restoreFrom(const common_tools::Json& r) {
+  state = r["state"].get<int>();
+  cdLife = r["cdLife"].get<double>();
+  cdCold = r["cdCold"].get<int>();
+  auto own = army();
+  auto grid = config && config->bIs2Self ? own : (own ? own->enemyArmy() : nullptr);
+  // The applications before the restore leave whatever carriers they still have.
+  auto detach = [](const skill_app::AppPtr& app) {
+    if (!app || !app->destBings) return;
+    for (const auto& b : skill_app::BingList(*app->destBings)) b->removeJApp(app);
+    app->destBings.reset();
+    app->removed = true;
+  };
+  detach(_CApp);
+  _CApp = nullptr;
+  if (auto it = r.find("_CApp_destBings"); it != r.end() && _CApplication) {
+    _CApp = std::make_shared<skill_app::CSkillApp>(_CApplication);
+    _CApp->bomb = CBomb::newInstance();
+    auto targets = cellsOn(grid, *it);
+    for (const auto& b : targets) b->attachJApp(_CApp);
+    _CApp->destBings = targets;
+    if (auto last = r.find("_CApp_cdLast"); last != r.end()) _CApp->cdLast = last->get<int>();
+  }
+  for (const auto& app : _myApps) detach(app);
+  _myApps.clear();
+  if (auto it = r.find("_myApps"); it != r.end() && _CApplication) {
+    for (const auto& rec : *it) {
+      auto app = skill_engine::createApplication(*this);
+      auto targets = cellsOn(grid, rec["destBings"]);
+      for (const auto& b : targets) b->attachJApp(app);
+      app->destBings = targets;
+      app->cdLast = rec["cdLast"].get<int>();
+    }
+  }
+  _updateVisibleState();
+  _refreshInfo();
+}

@@ -53,6 +53,9 @@ class CJiang : public CBing {
   int cdCold = 0;
   skill_app::ClassPtr _CApplication;
   std::vector<skill_app::AppPtr> _myApps;
+  // The skill class acting as an application of its own: the targets a snapshot gave the
+  // class itself. None in a battle that was not restored.
+  skill_app::AppPtr _CApp;
   bool _isFirstUsing = false;
   std::shared_ptr<CBomb> _bmbRoundStart;
   int _currMaskState = MS_None, _currMaskColdNumber = 0;
@@ -94,6 +97,8 @@ class CJiang : public CBing {
   void makeReady();
   bool canUse() const;
 
+  void saveTo(common_tools::Json& record) const override;
+  void restoreFrom(const common_tools::Json& record) override;
   void setPosition(double x, double y) override;
   double getPositionX() const override;
   double getPositionY() const override;

@@ -7,6 +7,7 @@
 
 #include "battle/army.h"
 #include "battle/jiang.h"
+#include "battle/skill_effects.h"
 #include "common/logger.h"
 
 namespace skill_engine {
@@ -174,7 +175,11 @@ common_tools::FrozenMap<Builder>& builderTable() {
   static common_tools::FrozenMap<Builder> table = [] {
     std::vector<common_tools::FrozenMap<Builder>::Entry> entries;
     for (const auto& [name, code] : game_config::MT) entries.emplace_back(code, Builder{});
-    return common_tools::FrozenMap<Builder>(std::move(entries));
+    common_tools::FrozenMap<Builder> built(std::move(entries));
+    for (const auto& [code, builder] : skill_effects::catalogue()) {
+      built.set(std::string(code), builder);
+    }
+    return built;
   }();
   return table;
 }

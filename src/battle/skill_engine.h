@@ -50,10 +50,12 @@ using skill_app::BombPtr;
 using Builder = std::function<void(CJiang& jiang, skill_app::CSkillClass& skill, const StarValue& x,
                                    const StarValue& y)>;
 
-// One entry for every effect code of `game_config::MT`. An entry whose builder is not yet
-// installed fills no slot: the skill then only shows its animations.
+// One entry for every effect code of `game_config::MT`, holding the builder of the effect
+// catalogue (skill_effects.h). An entry without a builder fills no slot: the skill then only
+// shows its animations.
 const common_tools::FrozenMap<Builder>& builders();
-// The effect catalogue installs its builders; a code outside the table is an error.
+// Replaces the builder of a code (tests stand in their own); a code outside the table is an
+// error.
 void installBuilder(std::string_view code, Builder builder);
 // Every effect and scope code the general catalogue uses has an entry in the builder and
 // selector tables. Throws naming the first code (and the general) that has none; start-up

@@ -103,6 +103,7 @@ void load(std::optional<std::string> environment) {
   // service calls it from outside, so it is always the public, secure one.
   std::string notify = host(top, "notify");
   std::vector<std::string> contact = top.texts("noticeContact", kNoticeContactLines);
+  std::vector<std::string> settingContact = top.texts("settingContact", kSettingContactLines);
   std::string http = secure ? "https://" : "http://";
 
   gChosen = environment;
@@ -118,6 +119,7 @@ void load(std::optional<std::string> environment) {
       std::string("https://") + notify + ":" + std::to_string(kNotifyPort) + "/notify." + kChannel;
   UPDATE_KEY = key;
   NOTICE_CONTACT = std::move(contact);
+  SETTING_CONTACT = std::move(settingContact);
 }
 
 void reload() {

@@ -63,6 +63,10 @@ inline std::string DP_CALLBACK_URL;
 // same in every environment).
 inline std::vector<std::string> NOTICE_CONTACT;
 inline constexpr std::size_t kNoticeContactLines = 4;
+// The contact block of the settings pop-up: the customer-service mail address and the
+// customer-service messaging account (two lines, the same in every environment).
+inline std::vector<std::string> SETTING_CONTACT;
+inline constexpr std::size_t kSettingContactLines = 2;
 
 // "ws://" or "wss://" as the environment requires.
 std::string wsScheme();

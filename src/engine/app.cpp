@@ -202,7 +202,17 @@ std::optional<double> Headless::advanceToNextEvent(double limit) {
   std::optional<double> next = Scheduler::instance().timeToNextEvent();
   if (hasPendingInput()) next = 0.0;
   if (!next || *next > limit) return std::nullopt;
-  advance(*next);
+  // Nothing is drawn between two jumps: what only shows defers itself (scheduler.h).
+  Scheduler& scheduler = Scheduler::instance();
+  const bool was = scheduler.isSkipping();
+  scheduler.setSkipping(true);
+  try {
+    advance(*next);
+  } catch (...) {
+    scheduler.setSkipping(was);
+    throw;
+  }
+  scheduler.setSkipping(was);
   return next;
 }
 

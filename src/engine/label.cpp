@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/file_utils.h"
@@ -42,22 +43,41 @@ size_t utf8Length(unsigned char c) {
   return 1;
 }
 
+// Marks that close a phrase: a line never starts with one (a lone "。" under a full line reads
+// as a fault), so each stays with the character before it.
+bool isClosingMark(const std::string& chunk) {
+  static const std::string_view kMarks[] = {"。", "，", "、", "；", "：", "？", "！", "）", "」",
+                                            "』", "》", "〉", "】", "〕", "”",  "’",  "．"};
+  for (auto m : kMarks) {
+    if (chunk == m) return true;
+  }
+  return !chunk.empty() && chunk.find_first_not_of(".,;:!?)]}") == std::string::npos;
+}
+
 // Breaks a paragraph into chunks that may end a line: runs of ASCII letters (words), single
-// spaces, and single non-ASCII characters (CJK can break anywhere).
+// spaces, and single non-ASCII characters (CJK can break anywhere); a closing mark joins the
+// chunk before it.
 void splitChunks(const std::string& text, std::vector<std::string>& out) {
   out.clear();
+  auto add = [&out](std::string chunk) {
+    if (!out.empty() && out.back() != " " && isClosingMark(chunk)) {
+      out.back() += chunk;
+    } else {
+      out.push_back(std::move(chunk));
+    }
+  };
   size_t i = 0;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80 || c == ' ') {
       size_t n = std::min(utf8Length(c), text.size() - i);
-      out.push_back(text.substr(i, n));
+      add(text.substr(i, n));
       i += n;
       continue;
     }
     size_t j = i;
     while (j < text.size() && static_cast<unsigned char>(text[j]) < 0x80 && text[j] != ' ') ++j;
-    out.push_back(text.substr(i, j - i));
+    add(text.substr(i, j - i));
     i = j;
   }
 }

@@ -223,6 +223,7 @@ float ParticleSystem::random11() {
 }
 
 void ParticleSystem::stopSystem() {
+  catchUp();
   _active = false;
   _elapsed = _duration;
   _emitCounter = 0;
@@ -231,6 +232,7 @@ void ParticleSystem::stopSystem() {
 }
 
 void ParticleSystem::resetSystem() {
+  _pending = 0;
   _active = true;
   _elapsed = 0;
   _emitCounter = 0;
@@ -251,7 +253,7 @@ void ParticleSystem::scheduleTimers() {
   if (!_updateTimer || !s.isScheduled(_updateTimer)) {
     _updateTimer = schedule(
         [weak](double dt) {
-          if (auto self = std::static_pointer_cast<ParticleSystem>(weak.lock())) self->update(dt);
+          if (auto self = std::static_pointer_cast<ParticleSystem>(weak.lock())) self->onFrame(dt);
         },
         0);
   }
@@ -310,6 +312,43 @@ void ParticleSystem::addParticle() {
   _particles.push_back(p);
 }
 
+void ParticleSystem::onFrame(double dt) {
+  if (!Scheduler::instance().isSkipping()) {
+    catchUp();
+    update(dt);
+    return;
+  }
+  _pending += dt;
+  // A finished emitter still leaves its parent on the first frame after its last particle.
+  if (!_active && _autoRemove && _pending >= _lastDeath) catchUp();
+}
+
+void ParticleSystem::catchUp() {
+  if (_pending <= 0) return;
+  double left = _pending;
+  _pending = 0;
+  auto keep = shared_from_this();
+  // What came before the last stretch a particle can live is gone by now: age what lives
+  // and move the emission clock on, without making particles that would be dead already.
+  const double horizon = maxLife() + 1.0 / 60;
+  if (left > horizon) {
+    const double skipped = left - horizon;
+    for (auto& p : _particles) p.timeToLive -= static_cast<float>(skipped);
+    std::erase_if(_particles, [](const Particle& p) { return p.timeToLive <= 0; });
+    if (_active) {
+      _elapsed += skipped;
+      _emitCounter = 0;
+    }
+    left = horizon;
+  }
+  constexpr double kStep = 1.0 / 60;
+  while (left > 1e-12 && getParent()) {
+    const double dt = std::min(kStep, left);
+    update(dt);
+    left -= dt;
+  }
+}
+
 void ParticleSystem::update(double dtd) {
   float dt = static_cast<float>(dtd);
   if (_active && _rate > 0) {
@@ -345,6 +384,9 @@ void ParticleSystem::update(double dtd) {
     p.size = std::max(0.0f, p.size + p.deltaSize * dt);
   }
   std::erase_if(_particles, [](const Particle& p) { return p.timeToLive <= 0; });
+  _lastDeath = 0;
+  for (const auto& p : _particles)
+    _lastDeath = std::max(_lastDeath, static_cast<double>(p.timeToLive));
   if (!_active && _particles.empty() && _autoRemove && getParent()) {
     auto self = shared_from_this();
     removeFromParent();
@@ -352,6 +394,7 @@ void ParticleSystem::update(double dtd) {
 }
 
 void ParticleSystem::draw(Renderer& renderer, const Transform& world) {
+  catchUp();
   if (_particles.empty()) return;
   _vertices.clear();
   _vertices.reserve(_particles.size() * 6);

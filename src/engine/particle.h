@@ -100,13 +100,20 @@ class ParticleSystem : public Node {
   // Starts over: no particles, emitting, duration from now.
   void resetSystem();
   bool isActive() const { return _active; }
-  int getParticleCount() const { return static_cast<int>(_particles.size()); }
+  int getParticleCount() const {
+    const_cast<ParticleSystem*>(this)->catchUp();
+    return static_cast<int>(_particles.size());
+  }
   // Removes the emitter from its parent once it has stopped and its last particle died.
   void setAutoRemoveOnFinish(bool on) { _autoRemove = on; }
   bool isAutoRemoveOnFinish() const { return _autoRemove; }
 
   // Advances the simulation by `dt` game seconds (the frame does this while running).
   void update(double dt);
+  // Runs the simulation deferred over skipped frames (done before drawing and before any
+  // question about the particles): only the last stretch that live particles can have seen
+  // is simulated, in 1/60 s steps.
+  void catchUp();
   void onEnter() override;
   void draw(Renderer& renderer, const Transform& world) override;
 
@@ -121,6 +128,9 @@ class ParticleSystem : public Node {
   float random11();  // -1..1
   void addParticle();
   void scheduleTimers();
+  void onFrame(double dt);
+  // The longest life a particle can have.
+  float maxLife() const { return std::max(0.0f, _life + std::abs(_lifeVar)); }
 
   int _total = 100;
   float _duration = kDurationInfinity;
@@ -140,6 +150,9 @@ class ParticleSystem : public Node {
   PositionType _positionType = PositionType::FREE;
   bool _active = true, _autoRemove = false;
   double _elapsed = 0, _emitCounter = 0;
+  // Game seconds of skipped frames not simulated yet, and the time left to the last
+  // particle's death as of the last simulation (for the removal of a finished emitter).
+  double _pending = 0, _lastDeath = 0;
   std::vector<Particle> _particles;
   std::vector<Vertex> _vertices;
   uint64_t _seed;

@@ -70,6 +70,12 @@ class Scheduler {
   // (nullopt when nothing is pending). Per-frame entries (interval 0, repeating) do not count,
   // not even before their first firing: they run on whatever frame comes next.
   std::optional<double> timeToNextEvent() const;
+  // Whether the frame being run jumps to the next due event without being drawn (a headless
+  // skip). Per-frame work that only shows something (particles) then defers itself until it
+  // is drawn or asked, so a skipped step costs what falls due in it, not every emitter's
+  // simulation; timers and actions run as in any frame, at their exact times and in order.
+  bool isSkipping() const { return _skipping; }
+  void setSkipping(bool skipping) { _skipping = skipping; }
   // Game (scaled) seconds elapsed in total, and unscaled seconds.
   double scaledTime() const { return _scaledTime; }
   double unscaledTime() const { return _unscaledTime; }
@@ -96,6 +102,7 @@ class Scheduler {
   bool _updating = false;
   bool _needsCompact = false;
   bool _frameBegun = false;
+  bool _skipping = false;
   uint64_t _frame = 0;
   Entry* _current = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "data/data_manager_login.h"
 #include "engine/director.h"
 #include "engine/scene.h"
+#include "shell/hall.h"
+#include "shell/mSetting.h"
 #include "shell/update_screen.h"
 
 namespace channel_login {
@@ -83,7 +85,13 @@ void platformLogin() {
         record->nickName = nickName;
         record->flag = 1;
       },
-      [] { _relogin(); });
+      [] {
+        // A logout inside the SDK while the hall stands ends the game's login first, so that
+        // the old player's clock, listeners and connection do not live on under the bare
+        // background.
+        if (hall::isInHall()) mSetting::logout();
+        _relogin();
+      });
 }
 
 void _relogin() {

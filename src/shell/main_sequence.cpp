@@ -12,6 +12,7 @@
 #include "modules/mod_services.h"
 #include "shell/channel_login.h"
 #include "shell/global_setup.h"
+#include "shell/hall.h"
 #include "shell/mSetting.h"
 #include "shell/uLogin.h"
 #include "widgets/game_tools.h"
@@ -50,6 +51,7 @@ void run() {
   // The login screen opens on every channel login; status 39 anywhere ends the login
   // back on it.
   channel_login::setLoginScreen(uLogin::getLayout);
+  uLogin::setInitGame(hall::initGame);
   game_tools::bindLogout(mSetting::logoutAndBackToZoneList);
   gReachedLogin = true;
   engine::guarded(channel_login::platformLogin);

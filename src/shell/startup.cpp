@@ -48,7 +48,7 @@ std::function<void()>& mainSequence() {
   static std::function<void()> f;
   return f;
 }
-std::function<void()>& endApplication() {
+std::function<void()>& endApplicationFn() {
   static std::function<void()> f;
   return f;
 }
@@ -56,7 +56,7 @@ std::function<void()>& endApplication() {
 void endTheApplication() {
   if (S().poll) Scheduler::instance().unschedule(S().poll);
   S().poll = 0;
-  if (auto fn = endApplication()) {
+  if (auto fn = endApplicationFn()) {
     fn();
   } else {
     engine::requestQuit();
@@ -306,7 +306,11 @@ void setMainSequence(std::function<void()> fn) {
   mainSequence() = std::move(fn);
 }
 void setEndApplication(std::function<void()> fn) {
-  endApplication() = std::move(fn);
+  endApplicationFn() = std::move(fn);
+}
+
+void endApplication() {
+  endTheApplication();
 }
 
 namespace testing {
@@ -325,7 +329,7 @@ void reset() {
   S() = State{};
   factory() = nullptr;
   mainSequence() = nullptr;
-  endApplication() = nullptr;
+  endApplicationFn() = nullptr;
 }
 
 }  // namespace testing

@@ -62,6 +62,8 @@ void forgetModules();
 // test) and how the application ends (engine::requestQuit unless replaced).
 void setMainSequence(std::function<void()> fn);
 void setEndApplication(std::function<void()> fn);
+// Ends the application the way set above (the hall's exit and the settings' exit).
+void endApplication();
 
 namespace testing {
 // The update screen while it exists.

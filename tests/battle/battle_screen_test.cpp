@@ -8,6 +8,7 @@
 #include "config/game_config.h"
 #include "engine/label.h"
 #include "support/battle_fixtures.h"
+#include "support/screen_pixels.h"
 
 using battle_fixtures::BattleField;
 using battle_fixtures::jiangCard;
@@ -15,25 +16,7 @@ using battle_fixtures::jiangLeading;
 using battle_fixtures::roster;
 using battle_fixtures::testApp;
 using game_config::BT;
-
-namespace {
-
-// How many pixels of the box are clearly lighter than the black background.
-int lit(SDL_Surface* s, const engine::Rect& box) {
-  int n = 0;
-  for (int y = static_cast<int>(box.origin.y); y < static_cast<int>(box.origin.y + box.size.height);
-       ++y) {
-    for (int x = static_cast<int>(box.origin.x);
-         x < static_cast<int>(box.origin.x + box.size.width); ++x) {
-      if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
-      auto* p = static_cast<Uint8*>(s->pixels) + (s->h - 1 - y) * s->pitch + x * 4;
-      if (p[0] + p[1] + p[2] > 300) ++n;
-    }
-  }
-  return n;
-}
-
-}  // namespace
+using screen_pixels::lit;
 
 // The field in the middle of an attack: both grids, the strips, life bars, state marks and the
 // floating words of a miss, a strike back and a hit. Set SANGUO_BATTLE_SCREEN to a PNG path to

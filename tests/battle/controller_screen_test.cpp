@@ -10,29 +10,16 @@
 #include "config/game_config.h"
 #include "support/battle_fixtures.h"
 #include "support/controller_fixtures.h"
+#include "support/screen_pixels.h"
 
 using battle_fixtures::jiangCard;
 using battle_fixtures::jiangLeading;
 using controller_fixtures::ControllerField;
 using controller_fixtures::rosterData;
 using game_config::BT;
+using screen_pixels::lit;
 
 namespace {
-
-// How many pixels of the box are clearly lighter than the background.
-int lit(SDL_Surface* s, const engine::Rect& box) {
-  int n = 0;
-  for (int y = static_cast<int>(box.origin.y); y < static_cast<int>(box.origin.y + box.size.height);
-       ++y) {
-    for (int x = static_cast<int>(box.origin.x);
-         x < static_cast<int>(box.origin.x + box.size.width); ++x) {
-      if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
-      auto* p = static_cast<Uint8*>(s->pixels) + (s->h - 1 - y) * s->pitch + x * 4;
-      if (p[0] + p[1] + p[2] > 300) ++n;
-    }
-  }
-  return n;
-}
 
 // Writes the running scene as <name>.png into $SANGUO_PICTURES when that is set.
 void picture(engine::Headless& app, const std::string& name) {

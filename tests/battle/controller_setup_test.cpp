@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/army.h"
+#include "battle/blcx_army.h"
 #include "battle/controller.h"
 #include "config/game_config.h"
 #include "config/res_config.h"
@@ -271,6 +272,33 @@ TEST(BattleScene, RoundBoundedModeRaisesTheEnemyAndCountsInsteadOfItsBar) {
   EXPECT_EQ(b._lbKillCount->getPosition(), engine::Vec2(466, 695));
   EXPECT_EQ(b._lbKillCount->getParentPtr(), b._lyTop);
   EXPECT_EQ(b._orgNpcMorale, npc->cdMorale);
+}
+
+// The march blocks take the field only in the round-bounded mode with the switch on.
+TEST(BattleScene, MarchBlocksTakeTheFieldOnlyInTheRoundBoundedModeWithTheSwitchOn) {
+  struct Case {
+    bool roundBounded, march, blocks;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  const bool saved = game_config::EESwitches.BLCXMarchMode;
+  for (const auto& c : cases) {
+    game_config::EESwitches.BLCXMarchMode = c.march;
+    ControllerField f;
+    f.battle->setSideFactory(nullptr);
+    if (c.roundBounded) f.battle->turnOnTBMode(15);
+    ASSERT_TRUE(f.init());
+    auto npc = f.battle->getNPCArmy();
+    auto my = f.battle->getMyArmy();
+    const std::string what = std::string(c.roundBounded ? "round-bounded" : "ordinary") +
+                             (c.march ? ", switch on" : ", switch off");
+    EXPECT_EQ(std::dynamic_pointer_cast<CBLCXArmyNpc>(npc) != nullptr, c.blocks) << what;
+    EXPECT_EQ(std::dynamic_pointer_cast<CBLCXArmyUser>(my) != nullptr, c.blocks) << what;
+    if (c.blocks) {
+      EXPECT_EQ(npc->_getRowCount(), 12) << what;
+      EXPECT_DOUBLE_EQ(npc->nBY, 805 - 340) << what;
+      EXPECT_DOUBLE_EQ(my->nBY, game_config::BF.BottomBingY - 40) << what;
+    }
+  }
+  game_config::EESwitches.BLCXMarchMode = saved;
 }
 
 TEST(BattleScene, TutorialModeHasNoAutoFightMenuAndHandsTheTipsToThePlayer) {

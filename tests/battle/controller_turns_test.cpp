@@ -322,3 +322,38 @@ TEST(BattleTurns, RealArmiesReportTheirRoundStartsAndMorale) {
   EXPECT_EQ(f.wins, 1);
   EXPECT_FALSE(npc->enemy.lock()) << "the end cuts the armies apart";
 }
+
+// A snapshot reaches real armies through the checked restore: a spoiled record changes
+// nothing, and a restored morale of 0 ends the battle once.
+TEST(BattleTurns, SnapshotRestoreIsCheckedWholeAndEndsTheBattleOnceAtMoraleZero) {
+  ControllerField f;
+  f.battle->setSideFactory(nullptr);
+  ASSERT_TRUE(f.init());
+  f.run(0.2);
+  common_tools::Json record = common_tools::Json::object();
+  f.battle->saveTo(record);
+  const std::string before = common_tools::JSON.encode(record);
+
+  common_tools::Json spoiled = record;
+  spoiled["npcInfo"]["cdMorale"] = 0;
+  spoiled["myInfo"]["bingsInfo"][0][0]["nRow"] = 9;  // outside the grid
+  {
+    controller_fixtures::LogLines log;
+    f.battle->restoreFrom(spoiled);
+    EXPECT_TRUE(log.has("snapshot refused")) << "the refusal is reported";
+  }
+  common_tools::Json again = common_tools::Json::object();
+  f.battle->saveTo(again);
+  EXPECT_EQ(common_tools::JSON.encode(again), before) << "a refused record changes nothing";
+  EXPECT_EQ(f.wins, 0);
+
+  common_tools::Json beaten = record;
+  beaten["npcInfo"]["cdMorale"] = 0;
+  f.battle->restoreFrom(beaten);
+  EXPECT_EQ(f.wins, 1);
+  f.battle->restoreFrom(beaten);  // a record of the running battle, after the end
+  f.runGame(3);
+  EXPECT_TRUE(f.battle->_isPeaceful) << "the ended battle stays ended";
+  EXPECT_EQ(f.wins, 1) << "the end runs once";
+  EXPECT_EQ(f.losses, 0);
+}

@@ -1,6 +1,6 @@
 // The generated art: every picture, sheet frame, bitmap font and animation that the resource
 // catalogue and its path builders can name is drawn, at the size the manifest gives it, so no
-// screen falls back to a placeholder.
+// screen falls back to a placeholder; every sound it names is there.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -58,6 +58,17 @@ TEST(GeneratedArt, EveryBitmapFontHasItsPage) {
     EXPECT_TRUE(engine::file_utils::exists("Font/" + m[1].str())) << file;
   }
   EXPECT_EQ(fonts, 12);
+}
+
+// Until sound is recorded, every sound the catalogue names is generated as a silence.
+TEST(GeneratedArt, EveryCatalogueSoundIsThere) {
+  CataloguePaths paths = everyCataloguePath();
+  ASSERT_GT(paths.sounds.size(), 20u);
+  for (const auto& p : paths.sounds) {
+    auto data = engine::file_utils::readText(p);
+    ASSERT_TRUE(data) << p << " is missing";
+    EXPECT_EQ(data->compare(0, 4, "RIFF"), 0) << p;
+  }
 }
 
 TEST(GeneratedArt, EveryCatalogueAnimationHasPartsToDraw) {

@@ -16,6 +16,7 @@ struct CataloguePaths {
   std::set<std::string> images;      // asset paths
   std::set<std::string> frames;      // frame names of the shared UI sheet
   std::set<std::string> animations;  // animation files
+  std::set<std::string> sounds;      // music and sound effects
 };
 
 inline CataloguePaths everyCataloguePath() {
@@ -29,6 +30,8 @@ inline CataloguePaths everyCataloguePath() {
       out.frames.insert(p);
     else if (p.compare(0, 6, "Audio/") != 0)
       out.images.insert(p);
+    else
+      out.sounds.insert(p);
   };
   auto anim = [&](const gc::ArmatureCfg& a) {
     out.animations.insert(a.Path + a.Node + ".ExportJson");
@@ -48,6 +51,7 @@ inline CataloguePaths everyCataloguePath() {
               b->getCardBackFile(), b->getZhenXingBGFile(), b->getStageFile(), b->getFlagFile()})
           add(p);
         out.animations.insert(rc::getBingArmatureFile(*b));
+        add(b->getAttackEffectFile());
       }
     }
   }
@@ -62,6 +66,8 @@ inline CataloguePaths everyCataloguePath() {
             j->getCardFlagSmallFile(), j->getSkillNameFile(), rc::getSuiPianBorder(color)})
         add(p);
       out.animations.insert(rc::getJSkillArmatureFile(*j));
+      for (const auto& sound : {j->getShowAEFile(), j->getFinishAEFile()})
+        if (sound) add(*sound);
       if (auto yz = rc::getJiangArmatureYZ(*j)) anim(*yz);
       anim(rc::getShowJiangBackACfg(*j));
     }
@@ -88,5 +94,6 @@ inline CataloguePaths everyCataloguePath() {
     }
   }
   for (const auto& mark : rc::BSA) anim(*rc::getBSAArmatureConfig(mark));
+  for (int n = 1; n <= 5; ++n) add("Audio/Music/battle" + std::to_string(n) + ".mp3");
   return out;
 }

@@ -8,7 +8,9 @@
 #include "engine/app.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/scheduler.h"
 #include "support/temp_dir.h"
 
 using namespace engine;
@@ -128,3 +130,57 @@ TEST(Particle, ReadsPlistAndJsonFilesAndSurvivesMissingOnes) {
 }
 
 }  // namespace
+
+// A jump to the next event draws nothing, so emitters defer their simulation until they are
+// drawn or asked; every timer and action still completes at its own time, in its order.
+TEST_F(ParticleFixture, JumpsDeferTheSimulationAndKeepEveryCompletionInPlace) {
+  std::vector<std::pair<double, std::string>> seen;
+  auto mark = [&](std::string what) { seen.emplace_back(app.now(), std::move(what)); };
+  auto fire = ParticleSystem::createFire();
+  fire->setTotalParticles(200);
+  scene->addChild(fire);
+  auto spark = ParticleSystem::createSun();
+  spark->setDuration(0.25f);
+  spark->setLife(0.2f);
+  spark->setLifeVar(0.1f);
+  spark->setAutoRemoveOnFinish(true);
+  scene->addChild(spark);
+  auto mover = Node::create();
+  scene->addChild(mover);
+  mover->runAction(
+      Sequence::create({MoveTo::create(0.3, {10, 0}), CallFunc::create([&] { mark("moved"); })}));
+  Scheduler::instance().scheduleOnce([&] { mark("timer 0.2"); }, 0.2);
+  Scheduler::instance().scheduleOnce([&] { mark("timer 0.3"); }, 0.3);
+  Scheduler::instance().scheduleOnce(
+      [&] { mark(spark->getParent() ? "spark still there" : "spark gone"); }, 0.7);
+  app.advance(0);
+  app.runFor(1);
+  // Within one frame the actions step before the timers fire, as in every frame.
+  ASSERT_EQ(seen.size(), 4u);
+  const std::pair<double, std::string> expected[] = {
+      {0.2, "timer 0.2"}, {0.3, "moved"}, {0.3, "timer 0.3"}, {0.7, "spark gone"}};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_NEAR(seen[i].first, expected[i].first, 1e-9) << i;
+    EXPECT_EQ(seen[i].second, expected[i].second) << i;
+  }
+  EXPECT_EQ(mover->getPosition(), Vec2(10, 0));
+  // The emitter that ran all along shows what its last second made once it is asked.
+  EXPECT_GT(fire->getParticleCount(), 0);
+  EXPECT_LE(fire->getParticleCount(), 200);
+  EXPECT_TRUE(fire->isActive());
+  EXPECT_FALSE(Scheduler::instance().isSkipping()) << "only while a jump runs";
+}
+
+TEST_F(ParticleFixture, AFrameAfterAJumpDrawsTheParticlesOfTheLastStretch) {
+  auto fire = ParticleSystem::createFire();
+  scene->addChild(fire);
+  bool done = false;
+  Scheduler::instance().scheduleOnce([&] { done = true; }, 30);
+  app.advance(0);
+  ASSERT_TRUE(app.advanceToNextEvent());
+  ASSERT_TRUE(done);
+  Renderer renderer;
+  Director::instance().drawScene(renderer);
+  EXPECT_FALSE(renderer.commands().empty()) << "30 s skipped, the flames drawn as they stand";
+  EXPECT_LE(fire->getParticleCount(), fire->getTotalParticles());
+}

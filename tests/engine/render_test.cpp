@@ -225,6 +225,20 @@ TEST_F(RenderTest, LabelLinesWrapInsideAFixedBox) {
   EXPECT_EQ(one->getContentSize().width, 0);
 }
 
+// A closing mark that would start a line takes the character before it along.
+TEST_F(RenderTest, LabelLinesNeverStartWithAClosingMark) {
+  for (const char* mark : {"。", "，", "！", ")"}) {
+    const float full = Label::createWithTTF("三国三国", "", 30)->getContentSize().width;
+    auto label = Label::createWithTTF(std::string("三国三国") + mark, "", 30);
+    label->setMaxLineWidth(full);
+    EXPECT_EQ(label->getLineCount(), 2) << mark;
+    EXPECT_LT(label->getContentSize().width, full) << mark << ": \"国\" went down with it";
+  }
+  // Text that fits is left as it is.
+  auto fits = Label::createWithTTF("三国。", "", 30);
+  EXPECT_EQ(fits->getLineCount(), 1);
+}
+
 TEST_F(RenderTest, LabelTextIsDrawnAndItsPixelsAreKeptBetweenFrames) {
   auto label = Label::createWithTTF("测试", "", 60);
   label->setAnchorPoint({0, 0});

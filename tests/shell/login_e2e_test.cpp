@@ -66,15 +66,16 @@ class LoginEndToEnd : public shell_fixture::ShellTest {
     });
     // The zone list's port is the build's; this server's comes in once the start-up has read
     // its settings again, just before the main sequence.
+    // What the hall does first that matters here: the clock ticks, the connection is watched.
+    // The main sequence hands the login screen the real hall: this stand-in replaces it after.
     startup::setMainSequence([this] {
       global_config::ZONELIST_HOST = test_support::LocalServer::address(server.ports().zonelist);
       main_sequence::run();
-    });
-    // What the hall does first that matters here: the clock ticks, the connection is watched.
-    uLogin::setInitGame([this] {
-      ++hallStarts;
-      reconnection::load();
-      game_tools::startTimer();
+      uLogin::setInitGame([this] {
+        ++hallStarts;
+        reconnection::load();
+        game_tools::startTimer();
+      });
     });
   }
   void TearDown() override {

@@ -11,7 +11,8 @@ namespace {
 class Logout : public overlay_fixture::OverlayWorld {};
 
 // A logout ends the login on the device only: the clock stops, every module hears LOGOUT, the
-// caches and the music go; nothing reaches the game server and the connection stays open.
+// caches and the music go; nothing reaches the game server, and the socket is closed so that
+// nothing the old session's server sends can land in the next login.
 TEST_F(Logout, EndsTheLoginOnTheDeviceOnly) {
   logIn();
   game_tools::setServerTime();
@@ -25,10 +26,10 @@ TEST_F(Logout, EndsTheLoginOnTheDeviceOnly) {
   EXPECT_EQ(logouts, 1);
   EXPECT_FALSE(engine::TextureCache::instance().contains("Image/Background/hall_bg.jpg"));
   EXPECT_FALSE(engine::Audio::instance().isBackgroundMusicPlaying());
-  EXPECT_TRUE(data_manager::isServerConnected());
+  EXPECT_FALSE(data_manager::isServerConnected());
   login_fixture::TestServer* server = &game;
-  EXPECT_FALSE(test_support::pollUntil([&] { return server->frames().size() > sent; },
-                                       std::chrono::milliseconds(100)));
+  EXPECT_TRUE(test_support::pollUntil([&] { return server->openCount() == 0; }));
+  EXPECT_EQ(server->frames().size(), sent);
   // No SYS_TIMER reaches the reconnection check any more.
   app.runFor(6);
   EXPECT_FALSE(reconnection::testing::isPresent());

@@ -167,11 +167,16 @@ ArmyPtr BattleField::makeArmy(army_data::ArmyDataPtr data, bool npcSide,
 }
 
 void BattleField::makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr enemy) {
-  npc = CArmy::newInstance();
-  me = CArmy::newInstance();
+  makeArmies(std::move(mine), std::move(enemy), CArmy::newInstance(), CArmy::newInstance());
+}
+
+void BattleField::makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr enemy,
+                             ArmyPtr meArmy, ArmyPtr npcArmy, std::optional<double> npcGridY) {
+  npc = std::move(npcArmy);
+  me = std::move(meArmy);
   npc->enemy = me;
   me->enemy = npc;
-  setUpArmy(npc, std::move(enemy), true);
+  setUpArmy(npc, std::move(enemy), true, npcGridY);
   setUpArmy(me, std::move(mine), false);
 }
 

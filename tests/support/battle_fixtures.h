@@ -42,6 +42,9 @@ class FakeBattleLink : public battle_link::CBattleLink {
   void forwardSlowDown() override { record("forwardSlowDown"); }
   void stopArmyTouchListeners() override { record("stopArmyTouchListeners"); }
   void refreshBingJiangInfo() override { record("refreshBingJiangInfo"); }
+  int turnCount = 0;
+  int getTurnCount() const override { return turnCount; }
+  void iAmWin() override { record("iAmWin"); }
 
  private:
   void record(std::string call);
@@ -119,6 +122,9 @@ class BattleField {
   // Makes both armies at the standard origins (the computer's first, as the controller
   // does) and links them. Either data may be none: that army is not made.
   void makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr enemy);
+  // The same with armies of the given classes (the march blocks).
+  void makeArmies(army_data::ArmyDataPtr mine, army_data::ArmyDataPtr enemy, ArmyPtr meArmy,
+                  ArmyPtr npcArmy, std::optional<double> npcGridY = {});
   // One army alone at the origin of its side; `gridY` moves its grid (the round-bounded
   // mode raises the computer's to 805).
   ArmyPtr makeArmy(army_data::ArmyDataPtr data, bool npcSide, std::optional<double> gridY = {});

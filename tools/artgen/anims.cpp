@@ -649,7 +649,8 @@ void plan(Builder& b, const Catalogue& cat) {
   static const std::map<std::string, PlateSpec> plates{
       {"uizdks2", {"banner", red, {{"", "开战"}}}},
       {"sfhh", {"banner", gold, {{"wfhh", "我方回合"}, {"dfhh", "敌方回合"}}}},
-      {"uizdl", {"banner", gold, {{"", "战力"}}, 0.9f, 0.8f}},
+      // The frame writes the power over this plate: it carries no text of its own.
+      {"uizdl", {"banner", gold, {{"", ""}}, 0.9f, 0.8f}},
       {"uizbvs", {"banner", red, {{"", "VS"}}, 0.6f, 0.6f}},
       {"uizbsd", {"rays", gold, {{"", ""}}, 0.9f, 0.9f}},
       {"uizdsl", {"banner", gold, {{"", "胜利"}}}},

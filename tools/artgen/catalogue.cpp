@@ -39,6 +39,8 @@ Catalogue loadCatalogue(const std::string& assetDir, const std::string& powersFi
     Json m = readJson(data / "asset_manifest.json");
     for (auto& [path, v] : m.at("images").items()) c.images[path] = sizeOf(v);
     for (auto& [name, v] : m.at("frames").items()) c.frames[name] = sizeOf(v);
+    if (m.contains("sounds"))
+      for (auto& s : m.at("sounds")) c.sounds.push_back(s.get<std::string>());
 
     Json powers = readJson(powersFile).at("powers");
     Json jiangs = readJson(data / "jiangs.json");

@@ -53,6 +53,7 @@ struct Catalogue {
   std::string soldierNames[7][6];  // [kind][grade]
   std::vector<std::string> chapters;
   std::vector<Animation> animations;
+  std::vector<std::string> sounds;  // sound files the game can name
 };
 
 // Throws std::runtime_error naming the file and the fault.

@@ -16,7 +16,8 @@ const std::vector<BitmapFont>& bitmapFonts() {
       {"xiaoguo", "失误反击闪避", 32, rgb(255, 255, 230), rgb(250, 210, 90), rgb(70, 30, 10)},
       {"yelnum", digits + ",./:+-x", 30, rgb(255, 250, 170), rgb(250, 200, 40), rgb(90, 50, 10)},
       {"lvnum", digits, 24, rgb(230, 246, 255), rgb(140, 200, 255), rgb(10, 40, 80)},
-      {"number", digits + ",x/+", 24, rgb(255, 255, 255), rgb(220, 220, 220), rgb(40, 30, 20)},
+      // The frame writes its countdowns ("--:--") and its clock (HH:MM:SS) in it too.
+      {"number", digits + ",x/+:-", 24, rgb(255, 255, 255), rgb(220, 220, 220), rgb(40, 30, 20)},
       {"rednum", digits + ",", 28, rgb(255, 150, 130), rgb(230, 40, 40), rgb(70, 10, 10)},
       {"green", digits + ",", 28, rgb(210, 255, 160), rgb(110, 210, 60), rgb(20, 60, 10)},
       {"tongban", digits + ",", 24, rgb(255, 228, 170), rgb(220, 150, 70), rgb(70, 35, 10)},

@@ -1,7 +1,7 @@
 // The art generator: writes every picture of the asset manifest, the shared UI sheet, the
-// bitmap-font sheets and the keyframed parts of every animation into one folder, which the
-// game's file lookup searches after assets/. Deterministic: the same inputs give the same
-// files, whatever the number of threads.
+// bitmap-font sheets, the keyframed parts of every animation and a silence for every sound
+// into one folder, which the game's file lookup searches after assets/. Deterministic: the
+// same inputs give the same files, whatever the number of threads.
 //
 //   artgen --assets <source assets> --powers <jiang_powers.json> --out <folder> [--jobs N]
 #include <SDL.h>
@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,34 @@ bool writeText(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out.flush());
 }
 
+// A tenth of a second of silence as a WAV file (16-bit mono, 22050 Hz). The sound files keep
+// the names the game asks for: the mixer tells the format from the data, not the name.
+std::string silence() {
+  constexpr std::uint32_t kRate = 22050, kSamples = kRate / 10, kData = kSamples * 2;
+  std::string w;
+  auto u32 = [&w](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  auto u16 = [&w](std::uint16_t v) {
+    w.push_back(static_cast<char>(v & 0xff));
+    w.push_back(static_cast<char>(v >> 8));
+  };
+  w += "RIFF";
+  u32(36 + kData);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(kRate);
+  u32(kRate * 2);
+  u16(2);
+  u16(16);
+  w += "data";
+  u32(kData);
+  w.append(kData, '\0');
+  return w;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +169,11 @@ int main(int argc, char** argv) {
       Canvas c = paintPart(part, cat);
       result.wrote(part.path, c.save((out / part.path).string()));
     });
+  }
+  // Until sound is recorded, every sound the game names is a short silence, so that the game
+  // finds each file it plays.
+  for (const auto& path : cat.sounds) {
+    jobs.push_back([&, path] { result.wrote(path, writeText(out / path, silence())); });
   }
   for (const auto& [path, text] : anims.sideFiles) {
     jobs.push_back(

@@ -1,0 +1,78 @@
+// Screen switching in the hall: from the home screen to a screen and back, each switch with
+// its layout loaded, the old screen released and the textures nobody uses dropped, as the
+// player's tab taps and back key do it. Goal: under 8 ms a switch.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/common_tools.h"
+#include "common/event.h"
+#include "common/global.h"
+#include "config/res_config.h"
+#include "config/static_data.h"
+#include "data/data_manager.h"
+#include "data/user.h"
+#include "engine/app.h"
+#include "engine/file_utils.h"
+#include "engine/kv_store.h"
+#include "engine/touch_dispatcher.h"
+#include "shell/hall.h"
+#include "widgets/game_tools.h"
+#include "widgets/items.h"
+
+namespace {
+
+namespace MT = event::MessageType;
+using res_config::UIID;
+
+struct Hall {
+  engine::Headless app;
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("hall_bench_" + std::to_string(::getpid()));
+  Hall() {
+    std::filesystem::create_directories(dir);
+    engine::file_utils::setWritablePath(dir.string());
+    engine::reopenUserStore((dir / "settings.db").string());
+    engine::TouchDispatcher::instance().install();
+    static_data::load();
+    res_config::bindAssetSizes();
+    items::load();
+    game_tools::setServerTime();
+    auto user = data_manager::CUser::newInstance();
+    user->_settleLoginData(common_tools::Json{
+        {"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}},
+        {"o", {{"nb", -1}}}});
+    data_manager::gCurrentUser = user;
+    hall::initGame();
+    app.advance(0.5);
+  }
+  ~Hall() {
+    hall::testing::reset();
+    data_manager::gCurrentUser = nullptr;
+    engine::reopenUserStore();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+void BM_SwitchFromHomeToAScreenAndBack(benchmark::State& state) {
+  Hall hall;
+  const int screen = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    gUIEventMgr().dispatchEvent(MT::UI_CHANGE, screen);
+    hall.app.advance(0);
+    gUIEventMgr().dispatchEvent(MT::UI_CHANGE, UIID.home);
+    hall.app.advance(0);
+  }
+  state.counters["switches"] = benchmark::Counter(static_cast<double>(state.iterations() * 2));
+  state.counters["per_switch"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * 2),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+// The bag (a tab) and the mail (a home entry), both placeholders until their screens exist.
+BENCHMARK(BM_SwitchFromHomeToAScreenAndBack)
+    ->Arg(UIID.bag)
+    ->Arg(UIID.mail)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
