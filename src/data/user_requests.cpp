@@ -83,7 +83,7 @@ Json cardRecord(const Json& entry) {
 }
 
 void setCardNum(game_config::CCardBase& card, const char* key, double v) {
-  if (!card.userData) card.userData = std::make_shared<Json>(Json::object());
+  if (!card.userData) card.userData = std::make_shared<game_config::CardRecord>();
   (*card.userData)[key] = numberJson(v);
 }
 

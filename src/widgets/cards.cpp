@@ -38,10 +38,9 @@ bool deployed(const game_config::CCardBase& c) {
   return c.num("chuzhan") > 0;
 }
 bool locked(const game_config::CCardBase& c) {
-  if (!c.userData || !c.userData->is_object()) return false;
-  auto it = c.userData->find("lock");
-  if (it == c.userData->end()) return false;
-  return it->is_boolean() ? it->get<bool>() : (it->is_number() && it->get<double>() != 0);
+  const auto* v = c.userData ? c.userData->find("lock") : nullptr;
+  if (!v) return false;
+  return v->is_boolean() ? v->get<bool>() : (v->is_number() && v->get<double>() != 0);
 }
 engine::Color3B gradeColour(const game_config::CCardBase& c) {
   return game_tools::getLevelColor(c.getColor()).value_or(engine::Color3B::white());
