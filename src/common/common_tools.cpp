@@ -1,5 +1,6 @@
 #include "common/common_tools.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -264,10 +265,11 @@ std::int64_t SystemClock::fromLocal(const DateRecord& record) const {
   // a time is the UTC reading of its fields less the zone's offset, which is
   // then one and the same a day either side. Near a change of the offset (and
   // for the times a change skips or repeats) mktime decides.
-  static std::time_t looked = -1;
-  if (std::time_t now = std::time(nullptr); now != looked) {
+  // Atomic because the bundled server converts dates on its own thread when it runs in process.
+  static std::atomic<std::time_t> looked{-1};
+  if (std::time_t now = std::time(nullptr); now != looked.load(std::memory_order_relaxed)) {
     tzset();
-    looked = now;
+    looked.store(now, std::memory_order_relaxed);
   }
   std::tm fields = t;
   std::time_t asUtc = timegm(&fields);  // rolls over out-of-range fields as mktime does
