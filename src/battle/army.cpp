@@ -106,7 +106,7 @@ bool CArmy::getReady(battle_layers::LayersPtr layersIn, army_data::ArmyDataPtr d
   isNPC = isNPCIn;
   dir = dirIn;
   if (!_context) _context = battle_context::CBattleContext::create();
-  if (!data) {
+  if (!data || data->getUsingBings().empty()) {
     logger::error("CArmy:getReady(): self._usingBings is nil!!!");
     return false;
   }

@@ -236,7 +236,9 @@ TEST(ArmySetUp, BadArmyDataIsRefusedWithAnErrorInsteadOfAnEmptyGrid) {
     std::vector<int> kinds;
     int morale;
     std::string why;
-  } cases[] = {{{}, 20, "no soldier card"}, {{1, 2}, 0, "morale is 0"}, {{3}, -4, "morale is -4"}};
+  } cases[] = {{{}, 20, "CArmy:getReady(): self._usingBings is nil!!!"},
+               {{1, 2}, 0, "morale is 0"},
+               {{3}, -4, "morale is -4"}};
   for (const auto& c : cases) {
     BattleField f;
     errors.clear();
