@@ -41,11 +41,12 @@ bool recordFlag(const game_config::JiangPtr& card, const char* key) {
   return it != card->userData->end() && it->is_boolean() && it->get<bool>();
 }
 
-std::optional<int> recordInt(const game_config::JiangPtr& card, const char* key) {
+std::optional<double> recordNumber(const game_config::JiangPtr& card, const char* key) {
   if (!card || !card->userData || !card->userData->is_object()) return std::nullopt;
   auto it = card->userData->find(key);
   if (it == card->userData->end() || !it->is_number()) return std::nullopt;
-  return static_cast<int>(it->get<double>());
+  // A whole number of rounds; the general holds any count within what a battle can use.
+  return std::trunc(it->get<double>());
 }
 
 }  // namespace
@@ -146,7 +147,7 @@ void CArmy::_initJiang() {
   auto self = shared_from_this();
   auto startState = [&](const JiangPtr& j, const game_config::JiangPtr& card) {
     if (recordFlag(card, "InitEnabled")) j->makeReady();
-    if (auto cd = recordInt(card, "InitCD")) j->addCold(isNPC ? *cd : *cd + 1);
+    if (auto cd = recordNumber(card, "InitCD")) j->addCold(isNPC ? *cd : *cd + 1);
   };
   if (auto card = data->yuanJiang()) {
     auto j = CJiang::newInstance2(self, card);
