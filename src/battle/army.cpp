@@ -348,6 +348,63 @@ std::array<int, 4> CArmy::_adjustRectByDir(std::array<int, 4> rect) const {
   return {c1, r1, c2, r2};
 }
 
+namespace {
+std::vector<CArmy::BingList> sortedLines(std::vector<CArmy::BingList> lines,
+                                         const CArmy::LineFactor& factor) {
+  std::vector<std::pair<double, CArmy::BingList>> keyed;
+  keyed.reserve(lines.size());
+  for (auto& l : lines) keyed.emplace_back(factor(l), std::move(l));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<CArmy::BingList> out;
+  out.reserve(keyed.size());
+  for (auto& [key, l] : keyed) out.push_back(std::move(l));
+  return out;
+}
+}  // namespace
+
+std::vector<CArmy::BingList> CArmy::_getSortedRows(const LineFactor& factor) const {
+  std::vector<BingList> rows;
+  for (int r = 1; r <= _getRowCount(); ++r) {
+    BingList line;
+    for (int c = 1; c <= _getColCount(); ++c) {
+      if (auto b = bingAt(r, c)) line.push_back(b);
+    }
+    rows.push_back(std::move(line));
+  }
+  return sortedLines(std::move(rows), factor);
+}
+
+std::vector<CArmy::BingList> CArmy::_getSortedCols(const LineFactor& factor) const {
+  std::vector<BingList> cols;
+  for (int c = 1; c <= _getColCount(); ++c) {
+    BingList line;
+    for (int r = 1; r <= _getRowCount(); ++r) {
+      if (auto b = bingAt(r, c)) line.push_back(b);
+    }
+    cols.push_back(std::move(line));
+  }
+  return sortedLines(std::move(cols), factor);
+}
+
+double CArmy::_getAverageLife(const BingList& list) {
+  if (list.empty()) return 0;
+  double sum = 0;
+  for (const auto& b : list) sum += b->cdLife;
+  return std::floor(sum / static_cast<double>(list.size()));
+}
+
+double CArmy::_getAverageAttack(const BingList& list) {
+  if (list.empty()) return 0;
+  double sum = 0;
+  for (const auto& b : list) sum += b->cdAttack;
+  return sum / static_cast<double>(list.size());
+}
+
+CArmy::BingList CArmy::_concatBingArray(const BingList& a, const BingList& b) {
+  return scopes::concatBingArray(a, b);
+}
+
 // --- grid -------------------------------------------------------------------------------
 
 BingPtr CArmy::bingAt(int row, int col) const {
