@@ -361,30 +361,28 @@ std::vector<CArmy::BingList> sortedLines(std::vector<CArmy::BingList> lines,
   for (auto& [key, l] : keyed) out.push_back(std::move(l));
   return out;
 }
+
+// The grid's rows, each from column 1, or its columns, each from row 1.
+std::vector<CArmy::BingList> gridLines(const CArmy& a, bool rows) {
+  const int lines = rows ? a._getRowCount() : a._getColCount();
+  const int cells = rows ? a._getColCount() : a._getRowCount();
+  std::vector<CArmy::BingList> out(static_cast<std::size_t>(lines));
+  for (int l = 1; l <= lines; ++l) {
+    for (int k = 1; k <= cells; ++k) {
+      if (auto b = rows ? a.bingAt(l, k) : a.bingAt(k, l))
+        out[static_cast<std::size_t>(l - 1)].push_back(b);
+    }
+  }
+  return out;
+}
 }  // namespace
 
 std::vector<CArmy::BingList> CArmy::_getSortedRows(const LineFactor& factor) const {
-  std::vector<BingList> rows;
-  for (int r = 1; r <= _getRowCount(); ++r) {
-    BingList line;
-    for (int c = 1; c <= _getColCount(); ++c) {
-      if (auto b = bingAt(r, c)) line.push_back(b);
-    }
-    rows.push_back(std::move(line));
-  }
-  return sortedLines(std::move(rows), factor);
+  return sortedLines(gridLines(*this, true), factor);
 }
 
 std::vector<CArmy::BingList> CArmy::_getSortedCols(const LineFactor& factor) const {
-  std::vector<BingList> cols;
-  for (int c = 1; c <= _getColCount(); ++c) {
-    BingList line;
-    for (int r = 1; r <= _getRowCount(); ++r) {
-      if (auto b = bingAt(r, c)) line.push_back(b);
-    }
-    cols.push_back(std::move(line));
-  }
-  return sortedLines(std::move(cols), factor);
+  return sortedLines(gridLines(*this, false), factor);
 }
 
 double CArmy::_getAverageLife(const BingList& list) {
