@@ -41,11 +41,12 @@ bool recordFlag(const game_config::JiangPtr& card, const char* key) {
   return v && v->is_boolean() && v->get<bool>();
 }
 
-std::optional<int> recordInt(const game_config::JiangPtr& card, const char* key) {
+std::optional<double> recordNumber(const game_config::JiangPtr& card, const char* key) {
   if (!card || !card->userData) return std::nullopt;
   const auto* v = card->userData->find(key);
   if (!v || !v->is_number()) return std::nullopt;
-  return static_cast<int>(v->get<double>());
+  // A whole number of rounds; the general holds any count within what a battle can use.
+  return std::trunc(v->get<double>());
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ bool CArmy::getReady(battle_layers::LayersPtr layersIn, army_data::ArmyDataPtr d
   isNPC = isNPCIn;
   dir = dirIn;
   if (!_context) _context = battle_context::CBattleContext::create();
-  if (!data) {
+  if (!data || data->getUsingBings().empty()) {
     logger::error("CArmy:getReady(): self._usingBings is nil!!!");
     return false;
   }
@@ -146,7 +147,7 @@ void CArmy::_initJiang() {
   auto self = shared_from_this();
   auto startState = [&](const JiangPtr& j, const game_config::JiangPtr& card) {
     if (recordFlag(card, "InitEnabled")) j->makeReady();
-    if (auto cd = recordInt(card, "InitCD")) j->addCold(isNPC ? *cd : *cd + 1);
+    if (auto cd = recordNumber(card, "InitCD")) j->addCold(isNPC ? *cd : *cd + 1);
   };
   if (auto card = data->yuanJiang()) {
     auto j = CJiang::newInstance2(self, card);
@@ -345,6 +346,61 @@ std::array<int, 4> CArmy::_adjustRectByDir(std::array<int, 4> rect) const {
     if (r1 > r2) std::swap(r1, r2);
   }
   return {c1, r1, c2, r2};
+}
+
+namespace {
+std::vector<CArmy::BingList> sortedLines(std::vector<CArmy::BingList> lines,
+                                         const CArmy::LineFactor& factor) {
+  std::vector<std::pair<double, CArmy::BingList>> keyed;
+  keyed.reserve(lines.size());
+  for (auto& l : lines) keyed.emplace_back(factor(l), std::move(l));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<CArmy::BingList> out;
+  out.reserve(keyed.size());
+  for (auto& [key, l] : keyed) out.push_back(std::move(l));
+  return out;
+}
+
+// The grid's rows, each from column 1, or its columns, each from row 1.
+std::vector<CArmy::BingList> gridLines(const CArmy& a, bool rows) {
+  const int lines = rows ? a._getRowCount() : a._getColCount();
+  const int cells = rows ? a._getColCount() : a._getRowCount();
+  std::vector<CArmy::BingList> out(static_cast<std::size_t>(lines));
+  for (int l = 1; l <= lines; ++l) {
+    for (int k = 1; k <= cells; ++k) {
+      if (auto b = rows ? a.bingAt(l, k) : a.bingAt(k, l))
+        out[static_cast<std::size_t>(l - 1)].push_back(b);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<CArmy::BingList> CArmy::_getSortedRows(const LineFactor& factor) const {
+  return sortedLines(gridLines(*this, true), factor);
+}
+
+std::vector<CArmy::BingList> CArmy::_getSortedCols(const LineFactor& factor) const {
+  return sortedLines(gridLines(*this, false), factor);
+}
+
+double CArmy::_getAverageLife(const BingList& list) {
+  if (list.empty()) return 0;
+  double sum = 0;
+  for (const auto& b : list) sum += b->cdLife;
+  return std::floor(sum / static_cast<double>(list.size()));
+}
+
+double CArmy::_getAverageAttack(const BingList& list) {
+  if (list.empty()) return 0;
+  double sum = 0;
+  for (const auto& b : list) sum += b->cdAttack;
+  return sum / static_cast<double>(list.size());
+}
+
+CArmy::BingList CArmy::_concatBingArray(const BingList& a, const BingList& b) {
+  return scopes::concatBingArray(a, b);
 }
 
 // --- grid -------------------------------------------------------------------------------

@@ -184,6 +184,16 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   // {column, row, width, height} -> {column1, row1, column2, row2}, inclusive, in order.
   std::array<int, 4> _adjustRectByDir(std::array<int, 4> rect) const;
   bool isUp() const { return dir == "u"; }
+  // The grid's rows (each from column 1) or columns (each from row 1) in ascending order of
+  // factor(line); equal factors keep the grid's order.
+  using LineFactor = std::function<double(const BingList&)>;
+  std::vector<BingList> _getSortedRows(const LineFactor& factor) const;
+  std::vector<BingList> _getSortedCols(const LineFactor& factor) const;
+  // floor(sum of current life / count) and sum of current attack / count; 0 for no soldier.
+  static double _getAverageLife(const BingList& list);
+  static double _getAverageAttack(const BingList& list);
+  // The soldiers of b not in a, in b's order, then all of a.
+  static BingList _concatBingArray(const BingList& a, const BingList& b);
 
   // --- grid ---
   BingPtr bingAt(int row, int col) const;

@@ -1,5 +1,6 @@
 #include "battle/jiang.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/army.h"
@@ -239,11 +240,16 @@ std::optional<double> CJiang::addLife(double n) {
 
 void CJiang::addCold(double n) {
   if (std::isnan(n)) return;
+  // Counts come from records and catalogue values: held to what a battle can use, so the
+  // counter stays a whole number however large the count given.
+  constexpr double kMostRounds = 1e6;
+  n = std::clamp(n, -kMostRounds, kMostRounds);
+  auto rounds = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
   if (state == JS.Colding) {
-    cdCold = static_cast<int>(cdCold - n);
+    cdCold = rounds(cdCold - n);
   } else {
     if (n < 0) return;
-    cdCold = static_cast<int>(coldRounds() - n + 1);
+    cdCold = rounds(coldRounds() - n + 1);
   }
   if (cdCold <= coldRounds()) {
     state = JS.Colding;

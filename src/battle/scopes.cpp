@@ -94,15 +94,11 @@ BingList rect(const CArmy& a, const std::array<int, 4>& r) {
 }
 
 double averageLife(const BingList& list) {
-  double sum = 0;
-  for (const auto& b : list) sum += b->cdLife;
-  return std::floor(sum / static_cast<double>(list.size()));
+  return CArmy::_getAverageLife(list);
 }
 
 double averageAttack(const BingList& list) {
-  double sum = 0;
-  for (const auto& b : list) sum += b->cdAttack;
-  return sum / static_cast<double>(list.size());
+  return CArmy::_getAverageAttack(list);
 }
 
 BingList unionInto(const BingList& acc, const BingList& next) {
@@ -191,20 +187,14 @@ Result average(CArmy& a, std::string_view code, const StarValue& p, const StarVa
     nothingOnce(code, "no order or a count below 1");
     return std::nullopt;
   }
-  int total = rows ? a._getRowCount() : a._getColCount();
-  std::vector<std::pair<double, BingList>> lines;
-  for (int n = 1; n <= total; ++n) {
-    auto list = rows ? gridRow(a, n) : gridCol(a, n);
-    if (list.empty()) continue;  // an empty line has no average
-    lines.emplace_back(life ? averageLife(list) : averageAttack(list), std::move(list));
-  }
-  stableSortBy(
-      lines, [](const auto& e) { return e.first; }, false);
+  const CArmy::LineFactor key = life ? &CArmy::_getAverageLife : &CArmy::_getAverageAttack;
+  auto lines = rows ? a._getSortedRows(key) : a._getSortedCols(key);
+  std::erase_if(lines, [](const BingList& l) { return l.empty(); });  // no average
   std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(k), lines.size());
   std::size_t from = *sign < 0 ? 0 : lines.size() - take;
   BingList out;
   for (std::size_t i = from; i < from + take; ++i) {
-    out.insert(out.end(), lines[i].second.begin(), lines[i].second.end());
+    out.insert(out.end(), lines[i].begin(), lines[i].end());
   }
   return out;
 }

@@ -369,13 +369,30 @@ void removeApply(CJiang& j, const AppPtr& app) {
 
 void roundStart(CJiang& j, const BombPtr& bomb) {
   std::erase_if(j._myApps, [](const AppPtr& a) { return a->removed; });
+  if (j._CApp && j._CApp->removed) j._CApp = nullptr;
+  // The skill class holds targets of its own only after a snapshot restore; it then runs as
+  // one more application, after the listed ones, so its effects go on and it ends in time.
+  std::vector<AppPtr> running(j._myApps);
+  if (auto cls = j._CApp) {
+    auto latch = [](BombPtr& b, const char* name) {
+      if (b) return;
+      b = CBomb::newInstance();
+      b->name = name;
+    };
+    latch(cls->bomb, "_CApplication");
+    latch(cls->bmbAfterDoAction, "bmbAfterDoAction");
+    latch(cls->bmbMBDoEachAction, "bmbMBDoEachAction");
+    latch(cls->bmbAfterLifeFilter, "bmbAfterLifeFilter");
+    latch(cls->bmbAfterUndoAction, "bmbAfterUndoAction");
+    running.push_back(cls);
+  }
   auto latch = j._bmbRoundStart;
   latch->setBigBangBomb(bomb);
   latch->reset();
-  latch->setBoomCount(static_cast<int>(j._myApps.size()));
+  latch->setBoomCount(static_cast<int>(running.size()));
   // The applications run side by side: one waiting for a text or an undo does not hold up
   // the next; the latch fires when the last has completed.
-  for (const auto& app : std::vector<AppPtr>(j._myApps)) {
+  for (const auto& app : running) {
     app->firstUse = false;
     app->bomb->setBigBangBomb(latch);
     app->bomb->reset();

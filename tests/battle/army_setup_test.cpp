@@ -227,6 +227,27 @@ TEST(ArmySetUp, StartingStateOfGeneralsFromTheirRecords) {
   }
 }
 
+TEST(ArmySetUp, AStartingCooldownBeyondAnyBattleFromARecordStillCools) {
+  // The record comes with the server's data: a count no whole number holds must neither
+  // wrap round nor leave the general stuck.
+  for (double cd : {1e12, -1e12, 2.5}) {
+    BattleField f;
+    f.scriptRules({}, 2);
+    auto data = roster({1, 2, 3, 4});
+    auto card = jiangCard(jiangLeading(1));
+    (*card->userData)["InitCD"] = cd;
+    data->jiangs = army_data::JiangSlots{{1, card}};
+    auto a = f.makeArmy(data, true);
+    const auto& j = (*a->jiangs)[1];
+    if (cd > 0) {
+      EXPECT_EQ(j->state, game_config::JS.Colding) << cd;
+      EXPECT_EQ(j->shownCooldown(), cd > 1e6 ? 1000000 : 2) << cd;
+    } else {
+      EXPECT_EQ(j->state, game_config::JS.Waiting) << "a negative count changes nothing";
+    }
+  }
+}
+
 TEST(ArmySetUp, BadArmyDataIsRefusedWithAnErrorInsteadOfAnEmptyGrid) {
   std::vector<std::string> errors;
   logger::addMedium([&](const std::string& line) {
@@ -236,7 +257,9 @@ TEST(ArmySetUp, BadArmyDataIsRefusedWithAnErrorInsteadOfAnEmptyGrid) {
     std::vector<int> kinds;
     int morale;
     std::string why;
-  } cases[] = {{{}, 20, "no soldier card"}, {{1, 2}, 0, "morale is 0"}, {{3}, -4, "morale is -4"}};
+  } cases[] = {{{}, 20, "CArmy:getReady(): self._usingBings is nil!!!"},
+               {{1, 2}, 0, "morale is 0"},
+               {{3}, -4, "morale is -4"}};
   for (const auto& c : cases) {
     BattleField f;
     errors.clear();

@@ -87,6 +87,8 @@ TEST(JiangStates, TransitionsOfPointsCooldownAndReadiness) {
       {"no cooldown leaves it waiting", 3, {}, AddCold, 0, JS.Waiting, 3, 0, {}},
       {"a shorter cooldown ends it", 8, 2, AddCold, -2, JS.Ready, 8, 0, {}},
       {"a longer cooldown", 3, 2, AddCold, 1, JS.Colding, 3, 3, {}},
+      {"a cooldown past any battle is held", 8, {}, AddCold, 1e12, JS.Colding, 8, 1000000, {}},
+      {"so is a shortening past any battle", 8, 2, AddCold, -1e12, JS.Ready, 8, 0, {}},
       {"made ready while cooling keeps its points", 12, 2, MakeReady, 0, JS.Ready, 12, 0, {}},
       {"made ready while waiting gets the cost", 3, {}, MakeReady, 0, JS.Ready, 8, 0, {}},
   };

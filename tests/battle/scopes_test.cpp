@@ -391,3 +391,28 @@ TEST(Scopes, EveryCodeTheCatalogueUsesHasItsBuilderAndSelector) {
   for (const auto& [name, code] : game_config::MT)
     EXPECT_TRUE(skill_engine::builders().contains(code)) << name;
 }
+
+TEST(Scopes, TheArmysLineHelpersSortByTheirFactorAndAverageAsTheScopesDo) {
+  Field w;
+  auto a = w.army(false);
+  // Row 2's life is lowered below row 1's: the rows come back in ascending order of their
+  // floored average life, each row from column 1.
+  for (const auto& b : a->allBings()) {
+    if (b->nRow == 2) b->cdLife = 50 + b->nCol;
+  }
+  std::vector<std::string> rows, lives;
+  for (const auto& line : a->_getSortedRows(&CArmy::_getAverageLife)) {
+    rows.push_back(cells(line));
+    lives.push_back(std::to_string(static_cast<int>(CArmy::_getAverageLife(line))));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{rowOf(2), rowOf(1), rowOf(3), rowOf(4)}));
+  EXPECT_EQ(lives, (std::vector<std::string>{"54", "114", "134", "144"})) << "floored";
+  auto cols =
+      a->_getSortedCols([](const CArmy::BingList& l) { return -CArmy::_getAverageAttack(l); });
+  ASSERT_EQ(cols.size(), 7u);
+  EXPECT_EQ(cells(cols.front()), colOf(7)) << "the highest attack first under a negated factor";
+  EXPECT_DOUBLE_EQ(CArmy::_getAverageAttack(cols.front()), 72.5) << "not rounded";
+  auto one = a->bingAt(1, 1), two = a->bingAt(1, 2), three = a->bingAt(2, 1);
+  EXPECT_EQ(cells(CArmy::_concatBingArray({one, two}, {three, one})), "2,1 1,1 1,2")
+      << "the second list's newcomers first, then all of the first";
+}

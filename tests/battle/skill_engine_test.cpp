@@ -308,3 +308,31 @@ TEST(SkillEngine, ATwoPhaseSkillAttachesToTheUnitsFacingItsSources) {
   EXPECT_FALSE(app->sourceBings) << "the sources are forgotten after the show";
   EXPECT_EQ(s.lifeCalls, 7);
 }
+
+TEST(SkillEngine, TargetsRestoredOnTheSkillItselfRunAtRoundStartsAfterTheListedOnesAndEnd) {
+  // As a snapshot restore leaves it: the skill class carries targets and a round count of its
+  // own (one application made, self-directed, lasting 2).
+  Rule r;
+  r.lastRounds = 2;
+  Skill s(r);
+  auto cls = std::make_shared<skill_app::CSkillApp>(s.j->_CApplication);
+  cls->bomb = CBomb::newInstance();
+  CBing::BingList row;
+  for (int c = 1; c <= 7; ++c) row.push_back(s.f.me->bingAt(1, c));
+  for (const auto& b : row) b->attachJApp(cls);
+  cls->destBings = row;
+  cls->cdLast = 1;
+  s.j->_CApp = cls;
+  EXPECT_GE(s.roundStart(), 0);
+  EXPECT_EQ(s.lifeCalls, 7) << "its second application changes life";
+  EXPECT_EQ(s.eachCalls, 1);
+  EXPECT_EQ(cls->cdLast, 2);
+  EXPECT_TRUE(row.front()->hasJApp(cls));
+  EXPECT_GE(s.roundStart(), 0);
+  EXPECT_EQ(s.lifeCalls, 7) << "past its limit it ends before any effect";
+  EXPECT_EQ(s.undoCalls, 1);
+  EXPECT_FALSE(row.front()->hasJApp(cls)) << "and leaves its carriers";
+  EXPECT_GE(s.roundStart(), 0);
+  EXPECT_FALSE(s.j->_CApp) << "an ended class application is dropped";
+  EXPECT_EQ(s.undoCalls, 1);
+}
