@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -74,6 +77,9 @@ const std::set<std::string>* kindKeys(const std::string& kind) {
   return it == byKind.end() ? nullptr : &it->second;
 }
 
+// Far beyond any position, size or scale on a 720 x 1280 screen.
+constexpr double kLargestNumber = 1e9;
+
 struct Reader {
   std::string source;
   mutable std::string widget;  // the path of the widget being read, for errors
@@ -88,6 +94,28 @@ struct Reader {
     }
   }
 
+  // Numbers go through these two: a layout can come with an update package, and a value its
+  // field cannot hold (1e30 for an int, a fraction for a tag) must be an error naming the widget,
+  // never an undefined conversion.
+  float number(const json& v, const std::string& where, const char* key) const {
+    double d = v.is_number() ? v.get<double>() : std::nan("");
+    if (!std::isfinite(d) || std::fabs(d) > kLargestNumber)
+      fail(where, std::string("\"") + key + "\" must be a number within +-1e9");
+    return static_cast<float>(d);
+  }
+
+  template <class T>
+  T whole(const json& v, const std::string& where, const char* key) const {
+    double d = v.is_number() ? v.get<double>() : std::nan("");
+    if (!std::isfinite(d) || d != std::floor(d) ||
+        d < static_cast<double>(std::numeric_limits<T>::min()) ||
+        d > static_cast<double>(std::numeric_limits<T>::max()))
+      fail(where, std::string("\"") + key + "\" must be a whole number its field can hold");
+    if (v.is_number_unsigned()) return static_cast<T>(v.get<std::uint64_t>());
+    if (v.is_number_integer()) return static_cast<T>(v.get<std::int64_t>());
+    return static_cast<T>(d);
+  }
+
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
     throw Error("layout file " + source + ": " + where + ": " + what);
   }
@@ -98,7 +126,7 @@ struct Reader {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
       fail(where, std::string("\"") + key + "\" must be [number, number]");
     }
-    return {v[0].get<float>(), v[1].get<float>()};
+    return {number(v[0], where, key), number(v[1], where, key)};
   }
 
   Color3B color(const json& v, const std::string& where) const {
@@ -113,7 +141,8 @@ struct Reader {
         }
       }
     } else if (v.is_array() && v.size() == 3) {
-      return {v[0].get<uint8_t>(), v[1].get<uint8_t>(), v[2].get<uint8_t>()};
+      return {whole<uint8_t>(v[0], where, "color"), whole<uint8_t>(v[1], where, "color"),
+              whole<uint8_t>(v[2], where, "color")};
     }
     fail(where, "a colour must be \"#rrggbb\" or [r, g, b]");
   }
@@ -122,7 +151,7 @@ struct Reader {
                  const char* alphaKey = nullptr) const {
     if (!j.contains(key)) return fallback;
     Color4B c(color(j[key], where), fallback.a);
-    if (alphaKey && j.contains(alphaKey)) c.a = j[alphaKey].get<uint8_t>();
+    if (alphaKey && j.contains(alphaKey)) c.a = whole<uint8_t>(j[alphaKey], where, alphaKey);
     return c;
   }
 
@@ -167,7 +196,8 @@ struct Reader {
   void applyPanel(Layout& p, const json& j, const std::string& where) const {
     if (j.contains("backgroundColor")) p.setBackGroundColor(color(j["backgroundColor"], where));
     if (j.contains("backgroundOpacity")) {
-      p.setBackGroundColorOpacity(j["backgroundOpacity"].get<uint8_t>());
+      p.setBackGroundColorOpacity(
+          whole<uint8_t>(j["backgroundOpacity"], where, "backgroundOpacity"));
     }
     if (j.contains("backgroundImage")) {
       p.setBackGroundImageMode(str(j, "backgroundImageMode") == "stretch"
@@ -182,7 +212,8 @@ struct Reader {
     if (auto* list = dynamic_cast<ListView*>(&w)) {
       applyPanel(*list, j, where);
       if (j.contains("direction")) list->setDirection(direction(str(j, "direction")));
-      if (j.contains("itemsMargin")) list->setItemsMargin(j["itemsMargin"].get<float>());
+      if (j.contains("itemsMargin"))
+        list->setItemsMargin(number(j["itemsMargin"], where, "itemsMargin"));
       if (j.contains("gravity")) {
         static const std::map<std::string, ListView::Gravity> g = {
             {"left", ListView::Gravity::LEFT},
@@ -207,11 +238,12 @@ struct Reader {
     } else if (auto* b = dynamic_cast<Button*>(&w)) {
       b->loadTextures(str(j, "normal"), str(j, "pressed"), str(j, "disabled"));
       if (j.contains("titleFont")) b->setTitleFontName(str(j, "titleFont"));
-      if (j.contains("titleFontSize")) b->setTitleFontSize(j["titleFontSize"].get<float>());
+      if (j.contains("titleFontSize"))
+        b->setTitleFontSize(number(j["titleFontSize"], where, "titleFontSize"));
       if (j.contains("titleColor")) b->setTitleColor(color(j["titleColor"], where));
       if (j.contains("title")) b->setTitleText(str(j, "title"));
       if (j.contains("pressedAction")) b->setPressedActionEnabled(j["pressedAction"].get<bool>());
-      if (j.contains("zoomScale")) b->setZoomScale(j["zoomScale"].get<float>());
+      if (j.contains("zoomScale")) b->setZoomScale(number(j["zoomScale"], where, "zoomScale"));
     } else if (auto* c = dynamic_cast<CheckBox*>(&w)) {
       c->loadTextures(str(j, "background"), str(j, "backgroundSelected"), str(j, "cross"),
                       str(j, "backgroundDisabled"), str(j, "crossDisabled"));
@@ -222,7 +254,7 @@ struct Reader {
       if (j.contains("flipY")) iv->setFlippedY(j["flipY"].get<bool>());
     } else if (auto* t = dynamic_cast<Text*>(&w)) {
       if (j.contains("font")) t->setFontName(str(j, "font"));
-      if (j.contains("fontSize")) t->setFontSize(j["fontSize"].get<float>());
+      if (j.contains("fontSize")) t->setFontSize(number(j["fontSize"], where, "fontSize"));
       t->setTextColor(color4(j, "textColor", where, Color4B(255, 255, 255, 255)));
       if (j.contains("areaSize"))
         t->setTextAreaSize(
@@ -233,7 +265,8 @@ struct Reader {
         const json& o = j["outline"];
         if (!o.is_object()) fail(where, "\"outline\" must be an object");
         onlyKeys(o, where, "an outline", {"color", "width"});
-        t->enableOutline(color4(o, "color", where, Color4B(0, 0, 0, 255)), o.value("width", 1));
+        t->enableOutline(color4(o, "color", where, Color4B(0, 0, 0, 255)),
+                         o.contains("width") ? whole<int>(o["width"], where, "width") : 1);
       }
       if (j.contains("shadow")) {
         const json& s = j["shadow"];
@@ -249,11 +282,11 @@ struct Reader {
       bm->setString(str(j, "text"));
     } else if (auto* bar = dynamic_cast<LoadingBar*>(&w)) {
       if (j.contains("image")) bar->loadTexture(str(j, "image"));
-      if (j.contains("percent")) bar->setPercent(j["percent"].get<float>());
+      if (j.contains("percent")) bar->setPercent(number(j["percent"], where, "percent"));
       if (str(j, "direction") == "right") bar->setDirection(LoadingBar::Direction::RIGHT);
     } else if (auto* tf = dynamic_cast<TextField*>(&w)) {
       if (j.contains("font")) tf->setFontName(str(j, "font"));
-      if (j.contains("fontSize")) tf->setFontSize(j["fontSize"].get<float>());
+      if (j.contains("fontSize")) tf->setFontSize(number(j["fontSize"], where, "fontSize"));
       if (j.contains("textColor")) {
         tf->setTextColor(color4(j, "textColor", where, Color4B(255, 255, 255, 255)));
       }
@@ -261,7 +294,8 @@ struct Reader {
         tf->setPlaceHolderColor(color4(j, "placeholderColor", where, Color4B(160, 160, 160, 255)));
       }
       if (j.contains("backgroundImage")) tf->setBackGroundImage(str(j, "backgroundImage"));
-      if (j.contains("maxLength")) tf->setMaxLength(j["maxLength"].get<size_t>());
+      if (j.contains("maxLength"))
+        tf->setMaxLength(whole<size_t>(j["maxLength"], where, "maxLength"));
       if (j.contains("password")) tf->setPasswordEnabled(j["password"].get<bool>());
       tf->setPlaceHolder(str(j, "placeholder"));
       tf->setString(str(j, "text"));
@@ -293,16 +327,16 @@ struct Reader {
       w->setPosition(vec2(j, "position", where, {}));
       if (j.contains("scale")) {
         if (j["scale"].is_number()) {
-          w->setScale(j["scale"].get<float>());
+          w->setScale(number(j["scale"], where, "scale"));
         } else {
           Vec2 s = vec2(j, "scale", where, {1, 1});
           w->setScale(s.x, s.y);
         }
       }
-      if (j.contains("rotation")) w->setRotation(j["rotation"].get<float>());
-      if (j.contains("tag")) w->setTag(j["tag"].get<int>());
-      if (j.contains("z")) w->setLocalZOrder(j["z"].get<int>());
-      if (j.contains("opacity")) w->setOpacity(j["opacity"].get<uint8_t>());
+      if (j.contains("rotation")) w->setRotation(number(j["rotation"], where, "rotation"));
+      if (j.contains("tag")) w->setTag(whole<int>(j["tag"], where, "tag"));
+      if (j.contains("z")) w->setLocalZOrder(whole<int>(j["z"], where, "z"));
+      if (j.contains("opacity")) w->setOpacity(whole<uint8_t>(j["opacity"], where, "opacity"));
       if (j.contains("color")) w->setColor(color(j["color"], where));
       if (j.contains("touchEnabled")) w->setTouchEnabled(j["touchEnabled"].get<bool>());
       if (j.contains("swallowTouches")) w->setSwallowTouches(j["swallowTouches"].get<bool>());
