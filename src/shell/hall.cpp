@@ -460,7 +460,12 @@ void registerListeners(bool inTutorial) {
   bus.addListener(MT::JIANG_TEACH_OVER, kId, [](const common::EventArgs&) {
     if (S().inHall) setBackKey(true);
   });
-  bus.addListener(MT::LOGOUT, kId, [](const common::EventArgs&) { forget(); });
+  bus.addListener(MT::LOGOUT, kId, [](const common::EventArgs&) {
+    // A logout can come while a pop-up stands (a status 39 answer, the busy overlay's
+    // time-out); its closer must not be the first thing the next login's back key runs.
+    iUImgr::closeAll();
+    forget();
+  });
   if (inTutorial) {
     bus.addListener(MT::NEWBIE_OVER, kId, onNewbieOver);
   } else {

@@ -386,8 +386,10 @@ TEST_F(HallLogin, NothingOfOneLoginReachesTheNext) {
   send(MT::SAODANG_BEGIN);
   send(MT::UI_CHANGE, UIID.home);
   back();
+  send(MT::OPEN_MODULE, UIID.pay);
   global::setTouchEnabled(false, true);
   ASSERT_FALSE(msgTS::testing::waiting().empty());
+  ASSERT_EQ(iUImgr::size(), 1u);
 
   for (bool viaLogout : {true, false}) {
     SCOPED_TRACE(viaLogout ? "LOGOUT" : "the next initGame alone");
@@ -408,6 +410,8 @@ TEST_F(HallLogin, NothingOfOneLoginReachesTheNext) {
     EXPECT_FALSE(hall::testing::touchHold());
     EXPECT_TRUE(hall::testing::hasCloseAll());
     EXPECT_FALSE(hall::testing::exitPromptShowing());
+    // No closer of the old login's pop-ups is left for the new one's back key.
+    if (viaLogout) EXPECT_EQ(iUImgr::size(), 0u);
     // Nothing queued before reaches the new player.
     EXPECT_EQ(count("SHOW_NEW"), 0u);
     EXPECT_EQ(count("OPEN_MODULE"), 0u);
