@@ -250,8 +250,10 @@ bool tavernWantsVisit(const std::vector<data_manager::JiangPtr>& workers) {
     if (!info || !info->is_object()) continue;
     auto hires = data_manager::readNumber(info->value("hired_count", common_tools::Json()));
     if (hires && *hires > kHotelHires) return true;
+    // Only a work start that reads as a date counts: a missing one is no start at the epoch.
     auto start = info->find("start_time");
-    if (now && start != info->end() && *now - common_tools::dbTimeToEpoch(*start) > kHotelSeconds)
+    if (now && start != info->end() && start->is_object() &&
+        *now - common_tools::dbTimeToEpoch(*start) > kHotelSeconds)
       return true;
   }
   return false;
