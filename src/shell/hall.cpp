@@ -194,10 +194,9 @@ std::set<long long> idList(const std::string& text) {
     return out;
   }
   if (!list.is_array()) return out;
-  for (const auto& v : list) {
-    auto n = data_manager::readNumber(v);
-    if (n) out.insert(static_cast<long long>(*n));
-  }
+  // Only whole ids: a fraction or a number beyond any id names no card.
+  for (const auto& v : list)
+    if (auto n = common_tools::readWhole<long long>(v)) out.insert(*n);
   return out;
 }
 
@@ -209,8 +208,8 @@ void markLocks(data_manager::CUser& user) {
       auto& record = *card->userData;
       auto cid = record.find("id");
       if (cid == record.end()) continue;
-      auto n = data_manager::readNumber(*cid);
-      if (n && ids.count(static_cast<long long>(*n))) record["lock"] = true;
+      auto n = common_tools::readWhole<long long>(*cid);
+      if (n && ids.count(*n)) record["lock"] = true;
     }
   };
   mark(user.jiangs, idList(local_data::getLockJiangs()));
@@ -232,11 +231,13 @@ void monthCardCheck() {
     if (!buff || buff->bid != kMonthCardBuff) continue;
     user->getMyGifts(kMonthCardGift, [](int status, const data_manager::VisualAwardInfoPtr& award) {
       if (status != 0 || !award) return;
-      auto ingot = data_manager::readNumber(award->record.value("ingot", common_tools::Json()));
+      // Read as a whole count: a number beyond one would not convert to the item's count.
+      auto ingot =
+          common_tools::readWhole<long long>(award->record.value("ingot", common_tools::Json()));
       if (!ingot || *ingot <= 0) return;
       auto prop = prop_config::CProp::newInstance1(prop_config::PID_INGOT);
       if (!prop) return;
-      prop->count = static_cast<long long>(*ingot);
+      prop->count = *ingot;
       items::showYueka({prop}, [] { gUIEventMgr().dispatchEvent(MT::LOAD_USERINFO); });
     });
   }

@@ -239,13 +239,20 @@ TEST_F(HallLogin, TheHubsCheckAndTheMonthCardComeASecondLater) {
   EXPECT_EQ(count("LOAD_USERINFO"), 1u);
 }
 
-TEST_F(HallLogin, AMonthCardReplyWithoutIngotsShowsNothing) {
-  replies[27] = {{"gifts", {{"money", 100}}}};
-  serve();
-  enter({{"o", {{"nb", -1}, {"last_sign", kToday}, {"yinhu_end", "2015-07-20T16:00:00.000Z"}}}});
-  app.runFor(1.1);
-  ASSERT_TRUE(waitForRequests({27}));
-  EXPECT_FALSE(shows(hall::frameLayer(), "月卡奖励"));
+TEST_F(HallLogin, AMonthCardReplyWithoutACountOfIngotsShowsNothing) {
+  // No ingots, and a number no count of ingots can be.
+  for (const Json& gifts : {Json{{"money", 100}}, Json{{"ingot", 1e30}}}) {
+    SCOPED_TRACE(gifts.dump());
+    replies[27] = {{"gifts", gifts}};
+    serve();
+    enter({{"o", {{"nb", -1}, {"last_sign", kToday}, {"yinhu_end", "2015-07-20T16:00:00.000Z"}}}});
+    app.runFor(1.1);
+    ASSERT_TRUE(waitForRequests({27}));
+    EXPECT_FALSE(shows(hall::frameLayer(), "月卡奖励"));
+    hall::testing::reset();
+    server.reset();
+    ws_client::testing::reset();
+  }
 }
 
 TEST_F(HallLogin, TheDevicesLockAndWatchMarksAreSetAndCorruptListsReadAsNone) {
@@ -261,6 +268,8 @@ TEST_F(HallLogin, TheDevicesLockAndWatchMarksAreSetAndCorruptListsReadAsNone) {
       {"not JSON", "{13", "[21", "5001]", false, false, false},
       {"JSON but no list", "{\"13\":1}", "21", "\"5001\"", false, false, false},
       {"other ids only", "[14, null]", "[22]", "[5002]", false, false, false},
+      {"fractions and numbers no id can be", "[13.5, 1e30]", "[-1e300, 21.2]", "[1e19]", false,
+       false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -420,7 +429,9 @@ TEST_F(HallLogin, NothingOfOneLoginReachesTheNext) {
     EXPECT_TRUE(hall::testing::hasCloseAll());
     EXPECT_FALSE(hall::testing::exitPromptShowing());
     // No closer of the old login's pop-ups is left for the new one's back key.
-    if (viaLogout) EXPECT_EQ(iUImgr::size(), 0u);
+    if (viaLogout) {
+      EXPECT_EQ(iUImgr::size(), 0u);
+    }
     // Nothing queued before reaches the new player.
     EXPECT_EQ(count("SHOW_NEW"), 0u);
     EXPECT_EQ(count("OPEN_MODULE"), 0u);
