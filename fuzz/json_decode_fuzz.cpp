@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (refused != !ours.has_value()) __builtin_trap();
     if (!refused) {
       dropNulls(reference);
-      if (reference != *ours) __builtin_trap();
+      // Written out, so that a whole number read as a fraction (or the reverse) differs too.
+      if (reference.dump() != ours->dump()) __builtin_trap();
     }
   }
 

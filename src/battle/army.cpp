@@ -36,16 +36,16 @@ int toUpRow(int r, int n) {
 namespace {
 
 bool recordFlag(const game_config::JiangPtr& card, const char* key) {
-  if (!card || !card->userData || !card->userData->is_object()) return false;
-  auto it = card->userData->find(key);
-  return it != card->userData->end() && it->is_boolean() && it->get<bool>();
+  if (!card || !card->userData) return false;
+  const auto* v = card->userData->find(key);
+  return v && v->is_boolean() && v->get<bool>();
 }
 
 std::optional<int> recordInt(const game_config::JiangPtr& card, const char* key) {
-  if (!card || !card->userData || !card->userData->is_object()) return std::nullopt;
-  auto it = card->userData->find(key);
-  if (it == card->userData->end() || !it->is_number()) return std::nullopt;
-  return static_cast<int>(it->get<double>());
+  if (!card || !card->userData) return std::nullopt;
+  const auto* v = card->userData->find(key);
+  if (!v || !v->is_number()) return std::nullopt;
+  return static_cast<int>(v->get<double>());
 }
 
 }  // namespace

@@ -1257,7 +1257,7 @@ void CBing::disguiseTo(int kind) {
   // The picture and its size are those of the new kind. They are made from a card over a
   // record of its own, so the record shared by the army's other soldiers is never written.
   auto look = data->clone();
-  look->userData = std::make_shared<common_tools::Json>(*data->userData);
+  look->userData = std::make_shared<game_config::CardRecord>(*data->userData);
   (*look->userData)["btype"] = kind;
   look->changeType(kind);
   look->setDir(a->dir);

@@ -192,8 +192,23 @@ std::int64_t todayStart(int dayOffset) {
 }  // namespace
 
 Json DateRecord::toJson() const {
-  return Json{{"year", year}, {"month", month}, {"day", day},   {"hour", hour},  {"min", min},
-              {"sec", sec},   {"wday", wday},   {"yday", yday}, {"isdst", isdst}};
+  // Member by member in key order: the initialiser-list form costs more than
+  // reading the date did.
+  Json out = Json::object();
+  auto& members = out.get_ref<Json::object_t&>();
+  auto put = [&members](const char* key, Json value) {
+    members.emplace_hint(members.end(), key, std::move(value));
+  };
+  put("day", day);
+  put("hour", hour);
+  put("isdst", isdst);
+  put("min", min);
+  put("month", month);
+  put("sec", sec);
+  put("wday", wday);
+  put("yday", yday);
+  put("year", year);
+  return out;
 }
 
 DateRecord DateRecord::fromJson(const Json& j) {
@@ -231,9 +246,39 @@ DateRecord SystemClock::toLocal(std::int64_t seconds) const {
   return fromTm(out);
 }
 
+namespace {
+
+long zoneOffsetAt(std::time_t t) {
+  std::tm out{};
+  localtime_r(&t, &out);
+  return out.tm_gmtoff;
+}
+
+}  // namespace
+
 std::int64_t SystemClock::fromLocal(const DateRecord& record) const {
   std::tm t = toTm(record);
   t.tm_isdst = -1;
+  // mktime reads the zone's file again on every call to see whether it changed,
+  // and a login converts several dates: the zone is looked at once a second, and
+  // a time is the UTC reading of its fields less the zone's offset, which is
+  // then one and the same a day either side. Near a change of the offset (and
+  // for the times a change skips or repeats) mktime decides.
+  static std::time_t looked = -1;
+  if (std::time_t now = std::time(nullptr); now != looked) {
+    tzset();
+    looked = now;
+  }
+  std::tm fields = t;
+  std::time_t asUtc = timegm(&fields);  // rolls over out-of-range fields as mktime does
+  if (asUtc != static_cast<std::time_t>(-1)) {
+    long offset = zoneOffsetAt(asUtc);
+    std::time_t guess = asUtc - offset;
+    constexpr std::time_t kDay = 86400;
+    if (zoneOffsetAt(guess) == offset && zoneOffsetAt(guess - kDay) == offset &&
+        zoneOffsetAt(guess + kDay) == offset)
+      return static_cast<std::int64_t>(guess);
+  }
   return static_cast<std::int64_t>(std::mktime(&t));
 }
 

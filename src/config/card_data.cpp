@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <regex>
+#include <stdexcept>
+#include <utility>
 
 #include "common/debug_tools.h"
 #include "common/scene_tools.h"
@@ -13,6 +15,8 @@
 namespace game_config {
 
 namespace {
+
+using F = CardRecord::Field;
 
 int asInt(double v) {
   // Outside int's range a cast is undefined; such a field is as good as absent.
@@ -33,9 +37,9 @@ std::shared_ptr<engine::Armature> makeArmature(const ArmatureCfg& cfg) {
 
 // A record field that picks a row of a table (kind, colour, grade, general
 // type): a fraction would otherwise be cut silently to a neighbouring row.
-int tableKey(const CCardBase& card, const char* field) {
+int tableKey(const CCardBase& card, F field) {
   double v = card.num(field);
-  if (v != std::floor(v)) notExist(std::string(field) + "=" + formatNumber(v));
+  if (v != std::floor(v)) notExist(std::string(CardRecord::keyOf(field)) + "=" + formatNumber(v));
   return asInt(v);
 }
 
@@ -123,9 +127,9 @@ std::optional<Walk> feed(const CCardBase& card, double g, const std::vector<Card
                          int maxLevel) {
   if (cards.empty()) return std::nullopt;
   Walk w;
-  w.level = card.num("level");
-  w.exp = card.num("exp");
-  double c = card.num("color");
+  w.level = card.num(F::level);
+  w.exp = card.num(F::exp);
+  double c = card.num(F::color);
   for (const CardPtr& fed : cards) {
     if (!fed) continue;
     double y = fed->getCurrExp();
@@ -149,9 +153,9 @@ std::optional<Walk> feed(const CCardBase& card, double g, const std::vector<Card
 }
 
 Record previewRecord(const Record& source, const Walk& w) {
-  auto copy = std::make_shared<Json>(source ? *source : Json::object());
-  (*copy)["level"] = common_tools::numberJson(w.level);
-  (*copy)["exp"] = common_tools::numberJson(w.exp);
+  auto copy = source ? std::make_shared<CardRecord>(*source) : std::make_shared<CardRecord>();
+  (*copy)[F::level] = common_tools::numberJson(w.level);
+  (*copy)[F::exp] = common_tools::numberJson(w.exp);
   return copy;
 }
 
@@ -163,32 +167,161 @@ std::string formatNumber(double value) {
   return buf;
 }
 
-double CCardBase::num(const char* field) const {
-  if (!userData || !userData->is_object()) return 0;
-  auto it = userData->find(field);
-  if (it == userData->end()) return 0;
+// --- CardRecord ------------------------------------------------------------------------
+
+namespace {
+
+// A key of up to seven bytes and its length as one number, so that finding a
+// field is one integer switch rather than a run of text comparisons.
+constexpr std::uint64_t packKey(std::string_view key) {
+  std::uint64_t v = static_cast<std::uint64_t>(key.size()) << 56;
+  for (std::size_t i = 0; i < key.size() && i < 7; ++i)
+    v |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+std::optional<CardRecord::Field> CardRecord::fieldOf(std::string_view key) {
+  if (key.size() < 2 || key.size() > 7) return std::nullopt;
+  switch (packKey(key)) {
+    case packKey("btype"):
+      return F::btype;
+    case packKey("chuzhan"):
+      return F::chuzhan;
+    case packKey("color"):
+      return F::color;
+    case packKey("exp"):
+      return F::exp;
+    case packKey("id"):
+      return F::id;
+    case packKey("jtype"):
+      return F::jtype;
+    case packKey("level"):
+      return F::level;
+    case packKey("number"):
+      return F::number;
+    case packKey("star"):
+      return F::star;
+  }
+  return std::nullopt;
+}
+
+std::string_view CardRecord::keyOf(Field field) {
+  static constexpr std::string_view kKeys[kFieldCount] = {"btype", "chuzhan", "color",  "exp", "id",
+                                                          "jtype", "level",   "number", "star"};
+  return kKeys[static_cast<std::size_t>(field)];
+}
+
+CardRecord CardRecord::fromJson(const Json& object) {
+  CardRecord out;
+  if (!object.is_object()) return out;
+  for (auto it = object.begin(); it != object.end(); ++it) out[it.key()] = it.value();
+  return out;
+}
+
+Json CardRecord::toJson() const {
+  Json out = Json::object();
+  auto& members = out.get_ref<Json::object_t&>();
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    auto field = static_cast<Field>(i);
+    if (has(field)) members.emplace(std::string(keyOf(field)), slot(field));
+  }
+  for (const auto& [key, value] : others_) members.emplace(key, value);
+  return out;
+}
+
+const Json* CardRecord::find(std::string_view key) const {
+  if (auto field = fieldOf(key)) return find(*field);
+  auto it = others_.find(key);
+  return it == others_.end() ? nullptr : &it->second;
+}
+
+Json* CardRecord::find(std::string_view key) {
+  return const_cast<Json*>(std::as_const(*this).find(key));
+}
+
+const Json& CardRecord::at(std::string_view key) const {
+  if (const Json* v = find(key)) return *v;
+  throw std::out_of_range("card record has no field " + std::string(key));
+}
+
+Json& CardRecord::operator[](std::string_view key) {
+  if (auto field = fieldOf(key)) return (*this)[*field];
+  auto it = others_.find(key);
+  if (it == others_.end()) it = others_.emplace(std::string(key), Json()).first;
+  return it->second;
+}
+
+Json& CardRecord::operator[](Field field) {
+  present_ = static_cast<std::uint16_t>(present_ | (1U << static_cast<unsigned>(field)));
+  return slot(field);
+}
+
+bool CardRecord::erase(std::string_view key) {
+  if (auto field = fieldOf(key)) return erase(*field);
+  auto it = others_.find(key);
+  if (it == others_.end()) return false;
+  others_.erase(it);
+  return true;
+}
+
+bool CardRecord::erase(Field field) {
+  if (!has(field)) return false;
+  present_ = static_cast<std::uint16_t>(present_ & ~(1U << static_cast<unsigned>(field)));
+  slot(field) = Json();
+  return true;
+}
+
+std::optional<double> CardRecord::numberOf(const Json& value) {
   // Server records hand numbers over as numbers or as decimal texts.
-  return config_util::toNumber(*it).value_or(0);
+  return config_util::toNumber(value);
+}
+
+bool CardRecord::operator==(const CardRecord& other) const {
+  if (present_ != other.present_ || others_ != other.others_) return false;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    auto field = static_cast<Field>(i);
+    if (has(field) && slot(field) != other.slot(field)) return false;
+  }
+  return true;
+}
+
+// --- Cards ---------------------------------------------------------------------------
+
+double CCardBase::num(const char* field) const {
+  if (!userData) return 0;
+  const Json* v = userData->find(field);
+  // Server records hand numbers over as numbers or as decimal texts.
+  return v ? config_util::toNumber(*v).value_or(0) : 0;
+}
+
+double CCardBase::num(CardRecord::Field field) const {
+  return userData ? userData->number(field).value_or(0) : 0;
 }
 
 int CCardBase::whole(const char* field) const {
   return asInt(num(field));
 }
 
+int CCardBase::whole(CardRecord::Field field) const {
+  return asInt(num(field));
+}
+
 // --- CBingData -------------------------------------------------------------------------
 
 void CBingData::init1(Record record) {
-  userData = record ? std::move(record) : std::make_shared<Json>(Json::object());
-  changeType(tableKey(*this, "btype"));
+  userData = record ? std::move(record) : std::make_shared<CardRecord>();
+  changeType(tableKey(*this, F::btype));
 }
 
 void CBingData::init1(const Json& record) {
-  init1(std::make_shared<Json>(record));
+  init1(std::make_shared<CardRecord>(CardRecord::fromJson(record)));
 }
 
 void CBingData::changeType(int btype) {
-  int color = tableKey(*this, "color");
-  int number = tableKey(*this, "number");
+  int color = tableKey(*this, F::color);
+  int number = tableKey(*this, F::number);
   int attack = BAT[btype];
   std::string name = getBingName(btype, color, number);
   std::string desc = BDesc()[(btype - 1) * kColorCount + color];
@@ -211,13 +344,13 @@ void CBingData::setDir(const std::string& d) {
 }
 
 double CBingData::getUpExp() const {
-  return upExp(num("level"), num("color"), gradeTerm());
+  return upExp(num(F::level), num(F::color), gradeTerm());
 }
 double CBingData::getCurrExp() const {
-  return currExp(num("level"), num("color"), gradeTerm());
+  return currExp(num(F::level), num(F::color), gradeTerm());
 }
 double CBingData::getSellPrice() const {
-  return num("color") * 100 + num("level") * 10 + num("number") * 10;
+  return num(F::color) * 100 + num(F::level) * 10 + num(F::number) * 10;
 }
 double CBingData::getLife() const {
   return lifeOf(getUpExp());
@@ -237,7 +370,7 @@ double CBingData::getMaxPower() {
   return *maxPower_;
 }
 double CBingData::getUpMoney() const {
-  return upMoney(num("level"), num("color"), gradeTerm());
+  return upMoney(num(F::level), num(F::color), gradeTerm());
 }
 
 int CBingData::getUseLv() const {
@@ -254,14 +387,14 @@ int CBingData::getUseLv() const {
 }
 
 double CBingData::getDisplayWidth() const {
-  std::string kc = std::to_string(asInt(num("btype"))) + "_" + std::to_string(getColor());
+  std::string kc = std::to_string(whole(F::btype)) + "_" + std::to_string(getColor());
   if (dir == "u") return BFS["TBW_" + kc].value_or(static_cast<int>(BF.TopBingWidth));
   if (dir == "d") return BFS["BBW_" + kc].value_or(static_cast<int>(BF.BottomBingWidth));
   return 0;
 }
 
 double CBingData::getDisplayHeight() const {
-  std::string kc = std::to_string(asInt(num("btype"))) + "_" + std::to_string(getColor());
+  std::string kc = std::to_string(whole(F::btype)) + "_" + std::to_string(getColor());
   if (dir == "u") return BFS["TBH_" + kc].value_or(static_cast<int>(BF.TopBingHeight));
   if (dir == "d") return BFS["BBH_" + kc].value_or(static_cast<int>(BF.BottomBingHeight));
   return 0;
@@ -337,8 +470,8 @@ std::shared_ptr<engine::Armature> CBingData::createArmatureNode() {
 // --- CJiangData ------------------------------------------------------------------------
 
 void CJiangData::init1(Record record) {
-  userData = record ? std::move(record) : std::make_shared<Json>(Json::object());
-  int jtype = tableKey(*this, "jtype");
+  userData = record ? std::move(record) : std::make_shared<CardRecord>();
+  int jtype = tableKey(*this, F::jtype);
   config = getJiangConfigByType(jtype);
   oType = jtype;
   oBType = config->oBType;
@@ -347,11 +480,11 @@ void CJiangData::init1(Record record) {
 }
 
 void CJiangData::init1(const Json& record) {
-  init1(std::make_shared<Json>(record));
+  init1(std::make_shared<CardRecord>(CardRecord::fromJson(record)));
 }
 
 void CJiangData::clearCache() {
-  double star = num("star");
+  double star = num(F::star);
   if (star < 0 || star > MAX_NUMSTAR || star != std::floor(star))
     notExist("star=" + formatNumber(star));
   int place = starIndex(oType, asInt(star));
@@ -397,13 +530,13 @@ std::string CJiangData::getDescription() const {
 }
 
 double CJiangData::getUpExp() const {
-  return upExp(num("level"), num("color"), gradeTerm());
+  return upExp(num(F::level), num(F::color), gradeTerm());
 }
 double CJiangData::getCurrExp() const {
-  return currExp(num("level"), num("color"), gradeTerm());
+  return currExp(num(F::level), num(F::color), gradeTerm());
 }
 double CJiangData::getSellPrice() const {
-  return num("color") * 100 + num("level") * 10 + num("star") * 10;
+  return num(F::color) * 100 + num(F::level) * 10 + num(F::star) * 10;
 }
 double CJiangData::getPlusLife() const {
   return lifeOf(getUpExp());
@@ -412,7 +545,7 @@ double CJiangData::getPlusAttack() const {
   return attackOf(getPlusLife());
 }
 double CJiangData::getPower() const {
-  return std::ceil((getPlusAttack() * 3 + getPlusLife()) * (num("star") * 0.2 + 1));
+  return std::ceil((getPlusAttack() * 3 + getPlusLife()) * (num(F::star) * 0.2 + 1));
 }
 double CJiangData::getMinPower() {
   if (!minPower_) minPower_ = jiangPower(1, CLR.White, 0);
@@ -423,7 +556,7 @@ double CJiangData::getMaxPower() {
   return *maxPower_;
 }
 double CJiangData::getUpMoney() const {
-  return upMoney(num("level"), num("color"), gradeTerm());
+  return upMoney(num(F::level), num(F::color), gradeTerm());
 }
 
 LevelUpPreview<CJiangData> CJiangData::calcLevelUpMoney(const std::vector<CardPtr>& cards,
@@ -438,9 +571,9 @@ LevelUpPreview<CJiangData> CJiangData::calcLevelUpMoney(const std::vector<CardPt
 }
 
 std::shared_ptr<CJiangData> CJiangData::getNextStarInstance() const {
-  auto copy = std::make_shared<Json>(userData ? *userData : Json::object());
-  int star = std::min(asInt(num("star")) + 1, MAX_NUMSTAR);
-  (*copy)["star"] = star;
+  auto copy = userData ? std::make_shared<CardRecord>(*userData) : std::make_shared<CardRecord>();
+  int star = std::min(whole(F::star) + 1, MAX_NUMSTAR);
+  (*copy)[F::star] = star;
   return CJiangData::newInstance1(copy);
 }
 

@@ -6,10 +6,15 @@
 // precision term by term in the written order and rounded up only where the
 // rule says, since the screens must show exactly what the server computes.
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/common_tools.h"
@@ -21,7 +26,108 @@ class Armature;
 
 namespace game_config {
 
-using Record = std::shared_ptr<Json>;
+// A card record. The fields the card rules and the player model read are held
+// in place, the others (a screen's `lock`, a roster's `InitCD`, a working
+// general's `workInfo`, whatever else a server sends) as JSON beside them: a
+// login brings 80 cards, and each of their numbers is read many times, so none
+// of them is looked up by name. To everyone else it is the JSON object it
+// stands for: a field is there or not and holds the value last written, and
+// toJson() gives that object.
+class CardRecord {
+ public:
+  // The fields held in place, in the key order of the object.
+  enum class Field : std::uint8_t { btype, chuzhan, color, exp, id, jtype, level, number, star };
+  static constexpr std::size_t kFieldCount = 9;
+  // The field a key names; none for the other keys.
+  static std::optional<Field> fieldOf(std::string_view key);
+  static std::string_view keyOf(Field field);
+
+  CardRecord() = default;
+  // The members of an object; anything else gives an empty record (over which
+  // no card can be made).
+  static CardRecord fromJson(const Json& object);
+  Json toJson() const;
+  std::string dump() const { return toJson().dump(); }
+
+  // The value of a field, as a JSON object's find: none when absent.
+  const Json* find(std::string_view key) const;
+  Json* find(std::string_view key);
+  const Json* find(Field field) const { return has(field) ? &slot(field) : nullptr; }
+  Json* find(Field field) { return has(field) ? &slot(field) : nullptr; }
+  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  // The value of a field; std::out_of_range when absent.
+  const Json& at(std::string_view key) const;
+  // The value of a field, added as null when absent, as a JSON object's [].
+  Json& operator[](std::string_view key);
+  Json& operator[](Field field);
+  // Removes a field; false when it was not there.
+  bool erase(std::string_view key);
+  bool erase(Field field);
+  bool empty() const { return present_ == 0 && others_.empty(); }
+
+  // The field as a number, numeric text read as one; none when absent or not
+  // numeric. Whole numbers, what settled records hold, are read in place.
+  std::optional<double> number(Field field) const {
+    const Json* v = find(field);
+    if (!v) return std::nullopt;
+    if (v->is_number_unsigned()) return static_cast<double>(v->get<std::uint64_t>());
+    if (v->is_number_integer()) return static_cast<double>(v->get<std::int64_t>());
+    return numberOf(*v);
+  }
+  // The field as a whole number of T, read as common_tools::readWhole reads one.
+  template <class T>
+  std::optional<T> whole(Field field) const {
+    const Json* v = find(field);
+    if (!v) return std::nullopt;
+    if (v->is_number_integer() && !v->is_number_unsigned()) {
+      auto n = v->get<std::int64_t>();
+      if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
+        return std::nullopt;
+      return static_cast<T>(n);
+    }
+    return common_tools::readWhole<T>(*v);
+  }
+
+  // Each field in key order; `keep(std::string_view key, Json& value)` may
+  // change the value, and a field it answers false for is removed.
+  template <class Keep>
+  void filter(Keep&& keep) {
+    // The fields held in place and the others, merged in key order.
+    auto other = others_.begin();
+    auto othersBefore = [&](const std::string_view* bound) {
+      while (other != others_.end() && (!bound || other->first.compare(*bound) < 0)) {
+        if (keep(std::string_view(other->first), other->second)) {
+          ++other;
+        } else {
+          other = others_.erase(other);
+        }
+      }
+    };
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      auto field = static_cast<Field>(i);
+      if (!has(field)) continue;
+      std::string_view key = keyOf(field);
+      othersBefore(&key);
+      if (!keep(key, slot(field))) erase(field);
+    }
+    othersBefore(nullptr);
+  }
+
+  bool operator==(const CardRecord& other) const;
+
+ private:
+  static std::optional<double> numberOf(const Json& value);
+  bool has(Field field) const { return (present_ >> static_cast<unsigned>(field)) & 1U; }
+  const Json& slot(Field field) const { return fields_[static_cast<std::size_t>(field)]; }
+  Json& slot(Field field) { return fields_[static_cast<std::size_t>(field)]; }
+
+  std::array<Json, kFieldCount> fields_;
+  std::uint16_t present_ = 0;
+  // Never holds a key of `Field`.
+  std::map<std::string, Json, std::less<>> others_;
+};
+
+using Record = std::shared_ptr<CardRecord>;
 
 class CBingData;
 class CJiangData;
@@ -34,10 +140,12 @@ class CCardBase {
 
   // The record's field as a number (0 when absent or not a number).
   double num(const char* field) const;
+  double num(CardRecord::Field field) const;
   // The same as a whole number; a value out of int's range reads as 0.
   int whole(const char* field) const;
-  int getColor() const { return whole("color"); }
-  int getLevel() const { return whole("level"); }
+  int whole(CardRecord::Field field) const;
+  int getColor() const { return whole(CardRecord::Field::color); }
+  int getLevel() const { return whole(CardRecord::Field::level); }
   virtual int getBJType() const = 0;
   virtual int getPinZhi() const = 0;
   virtual double getUpExp() const = 0;
@@ -62,7 +170,7 @@ class CBingData : public common_tools::Class<CBingData>, public CCardBase {
  public:
   // A card over the record itself (not a copy).
   void init1(Record record);
-  // A card over a new record holding a copy of `record`.
+  // A card over a new record holding the members of `record`.
   void init1(const Json& record);
 
   int oType = 0;        // the kind shown (differs from the record's only while disguised)
@@ -80,7 +188,7 @@ class CBingData : public common_tools::Class<CBingData>, public CCardBase {
   std::string getName() const { return sName; }
   std::string getSkillName() const { return ""; }
   std::string getDescription() const { return sDesc; }
-  int getPinZhi() const override { return whole("number"); }
+  int getPinZhi() const override { return whole(CardRecord::Field::number); }
   int getBJType() const override { return BJT.bing; }
   double getUpExp() const override;
   double getCurrExp() const override;
@@ -118,7 +226,7 @@ class CBingData : public common_tools::Class<CBingData>, public CCardBase {
   std::shared_ptr<engine::Armature> createArmatureNode();
 
  protected:
-  double gradeTerm() const override { return num("number") - 1; }
+  double gradeTerm() const override { return num(CardRecord::Field::number) - 1; }
 
  private:
   std::string armatureFile_, armatureNode_;
@@ -144,7 +252,7 @@ class CJiangData : public common_tools::Class<CJiangData>, public CCardBase {
   std::string getName() const { return config->sName; }
   std::string getSkillName() const { return config->sSkill; }
   std::string getDescription() const;
-  int getPinZhi() const override { return whole("star"); }
+  int getPinZhi() const override { return whole(CardRecord::Field::star); }
   int getBJType() const override { return BJT.jiang; }
   double getUpExp() const override;
   double getCurrExp() const override;
@@ -187,7 +295,7 @@ class CJiangData : public common_tools::Class<CJiangData>, public CCardBase {
   std::shared_ptr<engine::Armature> createShowBackArmatureNode() const;
 
  protected:
-  double gradeTerm() const override { return num("star"); }
+  double gradeTerm() const override { return num(CardRecord::Field::star); }
 
  private:
   std::string skillFile_, skillNode_;

@@ -73,7 +73,8 @@ void readEnemies(const catalog_loader::CatalogFile& file, const char* soldiers,
     r.integerIn("number", 1, game_config::MAX_NUMSTAR);
     r.code("btype", game_config::BT, "BT");
     r.code("color", game_config::CLR, "CLR");
-    kind.soldiers.push_back(std::make_shared<Json>(r.json()));
+    kind.soldiers.push_back(
+        std::make_shared<game_config::CardRecord>(game_config::CardRecord::fromJson(r.json())));
   }
   auto jiangRows = file.rows(generals);
   if (jiangRows.size() != expected)
@@ -90,7 +91,8 @@ void readEnemies(const catalog_loader::CatalogFile& file, const char* soldiers,
     r.integerIn("star", 0, game_config::MAX_NUMSTAR);
     r.code("color", game_config::CLR, "CLR");
     r.integerIn("level", 1, game_config::MAX_LV);
-    kind.generals.push_back(std::make_shared<Json>(r.json()));
+    kind.generals.push_back(
+        std::make_shared<game_config::CardRecord>(game_config::CardRecord::fromJson(r.json())));
   }
   for (const auto& b : kind.stages) {
     std::size_t main = (b->nIndex - 1) * SLOTS_PER_STAGE + b->nMainJiang - 1;

@@ -345,17 +345,26 @@ std::string getBingName(int btype, int color, int number) {
   // refused here rather than by the name list.
   if (!CLRS.contains(color)) missingName("color=" + std::to_string(color));
   int idx = (btype - 1) * kColorCount + color;
-  return BName[idx] + "·" + BLEVEL[number];
+  const std::string& unit = BName[idx];
+  const std::string& grade = BLEVEL[number];
+  std::string name;
+  name.reserve(unit.size() + 2 + grade.size());
+  return name.append(unit).append("·").append(grade);
 }
 
 const FrozenTable<int, std::string>& BDesc() {
   return cat().bdesc;
 }
 
+const std::vector<double>& StarValue::list() const {
+  static const std::vector<double> none;
+  return values_ ? *values_ : none;
+}
+
 Json StarValue::toJson() const {
   if (isNull()) return std::string(common_tools::NULL_TEXT);
-  if (isNumber()) return values_.front();
-  return Json(values_);
+  if (isNumber()) return list().front();
+  return Json(list());
 }
 
 const JiangTable& Jiangs() {
@@ -390,7 +399,14 @@ const StarValue& starAt(const StarTable& table, int place) {
 }
 
 JiangRowPtr getJiangConfigByType(int jtype) {
-  return Jiangs()[jtype];
+  if (const JiangRowPtr* row = findJiangRow(jtype)) return *row;
+  return Jiangs()[jtype];  // the frozen table's error
+}
+
+const JiangRowPtr* findJiangRow(int jtype) {
+  const auto& byType = cat().byType;
+  if (jtype < 1 || static_cast<std::size_t>(jtype) > byType.size()) return nullptr;
+  return &byType[static_cast<std::size_t>(jtype - 1)];
 }
 
 std::string getJiangIconByType(int jtype) {

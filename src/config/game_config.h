@@ -315,29 +315,35 @@ inline constexpr int kJiangPoolBound = 259;
 // the skill does not use.
 class StarValue {
  public:
-  StarValue() = default;                                    // "NULL"
-  StarValue(double n) : kind_(Kind::Number), values_{n} {}  // NOLINT: numbers read as values
-  explicit StarValue(std::vector<double> list) : kind_(Kind::List), values_(std::move(list)) {}
+  StarValue() = default;  // "NULL"
+  StarValue(double n)     // NOLINT: numbers read as values
+      : kind_(Kind::Number), values_(std::make_shared<const std::vector<double>>(1, n)) {}
+  explicit StarValue(std::vector<double> list)
+      : kind_(Kind::List), values_(std::make_shared<const std::vector<double>>(std::move(list))) {}
 
   bool isNull() const { return kind_ == Kind::Null; }
   bool isNumber() const { return kind_ == Kind::Number; }
   bool isList() const { return kind_ == Kind::List; }
   // The number; for a list its first element; for "NULL" (or an empty list) 0.
-  double number() const { return values_.empty() ? 0.0 : values_.front(); }
+  double number() const { return list().empty() ? 0.0 : list().front(); }
   // The number cut to a whole one; a value no int can hold reads as 0.
   int integer() const {
     double n = number();
     return n > -2147483648.0 && n < 2147483648.0 ? static_cast<int>(n) : 0;
   }
   // The numbers: one for a number, none for "NULL".
-  const std::vector<double>& list() const { return values_; }
+  const std::vector<double>& list() const;
   Json toJson() const;
-  bool operator==(const StarValue&) const = default;
+  bool operator==(const StarValue& other) const {
+    return kind_ == other.kind_ && list() == other.list();
+  }
 
  private:
   enum class Kind { Null, Number, List };
   Kind kind_ = Kind::Null;
-  std::vector<double> values_;
+  // Never changed once made, so copies share it: every general card copies
+  // seven of these from the star tables.
+  std::shared_ptr<const std::vector<double>> values_;
 };
 
 // One general type of the catalogue. Rows are shared: every card and battle unit
@@ -388,6 +394,9 @@ const StarValue& starAt(const StarTable& table, int place);
 
 // The row of a type; a type without a row is the frozen table's error.
 JiangRowPtr getJiangConfigByType(int jtype);
+// The row of a type, found by its place; none for a type without a row (a type
+// that comes from outside).
+const JiangRowPtr* findJiangRow(int jtype);
 // "Image/Jiang/" + sAbbr + ".png"; "" for a type without a row.
 std::string getJiangIconByType(int jtype);
 // A type drawn uniformly from the pool of a soldier kind; none for a value that

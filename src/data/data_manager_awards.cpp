@@ -27,6 +27,18 @@ std::optional<int> readItemID(const Json& value) {
   return n;
 }
 
+// An item id written as an object's key; the same rule as readItemID.
+std::optional<int> readItemKey(std::string_view key) {
+  if (auto whole = common_tools::detail::wholeFromText(key)) {
+    if (*whole <= 0 || *whole > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(*whole);
+  }
+  auto n = common_tools::readNumber(key);
+  auto id = n ? common_tools::wholeOf<int>(*n) : std::nullopt;
+  if (!id || *id <= 0) return std::nullopt;
+  return id;
+}
+
 // A task id as the wire counts it (from 0), when the client's id (one more) fits.
 std::optional<long long> readTaskWireId(const Json& value) {
   auto n = common_tools::readWhole<int>(value);
@@ -178,7 +190,7 @@ void CUser::_settlePropsData(const Json& ps) {
     return;
   }
   for (auto it = ps.begin(); it != ps.end(); ++it) {
-    auto pid = readItemID(Json(it.key()));
+    auto pid = readItemKey(it.key());
     auto count = common_tools::readWhole<long long>(it.value());
     auto prop = pid ? prop_config::CProp::newInstance1(*pid) : nullptr;
     if (!prop || !count) {

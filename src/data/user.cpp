@@ -13,6 +13,7 @@
 #include "config/sign_config.h"
 #include "data/data_manager.h"
 #include "data/data_manager_awards.h"
+#include "engine/json_reader.h"
 
 namespace data_manager {
 
@@ -23,81 +24,142 @@ constexpr int kTotalSignDay = sign_config::TOTAL_SIGN_DAY;
 using detail::describe;
 using detail::isWhole;
 
-std::optional<long long> wholeField(const Json& record, const char* key) {
-  auto it = record.find(key);
-  if (it == record.end()) return std::nullopt;
-  return common_tools::readWhole<long long>(*it);
+using game_config::CardRecord;
+using F = CardRecord::Field;
+
+std::optional<long long> wholeField(const CardRecord& record, F field) {
+  return record.whole<long long>(field);
+}
+
+std::optional<int> intField(const CardRecord& record, F field) {
+  return record.whole<int>(field);
 }
 
 bool inRange(std::optional<long long> v, long long lo, long long hi) {
   return v && *v >= lo && *v <= hi;
 }
 
-std::optional<Json> rejectCard(const char* what, const Json& record, const std::string& why) {
+using game_config::Record;
+
+bool rejectCard(const char* what, const Json& record, const std::string& why) {
   logger::warn(std::string(what) + " record left out (" + why + "): " + describe(record));
-  return std::nullopt;
+  return false;
+}
+bool rejectCard(const char* what, const CardRecord& record, const std::string& why) {
+  return rejectCard(what, record.toJson(), why);
+}
+
+// Every field read as a number; a field that is not numeric is dropped.
+void numericFields(CardRecord& rec, const char* what) {
+  rec.filter([what](std::string_view key, Json& value) {
+    if (value.is_number_integer()) return true;
+    if (auto n = readNumber(value)) {
+      value = numberJson(*n);
+      return true;
+    }
+    logger::warn(std::string(what) + ": field " + std::string(key) + " is not a number (" +
+                 describe(value) + "), left out");
+    return false;
+  });
 }
 
 // A deployed slot outside the formation would hide the card from both the
 // formation and the camp: the field is dropped and the card counts as not
 // deployed.
-void checkSlot(Json& rec, const char* what, int slots) {
-  auto it = rec.find("chuzhan");
-  if (it == rec.end() || (it->is_number_integer() && it->get<long long>() == 0)) return;
-  if (inRange(wholeField(rec, "chuzhan"), 0, slots)) return;
-  logger::warn(std::string(what) + ": slot " + describe(*it) + " out of range, not deployed");
-  rec.erase(it);
+void checkSlot(CardRecord& rec, const char* what, int slots) {
+  const Json* v = rec.find(F::chuzhan);
+  if (!v || (v->is_number_integer() && v->get<long long>() == 0)) return;
+  if (inRange(wholeField(rec, F::chuzhan), 0, slots)) return;
+  logger::warn(std::string(what) + ": slot " + describe(*v) + " out of range, not deployed");
+  rec.erase(F::chuzhan);
 }
 
 // Level and experience feed the growth and power formulas; a value that no level
 // or experience can be drops out (the card then counts it as 0).
-void checkGrowth(Json& rec, const char* what) {
-  if (auto it = rec.find("level"); it != rec.end() && !common_tools::readWhole<int>(*it)) {
-    logger::warn(std::string(what) + ": level " + describe(*it) + " is not a level, left out");
-    rec.erase(it);
+void checkGrowth(CardRecord& rec, const char* what) {
+  if (const Json* v = rec.find(F::level); v && !rec.whole<int>(F::level)) {
+    logger::warn(std::string(what) + ": level " + describe(*v) + " is not a level, left out");
+    rec.erase(F::level);
   }
-  if (auto it = rec.find("exp"); it != rec.end() && !common_tools::readWhole<long long>(*it)) {
-    logger::warn(std::string(what) + ": experience " + describe(*it) + " left out");
-    rec.erase(it);
+  if (const Json* v = rec.find(F::exp); v && !rec.whole<long long>(F::exp)) {
+    logger::warn(std::string(what) + ": experience " + describe(*v) + " left out");
+    rec.erase(F::exp);
   }
 }
 
-std::optional<Json> checkBing(Json rec, bool needId) {
-  if (!rec.is_object()) return rejectCard("soldier card", rec, "not a record");
-  detail::numericFieldsInPlace(rec, "soldier card");
-  if (needId && !wholeField(rec, "id")) return rejectCard("soldier card", rec, "no id");
-  auto btype = common_tools::readWhole<int>(detail::field(rec, "btype"));
+// The checks of a soldier's record, made in place; false when it is left out.
+bool checkBing(CardRecord& rec, bool needId) {
+  numericFields(rec, "soldier card");
+  if (needId && !wholeField(rec, F::id)) return rejectCard("soldier card", rec, "no id");
+  auto btype = intField(rec, F::btype);
   if (!btype || !game_config::BAT.contains(*btype))
     return rejectCard("soldier card", rec, "unknown soldier kind");
-  if (!inRange(wholeField(rec, "color"), 1, game_config::kColorCount))
+  if (!inRange(wholeField(rec, F::color), 1, game_config::kColorCount))
     return rejectCard("soldier card", rec, "colour out of range");
-  if (!inRange(wholeField(rec, "number"), 1, game_config::MAX_NUMSTAR))
+  if (!inRange(wholeField(rec, F::number), 1, game_config::MAX_NUMSTAR))
     return rejectCard("soldier card", rec, "grade out of range");
   checkSlot(rec, "soldier card", game_config::ARMY.nBingCount);
   checkGrowth(rec, "soldier card");
-  return rec;
+  return true;
 }
 
-std::optional<Json> checkJiang(Json rec, bool needId) {
-  if (!rec.is_object()) return rejectCard("general card", rec, "not a record");
-  detail::numericFieldsInPlace(rec, "general card");
-  if (needId && !wholeField(rec, "id")) return rejectCard("general card", rec, "no id");
-  auto jtype = common_tools::readWhole<int>(detail::field(rec, "jtype"));
-  if (!jtype || !game_config::Jiangs().contains(*jtype))
+bool checkJiang(CardRecord& rec, bool needId) {
+  numericFields(rec, "general card");
+  if (needId && !wholeField(rec, F::id)) return rejectCard("general card", rec, "no id");
+  auto jtype = intField(rec, F::jtype);
+  if (!jtype || !game_config::findJiangRow(*jtype))
     return rejectCard("general card", rec, "unknown general type");
-  if (!inRange(wholeField(rec, "star"), 0, game_config::MAX_NUMSTAR))
+  if (!inRange(wholeField(rec, F::star), 0, game_config::MAX_NUMSTAR))
     return rejectCard("general card", rec, "star out of range");
-  if (rec.contains("color") && !inRange(wholeField(rec, "color"), 1, game_config::kColorCount))
+  if (rec.find(F::color) && !inRange(wholeField(rec, F::color), 1, game_config::kColorCount))
     return rejectCard("general card", rec, "colour out of range");
   checkSlot(rec, "general card", game_config::ARMY.nMaxJiang);
   checkGrowth(rec, "general card");
-  return rec;
+  return true;
 }
 
-template <class Card>
-std::shared_ptr<Card> cardOver(std::optional<Json> rec) {
-  if (!rec) return nullptr;
-  return Card::newInstance1(std::make_shared<Json>(std::move(*rec)));
+// The record of a card given as a JSON object.
+Record objectRecord(const Json& record, const char* what) {
+  if (!record.is_object()) {
+    rejectCard(what, record, "not a record");
+    return nullptr;
+  }
+  return std::make_shared<CardRecord>(CardRecord::fromJson(record));
+}
+
+// The record of a card sent as JSON text; none for blank text, and (with a
+// warning) for text that is unreadable or no record. The common flat text is
+// read straight into the record.
+Record textRecord(std::string_view text, const char* what) {
+  auto rec = std::make_shared<CardRecord>();
+  // The codec's rule: a null member is no member.
+  bool flat = engine::json_reader::readFlatObject(text, [&rec](std::string_view key, Json&& value) {
+    if (value.is_null()) {
+      rec->erase(key);
+    } else {
+      (*rec)[key].swap(value);
+    }
+  });
+  if (flat) return rec;
+  Json decoded;
+  try {
+    decoded = common_tools::JSON.decode(text);
+  } catch (const std::exception& e) {
+    logger::warn(std::string(what) + " record left out (unreadable: " + e.what() + ")");
+    return nullptr;
+  }
+  if (decoded.is_null()) return nullptr;
+  return objectRecord(decoded, what);
+}
+
+BingPtr checkedBing(Record rec, bool needId) {
+  if (!rec || !checkBing(*rec, needId)) return nullptr;
+  return game_config::CBingData::newInstance1(std::move(rec));
+}
+
+JiangPtr checkedJiang(Record rec, bool needId) {
+  if (!rec || !checkJiang(*rec, needId)) return nullptr;
+  return game_config::CJiangData::newInstance1(std::move(rec));
 }
 
 // Puts a card into its table under its id (replacing one of the same id) and,
@@ -108,7 +170,7 @@ Ptr storeCard(std::map<long long, Ptr>& table, std::optional<std::map<int, long 
   if (!card) return nullptr;
   long long cid = detail::cardId(*card);
   table[cid] = card;
-  int slot = common_tools::readWhole<int>(detail::field(*card->userData, "chuzhan")).value_or(0);
+  int slot = card->userData->template whole<int>(F::chuzhan).value_or(0);
   if (slot > 0) {
     if (!slots) slots.emplace();
     (*slots)[slot] = cid;
@@ -136,7 +198,7 @@ namespace detail {
 
 long long cardId(const game_config::CCardBase& card) {
   if (!card.userData) return 0;
-  return common_tools::readWhole<long long>(field(*card.userData, "id")).value_or(0);
+  return wholeField(*card.userData, F::id).value_or(0);
 }
 
 const Json& field(const Json& record, const char* key) {
@@ -186,36 +248,27 @@ Json numberJson(double value) {
   return common_tools::numberJson(value);
 }
 
-std::optional<Json> readBingRecord(const Json& record, bool needId) {
-  return checkBing(record, needId);
-}
-
-std::optional<Json> readJiangRecord(const Json& record, bool needId) {
-  return checkJiang(record, needId);
-}
-
 BingPtr makeBing(const Json& record, bool needId) {
-  return cardOver<game_config::CBingData>(checkBing(record, needId));
+  return checkedBing(objectRecord(record, "soldier card"), needId);
 }
 
 JiangPtr makeJiang(const Json& record, bool needId) {
-  return cardOver<game_config::CJiangData>(checkJiang(record, needId));
+  return checkedJiang(objectRecord(record, "general card"), needId);
 }
 
 const Json* workInfoOf(const game_config::CJiangData& card) {
-  if (!card.userData || !card.userData->is_object()) return nullptr;
-  auto it = card.userData->find(kWorkInfo);
-  if (it == card.userData->end() || it->is_null()) return nullptr;
-  return &*it;
+  if (!card.userData) return nullptr;
+  const Json* v = card.userData->find(kWorkInfo);
+  return v && !v->is_null() ? v : nullptr;
 }
 
 void setWorkInfo(game_config::CJiangData& card, Json workInfo) {
-  if (!card.userData) card.userData = std::make_shared<Json>(Json::object());
+  if (!card.userData) card.userData = std::make_shared<CardRecord>();
   (*card.userData)[kWorkInfo] = std::move(workInfo);
 }
 
 void clearWorkInfo(game_config::CJiangData& card) {
-  if (card.userData && card.userData->is_object()) card.userData->erase(kWorkInfo);
+  if (card.userData) card.userData->erase(kWorkInfo);
 }
 
 std::optional<double> VIPPrivils::counter(const std::string& key) const {
@@ -562,7 +615,7 @@ void CUser::_settleBingJiangData(const Json& bs, const Json& js) {
   if (!usingBingIDs) usingBingIDs.emplace();
   if (!usingJiangIDs) usingJiangIDs.emplace();
   // Each card arrives as JSON text of its record; a record sent as an object
-  // is taken as it is. A decoded record is handed on, not copied.
+  // is taken as it is.
   auto each = [](const Json& list, const char* what, const auto& add) {
     if (list.is_null()) return;
     if (!list.is_array()) {
@@ -570,32 +623,19 @@ void CUser::_settleBingJiangData(const Json& bs, const Json& js) {
       return;
     }
     for (const auto& item : list) {
-      if (item.is_object()) {
-        add(Json(item));
-        continue;
-      }
-      if (!item.is_string()) {
+      if (item.is_string()) {
+        add(textRecord(item.get_ref<const std::string&>(), what));
+      } else if (item.is_object()) {
+        add(std::make_shared<CardRecord>(CardRecord::fromJson(item)));
+      } else {
         logger::warn(std::string(what) + " record left out (not text): " + describe(item));
-        continue;
       }
-      Json rec;
-      try {
-        rec = common_tools::JSON.decode(item.get_ref<const std::string&>());
-      } catch (const std::exception& e) {
-        logger::warn(std::string(what) + " record left out (unreadable: " + e.what() + ")");
-        continue;
-      }
-      if (!rec.is_null()) add(std::move(rec));
     }
   };
-  each(bs, "soldier card", [this](Json&& r) {
-    storeCard(*bings, usingBingIDs,
-              cardOver<game_config::CBingData>(checkBing(std::move(r), true)));
-  });
-  each(js, "general card", [this](Json&& r) {
-    storeCard(*jiangs, usingJiangIDs,
-              cardOver<game_config::CJiangData>(checkJiang(std::move(r), true)));
-  });
+  each(bs, "soldier card",
+       [this](Record r) { storeCard(*bings, usingBingIDs, checkedBing(std::move(r), true)); });
+  each(js, "general card",
+       [this](Record r) { storeCard(*jiangs, usingJiangIDs, checkedJiang(std::move(r), true)); });
 }
 
 // --- Award info ----------------------------------------------------------------

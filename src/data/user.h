@@ -54,14 +54,12 @@ std::optional<double> readNumber(const Json& value);
 // A number as the JSON the model stores: whole values as integers.
 Json numberJson(double value);
 
-// A card record as the model keeps it: every field read as a number (a field
-// that is not numeric is left out with a warning). None, with a warning, when
-// the record is no object, has no id, or names a soldier kind, general type,
-// colour, grade or star the catalogues lack: such a card can't be shown or
-// fought with. `needId` is false for cards shown only (award lists).
-std::optional<Json> readBingRecord(const Json& record, bool needId = true);
-std::optional<Json> readJiangRecord(const Json& record, bool needId = true);
-// Cards over checked records; none when the record was left out.
+// Cards over checked records. The model keeps a card record with every field
+// read as a number (a field that is not numeric is left out with a warning).
+// None, with a warning, when the record is no object, has no id, or names a
+// soldier kind, general type, colour, grade or star the catalogues lack: such a
+// card can't be shown or fought with. `needId` is false for cards shown only
+// (award lists).
 BingPtr makeBing(const Json& record, bool needId = true);
 JiangPtr makeJiang(const Json& record, bool needId = true);
 

@@ -83,7 +83,7 @@ Json cardRecord(const Json& entry) {
 }
 
 void setCardNum(game_config::CCardBase& card, const char* key, double v) {
-  if (!card.userData) card.userData = std::make_shared<Json>(Json::object());
+  if (!card.userData) card.userData = std::make_shared<game_config::CardRecord>();
   (*card.userData)[key] = numberJson(v);
 }
 
@@ -436,15 +436,16 @@ void CUser::getDailyJYs(const std::vector<int>& bids, ResultFn<std::vector<long 
     }
     return out;
   };
+  std::vector<int> missing;
+  for (int bid : bids)
+    if (!_dailyJY.count(bid)) missing.push_back(bid);
+  // What the cache holds is answered at once, also while a request is out.
+  if (missing.empty()) return answer<std::vector<long long>>(onFinish, 0, counts(*this));
   if (_dailyJYOut) {
     // Sent once the request out is answered, for the ids still uncached then.
     _dailyJYQueue.emplace_back(bids, std::move(onFinish));
     return;
   }
-  std::vector<int> missing;
-  for (int bid : bids)
-    if (!_dailyJY.count(bid)) missing.push_back(bid);
-  if (missing.empty()) return answer<std::vector<long long>>(onFinish, 0, counts(*this));
   Json sent = Json::array();
   for (int bid : missing) sent.push_back(bid);
   _dailyJYOut = true;

@@ -204,10 +204,10 @@ void markLocks(data_manager::CUser& user) {
   auto mark = [](auto& cards, const std::set<long long>& ids) {
     if (!cards || ids.empty()) return;
     for (auto& [id, card] : *cards) {
-      if (!card || !card->userData || !card->userData->is_object()) continue;
+      if (!card || !card->userData) continue;
       auto& record = *card->userData;
-      auto cid = record.find("id");
-      if (cid == record.end()) continue;
+      const auto* cid = record.find(game_config::CardRecord::Field::id);
+      if (!cid) continue;
       auto n = common_tools::readWhole<long long>(*cid);
       if (n && ids.count(*n)) record["lock"] = true;
     }

@@ -38,10 +38,9 @@ bool deployed(const game_config::CCardBase& c) {
   return c.num("chuzhan") > 0;
 }
 bool locked(const game_config::CCardBase& c) {
-  if (!c.userData || !c.userData->is_object()) return false;
-  auto it = c.userData->find("lock");
-  if (it == c.userData->end()) return false;
-  return it->is_boolean() ? it->get<bool>() : (it->is_number() && it->get<double>() != 0);
+  const auto* v = c.userData ? c.userData->find("lock") : nullptr;
+  if (!v) return false;
+  return v->is_boolean() ? v->get<bool>() : (v->is_number() && v->get<double>() != 0);
 }
 engine::Color3B gradeColour(const game_config::CCardBase& c) {
   return game_tools::getLevelColor(c.getColor()).value_or(engine::Color3B::white());
@@ -110,8 +109,8 @@ std::shared_ptr<engine::Text> addText(engine::Node& parent, const std::string& s
   return t;
 }
 
-// The sale price: the copper icon, then the amount.
-void addPrice(engine::Node& parent, double price, Vec2 left, int z) {
+// A copper price (sale or hire): the copper icon, then the amount; gives the amount's label.
+std::shared_ptr<engine::TextBMFont> addPrice(engine::Node& parent, double price, Vec2 left, int z) {
   auto icon = sheet(wt::res("CardTongban"));
   icon->setScale(0.9f);
   icon->setAnchorPoint({0, 0.5f});
@@ -119,6 +118,7 @@ void addPrice(engine::Node& parent, double price, Vec2 left, int z) {
   auto n = wt::bmText(number(price), "Tongban");
   n->setAnchorPoint({0, 0.5f});
   add(parent, n, {left.x + icon->getContentSize().width * 0.9f + 6, left.y}, z);
+  return n;
 }
 
 void addMark(engine::Node& parent, const char* name, const std::string& image, bool frame, Vec2 at,
@@ -312,13 +312,8 @@ std::shared_ptr<engine::Layout> getJiangListItemForYJ(const JiangPtr& jiang) {
   }
   auto user = getCurrentUserData();
   double money = user ? user->userNumOr("money", 0) : 0;
-  auto icon = sheet(wt::res("CardTongban"));
-  icon->setScale(0.9f);
-  icon->setAnchorPoint({0, 0.5f});
-  add(*c, icon, {kTextLeft, 28}, 5);
-  auto priceText =
-      addText(*c, number(price), 24, money < price ? wt::color("red") : engine::Color3B::white(),
-              {kTextLeft + 40, 28}, {0, 0.5f}, 5);
+  auto priceText = addPrice(*c, price, {kTextLeft, 28}, 5);
+  if (money < price) priceText->setColor(wt::color("red"));
   c->setField("price", priceText);
   c->setField(kObject, jiang);
   return c;

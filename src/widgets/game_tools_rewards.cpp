@@ -29,9 +29,18 @@ double field(const common_tools::Json& record, const char* key) {
   return v ? *v : 0;
 }
 
-PropPtr currency(int pid, double amount) {
+// The copper or ingot item of an award's amount; none when the amount is not above 0, and
+// none with a warning when it is no whole number an item count can hold.
+PropPtr currency(int pid, const common_tools::Json& record, const char* key) {
+  if (field(record, key) <= 0) return nullptr;
+  const common_tools::Json& value = record.at(key);
+  auto amount = common_tools::readWhole<long long>(value);
+  if (!amount) {
+    logger::warn(std::string("award ") + key + " left out: " + value.dump());
+    return nullptr;
+  }
   auto p = prop_config::getPropByPID(pid);
-  if (p) p->count = static_cast<long long>(amount);
+  if (p) p->count = *amount;
   return p;
 }
 
@@ -54,9 +63,18 @@ void reveal(const game_config::CardPtr& card) {
   anim->setMovementCompleteCallback([weakPanel, weakAnim, card](const std::string& movement) {
     auto a = weakAnim.lock();
     if (movement == "1") {
-      gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, res_config::UIID.bingjing, card, true);
-      if (a) a->play("2");
-      scene_tools::playEffect(res_config::RES["MusicHecheng"], false);
+      auto next = [&a] {
+        if (a) a->play("2");
+        scene_tools::playEffect(res_config::RES["MusicHecheng"], false);
+      };
+      try {
+        gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, res_config::UIID.bingjing, card, true);
+      } catch (...) {
+        // The card detail failed to open; the reveal still ends, or touch would stay held.
+        next();
+        throw;
+      }
+      next();
     } else if (movement == "2") {
       if (auto p = weakPanel.lock()) p->removeFromParent();
       scene_tools::delayCall(0.1, [] { global::setTouchEnabled(true, false); });
@@ -84,10 +102,8 @@ void onUsePropCallBack(const std::shared_ptr<data_manager::VisualAwardInfo>& dat
   if (data->props)
     for (const auto& p : *data->props)
       if (p) props.push_back(p);
-  if (double money = field(record, "money"); money > 0)
-    if (auto p = currency(prop_config::PID_MONEY, money)) props.push_back(p);
-  if (double ingot = field(record, "ingot"); ingot > 0)
-    if (auto p = currency(prop_config::PID_INGOT, ingot)) props.push_back(p);
+  if (auto p = currency(prop_config::PID_MONEY, record, "money")) props.push_back(p);
+  if (auto p = currency(prop_config::PID_INGOT, record, "ingot")) props.push_back(p);
 
   std::vector<game_config::CardPtr> cardList;
   if (data->jiangs)

@@ -252,6 +252,15 @@ void showZhenxing(const data_manager::CUser::UserInfo& user,
 
 // ---- spending ----
 
+// The question asked before a spend that a switch of local_data::ST guards: its title and text
+// for the amount `n` (the decimal number, no separators), `unit` naming the currency where the
+// spend's unit varies (the recruiting draw's visits). A key that guards no spend is an error.
+struct SpendingQuestion {
+  std::string title, text;
+};
+SpendingQuestion spendingQuestion(const std::string& stName, long long n = 0,
+                                  const std::string& unit = "");
+
 // The spending confirmation: OK writes the "下次不再提示" choice under `stName` (-1 ticked, 0 not)
 // and spends at once; every other way out writes nothing and spends nothing.
 void showConfirMBox(const std::string& title, const std::string& txtInfo,

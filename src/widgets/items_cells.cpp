@@ -430,7 +430,8 @@ engine::WidgetPtr getBarrierListItemForQuick(const chapter_config::BarrierPtr& b
   if (!barrier) return nullptr;
   auto r = BarrierRowMaker::make(barrier, true);
   auto user = getCurrentUserData();
-  long long progress = user ? static_cast<long long>(user->userNumOr("progress", 0)) : 0;
+  // Compared as the number it is: the server's progress never goes through a cast.
+  double progress = user ? user->userNumOr("progress", 0) : 0;
   bool reachable = progress + 1 >= barrier->nIndex;
   std::string label = "(第" +
                       std::to_string(chapter_config::getChapterIDByBarrierID(
@@ -536,15 +537,17 @@ engine::WidgetPtr getHotelItem(const game_config::JiangPtr& jiang) {
 
   common_tools::Json work = data_manager::workInfoOf(*jiang) ? *data_manager::workInfoOf(*jiang)
                                                              : common_tools::Json::object();
+  // The server's numbers are shown as they come: no cast, so no value can overflow.
   auto num = [&work](const char* key) {
     auto v = data_manager::readNumber(work.value(key, common_tools::Json()));
-    return v ? static_cast<long long>(*v) : 0LL;
+    return v ? *v : 0.0;
   };
-  long long hired = num("hired_count");
-  auto h = put(*r, std::to_string(hired), 24, wt::color(hired > 9 ? "red" : "green"), {180, 115});
+  using game_config::formatNumber;
+  double hired = num("hired_count");
+  auto h = put(*r, formatNumber(hired), 24, wt::color(hired > 9 ? "red" : "green"), {180, 115});
   h->setName("txt_hired");
-  long long rewards = num("hired_rewards"), salary = num("time_salary");
-  bm(*r, std::to_string(rewards), "Tongban", 0.9f, {650, 115}, {1, 0.5f});
+  double rewards = num("hired_rewards"), salary = num("time_salary");
+  bm(*r, formatNumber(rewards), "Tongban", 0.9f, {650, 115}, {1, 0.5f});
 
   std::int64_t worked = 0;
   if (auto now = game_tools::getServerTimeS())
@@ -559,8 +562,8 @@ engine::WidgetPtr getHotelItem(const game_config::JiangPtr& jiang) {
     time = put(*r, common_tools::formatUTCTime(worked), 22, wt::color("huibai"), {180, 75});
   }
   r->setField("txt_time", time);
-  bm(*r, std::to_string(salary), "Tongban", 0.9f, {650, 75}, {1, 0.5f});
-  bm(*r, std::to_string(salary + rewards), "Tongban", 1, {650, 30}, {1, 0.5f});
+  bm(*r, formatNumber(salary), "Tongban", 0.9f, {650, 75}, {1, 0.5f});
+  bm(*r, formatNumber(salary + rewards), "Tongban", 1, {650, 30}, {1, 0.5f});
   r->setField("object", jiang);
   return r;
 }

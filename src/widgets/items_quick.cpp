@@ -1,4 +1,6 @@
 // The spending confirmation, the quick-use panel and the quick-buy panel.
+#include <stdexcept>
+
 #include "common/event.h"
 #include "common/global.h"
 #include "config/shop_config.h"
@@ -17,6 +19,23 @@ namespace items {
 namespace wt = widget_tools;
 namespace mf = modal_frame;
 namespace MT = event::MessageType;
+
+SpendingQuestion spendingQuestion(const std::string& stName, long long n, const std::string& unit) {
+  const auto& ST = local_data::ST;
+  const std::string N = std::to_string(n);
+  const std::string title = "温馨提示";
+  if (stName == ST.XIAOFEI_PVP_POWER) return {"全力战斗", "消耗3枚军令，攻击提升至1.5倍"};
+  if (stName == ST.XIAOFEI_PVP_REF) return {title, "刷新对手需要消耗 10 元宝, 是否继续?"};
+  if (stName == ST.XIAOFEI_BUY1) return {title, "购买该物品需要花费 " + N + " 元宝, 是否继续?"};
+  if (stName == ST.XIAOFEI_BUY2) return {title, "购买该物品需要花费 " + N + " 积分, 是否继续?"};
+  if (stName == ST.XIAOFEI_SMSD_REF)
+    return {title, "刷新神秘商店需要消耗 " + N + " 元宝, 是否继续?"};
+  if (stName == ST.XIAOFEI_SGML)
+    return {title, "本次拜访需要花费 " + N + " " + unit + ", 是否继续?"};
+  if (stName == ST.XIAOFEI_YUANJIANG)
+    return {title, "雇佣援将需要消耗 " + N + " 铜板\n(战斗开始时扣除)\n是否继续?"};
+  throw std::invalid_argument("no spend is guarded by \"" + stName + "\"");
+}
 
 void showConfirMBox(const std::string& title, const std::string& txtInfo,
                     std::function<void()> okCallBack, const std::string& stName) {
@@ -187,9 +206,8 @@ std::shared_ptr<engine::Layout> getQuickBuyPanel(int pid, const std::string& tip
     }
     if (local_data::getEnabledByName(local_data::ST.XIAOFEI_BUY1) == 0) {
       closePanel(weak);
-      showConfirMBox("温馨提示",
-                     "购买该物品需要花费 " + std::to_string(row->price) + " 元宝, 是否继续?",
-                     purchase, local_data::ST.XIAOFEI_BUY1);
+      auto question = spendingQuestion(local_data::ST.XIAOFEI_BUY1, row->price);
+      showConfirMBox(question.title, question.text, purchase, local_data::ST.XIAOFEI_BUY1);
     } else {
       purchase();
     }

@@ -44,6 +44,9 @@ void makeToast() {
 }
 
 void toast(const std::string& txt, double time, bool onTipsLayer) {
+  // A toast whose scene went away without the return from battle that forgets it (a logout
+  // replaces the whole scene) waits for an end that never comes; no toast would show again.
+  if (gToast.showing && !gToast.node->isRunning()) gToast = Toast{};
   if (!gToast.node) makeToast();
   gToast.node->setOpacity(255);
   gToast.text->setOpacity(255);

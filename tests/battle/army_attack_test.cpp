@@ -21,7 +21,7 @@ using game_config::BT;
 
 namespace {
 
-const std::vector<std::string> kStripes = {"1111111", "2222222", "3333333", "4444444"};
+using battle_fixtures::kStripes;
 
 struct Battle {
   BattleField f;

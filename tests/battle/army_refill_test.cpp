@@ -16,7 +16,7 @@ using game_config::JS;
 
 namespace {
 
-const std::vector<std::string> kStripes = {"1111111", "2222222", "3333333", "4444444"};
+using battle_fixtures::kStripes;
 
 std::vector<int> twice(const std::vector<int>& draws) {
   auto out = draws;

@@ -18,7 +18,7 @@ using game_config::BT;
 namespace {
 
 // Four kinds, the grid filled row by row with kinds 1, 2, 3, 4 (card places).
-const std::vector<std::string> kStripes = {"1111111", "2222222", "3333333", "4444444"};
+using battle_fixtures::kStripes;
 
 struct Pos {
   double x, y;

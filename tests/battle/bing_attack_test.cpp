@@ -21,7 +21,7 @@ using game_config::BT;
 
 namespace {
 
-const std::vector<std::string> kStripes = {"1111111", "2222222", "3333333", "4444444"};
+using battle_fixtures::kStripes;
 
 // Both armies striped by card: the player's front row (4) holds its fourth card's kind, the
 // computer's front row (1) its first card's. Rules draws after the grids come from a seed.

@@ -20,7 +20,7 @@ using game_config::BS;
 
 namespace {
 
-const std::vector<std::string> kStripes = {"1111111", "2222222", "3333333", "4444444"};
+using battle_fixtures::kStripes;
 
 // A field with the player's army alone, striped by kind, cosmetic draws scripted when given.
 struct OneArmy {

@@ -124,7 +124,7 @@ struct Skill {
   ArmyPtr targetArmy() const { return rule.self ? f.me : f.npc; }
 };
 
-std::string cells(const std::optional<CBing::BingList>& list) {
+std::string listCells(const std::optional<CBing::BingList>& list) {
   if (!list) return "none";
   std::string out;
   for (const auto& b : *list)
@@ -202,7 +202,7 @@ TEST(SkillEngine, StackingLeavesOutUnitsAlreadyCarryingTheSkillOrAddsUp) {
     s.use();
     ASSERT_EQ(s.j->_myApps.size(), 2u);
     bool add = mode == MA.DirectAdd;
-    EXPECT_EQ(cells(s.app(1)->destBings), add ? cells(s.app(0)->destBings) : "") << mode;
+    EXPECT_EQ(listCells(s.app(1)->destBings), add ? listCells(s.app(0)->destBings) : "") << mode;
     EXPECT_EQ(b->apps()->size(), add ? 2u : 1u);
     EXPECT_DOUBLE_EQ(b->_getCurrentAttack(), base + (add ? 10 : 5));
   }
@@ -231,13 +231,13 @@ TEST(SkillEngine, LaterRoundsKeepReselectOrAddTargets) {
     std::vector<std::string> got;
     weakest(1, 1);
     s.use();
-    got.push_back(cells(s.app()->destBings));
+    got.push_back(listCells(s.app()->destBings));
     weakest(2, 2);
     s.roundStart();
-    got.push_back(cells(s.app()->destBings));
+    got.push_back(listCells(s.app()->destBings));
     weakest(3, 3);
     s.roundStart();
-    got.push_back(cells(s.app()->destBings));
+    got.push_back(listCells(s.app()->destBings));
     EXPECT_EQ(got, c.targets) << c.rule;
     for (const auto& b : s.f.me->allBings()) {
       EXPECT_LE(b->apps() ? b->apps()->size() : 0u, 1u) << "never attached twice";
@@ -254,7 +254,7 @@ TEST(SkillEngine, AReselectingSkillKeepsItsOwnTargetsThatStayInScope) {
   Skill s(r);
   s.use();
   s.roundStart();
-  EXPECT_EQ(cells(s.app()->destBings), "1,1 1,2 1,3 1,4 1,5 1,6 1,7");
+  EXPECT_EQ(listCells(s.app()->destBings), "1,1 1,2 1,3 1,4 1,5 1,6 1,7");
   EXPECT_EQ(s.lifeCalls, 14);
 }
 
@@ -302,7 +302,7 @@ TEST(SkillEngine, ATwoPhaseSkillAttachesToTheUnitsFacingItsSources) {
   s.use();
   auto app = s.app();
   ASSERT_TRUE(app);
-  EXPECT_EQ(cells(app->destBings), "1,1 1,2 1,3 1,4 1,5 1,6 1,7");
+  EXPECT_EQ(listCells(app->destBings), "1,1 1,2 1,3 1,4 1,5 1,6 1,7");
   EXPECT_TRUE(s.f.npc->bingAt(1, 5)->hasJApp(app)) << "on the enemy's front row";
   EXPECT_FALSE(s.f.me->bingAt(4, 5)->hasJApp(app));
   EXPECT_FALSE(app->sourceBings) << "the sources are forgotten after the show";

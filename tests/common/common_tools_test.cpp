@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <optional>
 
@@ -11,6 +13,27 @@
 using common_tools::FrozenTableError;
 using common_tools::JSON;
 using common_tools::Json;
+
+namespace {
+
+// The codec's rule on nlohmann's value: nulls below the top drop out.
+Json withoutNulls(const Json& v) {
+  if (v.is_object()) {
+    Json out = Json::object();
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (!it->is_null()) out[it.key()] = withoutNulls(*it);
+    return out;
+  }
+  if (v.is_array()) {
+    Json out = Json::array();
+    for (const auto& e : v)
+      if (!e.is_null()) out.push_back(withoutNulls(e));
+    return out;
+  }
+  return v;
+}
+
+}  // namespace
 
 TEST(FrozenTable, ReadsHeldKeysAndRefusesMissingOnes) {
   EXPECT_EQ(common_tools::DIR["Up"], "u");
@@ -119,6 +142,75 @@ TEST(Json, OneValueExactlyAndNestingWithinTheBound) {
   // The later of two equal keys wins, also when it is the null that drops it.
   EXPECT_EQ(JSON.decode(R"({"a":1,"a":2})"), (Json{{"a", 2}}));
   EXPECT_EQ(JSON.decode(R"({"a":1,"a":null})"), Json::object());
+}
+
+// The reader's own lexer takes the plainly well-formed text and hands anything
+// else to nlohmann's: either way the answer is nlohmann's, value for value
+// (integers, unsigned and floating-point numbers kept apart) or the same error.
+TEST(Json, ReadsEveryFormAsNlohmannReadsIt) {
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      R"({"b":{"id":1,"name":"诸葛孔明"},"bs":["{\"btype\":1,\"id\":2}"],"mt":2,"s":0})",
+      R"(["\"\\\/\b\f\n\r\t", "\u0041\u00e9\u4E2D\u0000x", "\ud83d\ude00", "😀"])",
+      R"(["\ud83d", "\ude00x", "\u12", "\x", "\u004G"])",
+      "[\"\xC0\x80\"]",
+      "[\"\xED\xA0\x80\"]",
+      "[\"\xF4\x90\x80\x80\"]",
+      "[\"\xE0\xA0\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\"]",
+      "[\"\xC3\"]",
+      "[\"a\tb\"]",
+      "[\"a\x7F\"]",
+      "[0,-0,12,-12,999999999999999999,-999999999999999999]",
+      "[1234567890123456789,18446744073709551615,18446744073709551616,-9223372036854775808]",
+      "[-9223372036854775809,1.5,-0.0,1e5,1E-5,2.50e+3,1e-400,0.1]",
+      "[1e400]",
+      "[01]",
+      "[1.]",
+      "[.5]",
+      "[+1]",
+      "[-]",
+      "[1e]",
+      "[--1]",
+      "[0x1]",
+      R"({"a":true,"b":false,"c":null,"d":[null,{"e":null}],"a":3})",
+      " \n\t{ \"a\" : [ 1 , { } , [ ] ] } \r\n",
+      "{}",
+      "[]",
+      "\"x\"",
+      "7",
+      "null",
+      "[tru]",
+      "[nul]",
+      "{\"a\" 1}",
+      "{\"a\":1,}",
+      "[1,]",
+      "[1 2]",
+      "{1:2}",
+      "[",
+      "{",
+      "\"x",
+      "[1]]",
+      "{\"a\":{\"b\":[1,2,{\"c\":\"d\"}]}}",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::optional<Json> reference;
+    std::string referenceError;
+    try {
+      reference = withoutNulls(Json::parse(text));
+    } catch (const Json::exception& e) {
+      referenceError = e.what();
+    }
+    try {
+      Json ours = JSON.decode(text);
+      ASSERT_TRUE(reference) << "read although nlohmann refuses it: " << referenceError;
+      EXPECT_EQ(ours.dump(), reference->dump());
+      for (std::size_t i = 0; ours.is_array() && i < ours.size(); ++i)
+        EXPECT_EQ(ours[i].type(), (*reference)[i].type()) << i;
+    } catch (const Json::exception& e) {
+      EXPECT_EQ(e.what(), referenceError);
+    }
+  }
 }
 
 TEST(Json, WritingRefusesWhatReadingWould) {
@@ -331,6 +423,54 @@ TEST_F(Time, DbTimeClampsAfter2036AndLeavesTheCallersRecord) {
   EXPECT_EQ(common_tools::epochToDbTime(Json("x")), Json(""));
   EXPECT_EQ(common_tools::dbTimeToEpoch(Json()), 0);
   EXPECT_TRUE(common_tools::epochToDbTime(kNow).sameTime(rec(2015, 6, 21, 10, 30, 0)));
+}
+
+// The system clock converts local records without mktime where the zone's
+// offset is the same a day either side; its answers are mktime's, in a zone with
+// summer time too (a rule of the zone text, no zone file needed), next to and on
+// the changes and for fields that roll over.
+TEST(SystemClock, LocalRecordsAreReadAsMktimeReadsThem) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  for (const char* zone :
+       {"UTC0", "CST-8", "EST5EDT,M3.2.0,M11.1.0", "NZST-12NZDT,M9.5.0,M4.1.0/3"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    SCOPED_TRACE(zone);
+    const int records[][6] = {
+        {2015, 6, 21, 10, 30, 0}, {2024, 1, 15, 0, 0, 0},     {2024, 3, 10, 1, 59, 59},
+        {2024, 3, 10, 2, 30, 0},  {2024, 3, 10, 3, 0, 0},     {2024, 11, 3, 1, 30, 0},
+        {2024, 11, 3, 2, 0, 0},   {2024, 3, 9, 2, 30, 0},     {2024, 9, 29, 2, 30, 0},
+        {2024, 4, 7, 2, 30, 0},   {2024, 1, 32, 25, 61, 61},  {2024, 13, 0, -1, 0, 0},
+        {1970, 1, 1, 0, 0, 0},    {1969, 12, 31, 23, 59, 59}, {2036, 12, 31, 23, 59, 59},
+    };
+    common_tools::SystemClock clock;
+    for (const auto& r : records) {
+      common_tools::DateRecord rec;
+      rec.year = r[0];
+      rec.month = r[1];
+      rec.day = r[2];
+      rec.hour = r[3];
+      rec.min = r[4];
+      rec.sec = r[5];
+      std::tm t{};
+      t.tm_year = r[0] - 1900;
+      t.tm_mon = r[1] - 1;
+      t.tm_mday = r[2];
+      t.tm_hour = r[3];
+      t.tm_min = r[4];
+      t.tm_sec = r[5];
+      t.tm_isdst = -1;
+      EXPECT_EQ(clock.fromLocal(rec), static_cast<std::int64_t>(std::mktime(&t)))
+          << r[0] << "-" << r[1] << "-" << r[2] << " " << r[3] << ":" << r[4] << ":" << r[5];
+    }
+  }
+  if (old) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST_F(Time, DayTestsReadTheServerClock) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,15 +92,15 @@ TEST(CardNumbers, MatchTheReferenceTableForEveryKind) {
 
 TEST(CardNumbers, MinAndMaxPowerAreFixedAndLeaveTheRecord) {
   auto b = bing(2, 3, 2, 40, 17);
-  Json before = *b->userData;
+  Json before = b->userData->toJson();
   EXPECT_EQ(b->getMinPower(), 120);
   EXPECT_EQ(b->getMaxPower(), 10302);
-  EXPECT_EQ(*b->userData, before);
+  EXPECT_EQ(b->userData->toJson(), before);
   auto j = jiang(1, 2, 3, 40, 5);
-  before = *j->userData;
+  before = j->userData->toJson();
   EXPECT_EQ(j->getMinPower(), 120);
   EXPECT_EQ(j->getMaxPower(), 21636);
-  EXPECT_EQ(*j->userData, before);
+  EXPECT_EQ(j->userData->toJson(), before);
 }
 
 TEST(CardNumbers, CopperPerLevelAndBadColours) {
@@ -112,14 +113,72 @@ TEST(CardNumbers, CopperPerLevelAndBadColours) {
 }
 
 TEST(CardRecords, AreSharedNotCopied) {
-  auto record = std::make_shared<Json>(
-      Json{{"btype", 1}, {"color", 1}, {"number", 1}, {"level", 1}, {"exp", 0}});
+  auto record = std::make_shared<game_config::CardRecord>(game_config::CardRecord::fromJson(
+      Json{{"btype", 1}, {"color", 1}, {"number", 1}, {"level", 1}, {"exp", 0}}));
   auto a = CBingData::newInstance1(record);
   auto b = CBingData::newInstance1(record);
   (*record)["level"] = 100;
   EXPECT_EQ(a->getLevel(), 100);
   EXPECT_EQ(b->getUpExp(), 2061);
   EXPECT_EQ(a->clone()->userData, record);
+}
+
+// A record keeps its rules' fields in place and any other beside them; to its
+// holders it is the object it was made from.
+TEST(CardRecords, AnswerAsTheObjectTheyStandFor) {
+  using game_config::CardRecord;
+  const Json objects[] = {
+      Json::object(),
+      Json{{"id", 7}, {"btype", 1}, {"color", 2}, {"number", 3}, {"level", "9"}, {"exp", 1.5}},
+      Json{{"jtype", 4}, {"star", 0}, {"lock", true}, {"InitCD", 2}, {"workInfo", {{"a", 1}}}},
+      // Keys that sort among the fields, and keys near their names.
+      Json{{"a", 1}, {"chuzhan", 2}, {"d", Json::array()}, {"idx", 3}, {"levels", 4}, {"z", 5}},
+      Json{{"id", nullptr}, {"star", "five"}, {"Color", 1}},
+  };
+  for (const Json& object : objects) {
+    SCOPED_TRACE(object.dump());
+    CardRecord rec = CardRecord::fromJson(object);
+    EXPECT_EQ(rec.toJson().dump(), object.dump());
+    EXPECT_EQ(rec.empty(), object.empty());
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      ASSERT_NE(rec.find(it.key()), nullptr) << it.key();
+      EXPECT_EQ(*rec.find(it.key()), it.value());
+    }
+    // Visited in key order, and what `filter` keeps stays.
+    std::vector<std::string> keys;
+    rec.filter([&](std::string_view key, Json&) {
+      keys.emplace_back(key);
+      return key.size() % 2 == 0;
+    });
+    std::vector<std::string> sorted;
+    Json kept = Json::object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      sorted.push_back(it.key());
+      if (it.key().size() % 2 == 0) kept[it.key()] = it.value();
+    }
+    EXPECT_EQ(keys, sorted);
+    EXPECT_EQ(rec.toJson().dump(), kept.dump());
+    EXPECT_TRUE(rec == CardRecord::fromJson(kept));
+  }
+
+  CardRecord rec;
+  EXPECT_EQ(rec.find("level"), nullptr);
+  EXPECT_THROW(rec.at("level"), std::out_of_range);
+  rec["level"] = 3;
+  rec["lock"] = true;
+  EXPECT_EQ(rec.number(CardRecord::Field::level), 3);
+  EXPECT_EQ(rec.whole<int>(CardRecord::Field::level), 3);
+  EXPECT_EQ(rec.toJson(), (Json{{"level", 3}, {"lock", true}}));
+  rec["level"] = "12";  // numeric text reads as a number
+  EXPECT_EQ(rec.number(CardRecord::Field::level), 12);
+  rec["level"] = 1e30;
+  EXPECT_EQ(rec.whole<int>(CardRecord::Field::level), std::nullopt);
+  EXPECT_TRUE(rec.erase("level"));
+  EXPECT_FALSE(rec.erase("level"));
+  EXPECT_TRUE(rec.erase("lock"));
+  EXPECT_TRUE(rec.empty());
+  EXPECT_FALSE(rec.contains(std::string_view("id\0", 3)));  // a key is more than its letters
+  EXPECT_FALSE(CardRecord::fromJson(Json::array({1})) == CardRecord::fromJson(Json{{"id", 1}}));
 }
 
 TEST(CardRecords, NumbersMayComeAsDecimalTexts) {
@@ -217,13 +276,13 @@ TEST(FeedingPreview, ExactlyReachingTheNeedLeavesNoExperience) {
 
 TEST(FeedingPreview, AboveTheCapOverflowsAtTheNextLevelAndKeepsTheCard) {
   auto card = bing(1, 1, 1, 10, 0);  // E at level 10 is 649
-  Json before = *card->userData;
+  Json before = card->userData->toJson();
   double need = card->getUpExp();
   auto r = card->calcLevelUpMoney({bing(1, 5, 1, 50)}, 5);
   EXPECT_TRUE(r.overflow);
   EXPECT_EQ(r.card->getLevel(), 10);
   EXPECT_EQ(r.card->num("exp"), need - 1);
-  EXPECT_EQ(*card->userData, before);
+  EXPECT_EQ(card->userData->toJson(), before);
   EXPECT_NE(r.card.get(), card.get());
   EXPECT_NE(r.card->userData, card->userData);
 }
@@ -293,7 +352,7 @@ TEST(SoldierCard, DisguiseChangesTheLookButNotTheRecord) {
   real->setDir("d");
   EXPECT_EQ(real->getArmatureFile(), "Armature/Bing/g4d.ExportJson");
   auto copy = real->clone();
-  Json before = *copy->userData;
+  Json before = copy->userData->toJson();
   copy->changeType(3);
   EXPECT_EQ(copy->oType, 3);
   EXPECT_EQ(copy->getName(), "并州狼骑·丙");
@@ -304,7 +363,7 @@ TEST(SoldierCard, DisguiseChangesTheLookButNotTheRecord) {
   EXPECT_EQ(copy->getFlagFile(), "qb_4.png");
   EXPECT_EQ(copy->getArmatureFile(), "Armature/Bing/q4d.ExportJson");
   EXPECT_EQ(copy->getArmatureNode(), "q4d");
-  EXPECT_EQ(*copy->userData, before);
+  EXPECT_EQ(copy->userData->toJson(), before);
   EXPECT_EQ(copy->userData, real->userData);
   // The display size follows the record's kind: 1_4 below is 73.
   EXPECT_EQ(copy->getDisplayWidth(), 73);
@@ -423,7 +482,7 @@ TEST(GeneralCard, NextStarIsADeepCopyCappedAtFive) {
 
   auto top = next->getNextStarInstance();
   EXPECT_EQ(top->getPinZhi(), 5);
-  EXPECT_EQ(*top->userData, *next->userData);
+  EXPECT_EQ(top->userData->toJson(), next->userData->toJson());
 }
 
 TEST(GeneralCard, AssetGetters) {

@@ -292,6 +292,57 @@ TEST(SettleCards, BadRecordsAreLeftOutAndTheRestSettles) {
   EXPECT_FALSE(user->bings->at(6)->userData->contains("level"));
 }
 
+// Card texts of the common flat form are read straight into their records; every
+// other form goes through the codec. Either way a text settles to the record its
+// decoded object settles to.
+TEST(SettleCards, CardTextsSettleAsTheirDecodedRecords) {
+  const std::string soldiers[] = {
+      R"({"btype":1,"chuzhan":1,"color":2,"exp":5,"id":11,"level":"7","number":1})",
+      R"({ "id" : 12 , "btype" : 2 , "color" : 1 , "number" : 3 , "level" : 4.0 })",
+      R"({"id":13,"btype":3,"color":1,"number":1,"lock":true,"level":null,"exp":-0})",
+      R"({"id":14,"btype":3,"color":1,"number":1,"id":15})",            // the later key wins
+      R"({"id":16,"btype":4,"color":1,"number":1,"name":"兵\u5175"})",  // beyond ASCII, escaped too
+      R"({"id":17,"btype":5,"color":3,"number":2,"extra":{"a":[1,2]}})",  // nested
+      R"({"id":18,"btype":6,"color":1,"number":1,"exp":1.5e1,"level":2e0})",
+      R"({"id":19,"btype":6,"color":1,"number":1,"chuzhan":9,"exp":"x"})",
+  };
+  const std::string generals[] = {
+      R"({"chuzhan":2,"color":1,"exp":0,"id":21,"jtype":3,"level":10,"star":2})",
+      R"({"id":22,"jtype":"4","star":"1","color":2,"workInfo":{"hired_count":1}})",
+  };
+  Json bs = Json::array(), js = Json::array();
+  for (const auto& t : soldiers) bs.push_back(t);
+  for (const auto& t : generals) js.push_back(t);
+  auto user = loggedIn(Json{{"bs", bs}, {"js", js}});
+  auto expected = loggedIn(Json{{"bs", Json::array()}, {"js", Json::array()}});
+  for (const auto& t : soldiers) expected->_addBing(common_tools::JSON.decode(t));
+  for (const auto& t : generals) expected->_addJiang(common_tools::JSON.decode(t));
+  ASSERT_EQ(user->bings->size(), expected->bings->size());
+  for (const auto& [id, card] : *expected->bings) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(user->bings->count(id));
+    EXPECT_EQ(user->bings->at(id)->userData->toJson().dump(), card->userData->toJson().dump());
+  }
+  ASSERT_EQ(user->jiangs->size(), expected->jiangs->size());
+  for (const auto& [id, card] : *expected->jiangs)
+    EXPECT_EQ(user->jiangs->at(id)->userData->toJson().dump(), card->userData->toJson().dump());
+  EXPECT_EQ(*user->usingBingIDs, *expected->usingBingIDs);
+  EXPECT_EQ(*user->usingJiangIDs, *expected->usingJiangIDs);
+  // What settling made of them: numbers throughout, whole values as integers.
+  EXPECT_EQ(user->bings->at(11)->userData->toJson().dump(),
+            R"({"btype":1,"chuzhan":1,"color":2,"exp":5,"id":11,"level":7,"number":1})");
+  EXPECT_EQ(user->bings->at(12)->userData->at("level").dump(), "4");
+  EXPECT_FALSE(user->bings->at(13)->userData->contains("level"));
+  EXPECT_FALSE(user->bings->at(13)->userData->contains("lock"));  // no number
+  EXPECT_FALSE(user->bings->count(14));
+  EXPECT_FALSE(user->bings->at(16)->userData->contains("name"));
+  EXPECT_FALSE(user->bings->at(17)->userData->contains("extra"));
+  EXPECT_EQ(user->bings->at(18)->num("exp"), 15);
+  EXPECT_FALSE(user->bings->at(19)->userData->contains("chuzhan"));
+  EXPECT_EQ(user->jiangs->at(22)->getPinZhi(), 1);
+  EXPECT_FALSE(user->jiangs->at(22)->userData->contains("workInfo"));
+}
+
 // Numbers no field can hold: under the sanitizers each of these reached a
 // conversion whose result is undefined before it was refused.
 TEST(SettleBounds, NumbersTheirFieldCannotHoldAreLeftOut) {

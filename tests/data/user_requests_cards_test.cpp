@@ -183,6 +183,23 @@ TEST_F(CardRequestsTest, DailyEliteCountsAskedAtOnceEachGetTheirOwn) {
   EXPECT_EQ(asked, (std::vector<Json>{Json::array({11}), Json::array({12}), Json::array({13})}));
 }
 
+TEST_F(CardRequestsTest, CachedOrNoEliteCountsAnswerAtOnceWhileARequestIsOut) {
+  user_->_dailyJY[3] = 4;
+  answer(75, reply(75, 0, {{"cnts", {7}}}));
+  Result<std::vector<long long>> out, cached, none;
+  user_->getDailyJYs({11}, out.fn());
+  user_->getDailyJYs({3}, cached.fn());
+  user_->getDailyJYs({}, none.fn());
+  ASSERT_TRUE(cached.got.has_value());  // before the reply of the request out
+  EXPECT_EQ(std::get<0>(*cached.got), std::vector<long long>{4});
+  ASSERT_TRUE(none.got.has_value());
+  EXPECT_EQ(none.statusGot, 0);
+  EXPECT_TRUE(std::get<0>(*none.got).empty());
+  EXPECT_FALSE(out.got.has_value());
+  ASSERT_TRUE(out.wait());
+  EXPECT_EQ(std::get<0>(*out.got), std::vector<long long>{7});
+}
+
 TEST_F(CardRequestsTest, DailyEliteCountsAreFetchedOnce) {
   user_->_dailyJY[3] = 1;
   answer(75, reply(75, 0, {{"cnts", {"2"}}}));

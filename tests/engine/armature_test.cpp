@@ -220,8 +220,6 @@ TEST(ArmatureFiles, EveryShippedFileParsesAndNamesItsAnimation) {
   EXPECT_GT(files, 0);
 }
 
-}  // namespace
-
 // The battle waits on movement ends and delayed calls alike: when they fall due at the same
 // moment they must fire in the order they were started, whether the clock jumps from event
 // to event or advances by frames.
@@ -249,3 +247,5 @@ TEST_F(ArmatureFixture, AMovementEndAndADelayedCallDueTogetherFireInTheOrderStar
     }
   }
 }
+
+}  // namespace

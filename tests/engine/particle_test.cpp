@@ -129,8 +129,6 @@ TEST(Particle, ReadsPlistAndJsonFilesAndSurvivesMissingOnes) {
   EXPECT_EQ(missing->getParticleCount(), 0);
 }
 
-}  // namespace
-
 // A jump to the next event draws nothing, so emitters defer their simulation until they are
 // drawn or asked; every timer and action still completes at its own time, in its order.
 TEST_F(ParticleFixture, JumpsDeferTheSimulationAndKeepEveryCompletionInPlace) {
@@ -184,3 +182,5 @@ TEST_F(ParticleFixture, AFrameAfterAJumpDrawsTheParticlesOfTheLastStretch) {
   EXPECT_FALSE(renderer.commands().empty()) << "30 s skipped, the flames drawn as they stand";
   EXPECT_LE(fire->getParticleCount(), fire->getTotalParticles());
 }
+
+}  // namespace

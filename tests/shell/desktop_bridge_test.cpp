@@ -17,7 +17,7 @@ using common_tools::Json;
 using shell_fixture::ShellTest;
 using test_support::HttpServer;
 
-constexpr const char* kSid = "0123456789abcdef0123456789abcdef";
+constexpr const char* kBridgeSid = "0123456789abcdef0123456789abcdef";
 
 // The channel account service of the local test server, as far as the stand-in uses it.
 class DesktopBridge : public ShellTest {
@@ -29,8 +29,8 @@ class DesktopBridge : public ShellTest {
       Json body = Json::parse(r.body, nullptr, false);
       if (r.target == "/channel/login") return {200, loginAnswer.dump(), "application/json"};
       if (r.target == "/channel/deposit") {
-        bool known =
-            body.is_object() && body.value("sid", "") == kSid && body.value("uid", "") == "u42";
+        bool known = body.is_object() && body.value("sid", "") == kBridgeSid &&
+                     body.value("uid", "") == "u42";
         return {200, known ? depositAnswer.dump() : R"({"state":-1})", "application/json"};
       }
       return {404, ""};
@@ -41,8 +41,8 @@ class DesktopBridge : public ShellTest {
     sdk = desktop_bridge::CDesktopBridge::create(o);
   }
   void TearDown() override {
-    for (const auto& line : out.lines) EXPECT_EQ(line.find(kSid), std::string::npos) << line;
-    for (const auto& line : log) EXPECT_EQ(line.find(kSid), std::string::npos) << line;
+    for (const auto& line : out.lines) EXPECT_EQ(line.find(kBridgeSid), std::string::npos) << line;
+    for (const auto& line : log) EXPECT_EQ(line.find(kBridgeSid), std::string::npos) << line;
     logger::testing::clearMedia();
     ShellTest::TearDown();
   }
@@ -63,7 +63,7 @@ class DesktopBridge : public ShellTest {
   }
 
   HttpServer server;
-  Json loginAnswer = {{"status", 1}, {"uid", "u42"}, {"sid", kSid}, {"nick", "关羽"}};
+  Json loginAnswer = {{"status", 1}, {"uid", "u42"}, {"sid", kBridgeSid}, {"nick", "关羽"}};
   Json depositAnswer = {{"state", 1},
                         {"transID", "T9"},
                         {"amount", 30},
@@ -79,7 +79,7 @@ TEST_F(DesktopBridge, LogsInToTheLocalAccountWithTheSessionTheServiceIssued) {
   auto got = login();
   ASSERT_TRUE(got);
   EXPECT_EQ(got->status, 1);
-  EXPECT_EQ(got->sid, kSid);
+  EXPECT_EQ(got->sid, kBridgeSid);
   EXPECT_EQ(got->uid, "u42");
   EXPECT_EQ(got->nick, "关羽");
   auto requests = server.requests();
@@ -157,8 +157,9 @@ TEST_F(DesktopBridge, PaysOnlyWhenTheServiceConfirms) {
   EXPECT_EQ(paid->platformID, "P1");
   EXPECT_EQ(paid->platformName, "本地");
   Json sent = Json::parse(server.requests().back().body);
-  EXPECT_EQ(sent,
-            (Json{{"sid", kSid}, {"uid", "u42"}, {"amount", 30}, {"ext", R"({"pfUID":"u42"})"}}));
+  EXPECT_EQ(
+      sent,
+      (Json{{"sid", kBridgeSid}, {"uid", "u42"}, {"amount", 30}, {"ext", R"({"pfUID":"u42"})"}}));
 
   for (const Json& answer :
        {Json{{"state", -1}}, Json("x"), Json{{"state", 1.5}}, Json{{"state", 4294967297LL}}}) {

@@ -282,8 +282,8 @@ TEST_F(HallLogin, TheDevicesLockAndWatchMarksAreSetAndCorruptListsReadAsNone) {
                         {"ps", {{"5001", 2}}}});
     hall::initGame();
     auto lock = [](const auto& card) {
-      const auto& r = *card->userData;
-      return r.contains("lock") && r["lock"] == true;
+      const auto* v = card->userData->find("lock");
+      return v && *v == true;
     };
     EXPECT_EQ(lock(user->jiangs->at(13)), c.j13);
     EXPECT_EQ(lock(user->bings->at(21)), c.b21);

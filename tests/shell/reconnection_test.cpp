@@ -8,7 +8,6 @@
 
 namespace {
 
-using data_manager::MT;
 using login_fixture::kPlayerId;
 using login_fixture::TestServer;
 
@@ -18,7 +17,7 @@ class Reconnection : public overlay_fixture::OverlayWorld {
     auto t = reconnection::testing::text();
     return t ? t->getString() : "";
   }
-  std::vector<login_fixture::Json> pfLogins() { return gameFrames(MT.PFLogin); }
+  std::vector<login_fixture::Json> pfLogins() { return gameFrames(data_manager::MT.PFLogin); }
 };
 
 TEST_F(Reconnection, OnlySecondsDivisibleByFiveTestTheConnection) {
@@ -124,7 +123,7 @@ TEST_F(Reconnection, AFailureOffersRetryAndWaitsForIt) {
   EXPECT_EQ(text(), reconnection::kFailed);
 
   game.setAcceptMode(TestServer::AcceptMode::Normal);
-  hold(MT.PFLogin);
+  hold(data_manager::MT.PFLogin);
   tap(retry);
   ASSERT_TRUE(reconnection::testing::isPresent());
   EXPECT_NE(reconnection::testing::overlay(), failed);
@@ -132,7 +131,7 @@ TEST_F(Reconnection, AFailureOffersRetryAndWaitsForIt) {
   EXPECT_EQ(text(), reconnection::kReconnecting);
   EXPECT_FALSE(reconnection::testing::retryButton());
   ASSERT_TRUE(runUntil([&] { return !waiting.empty(); }));
-  release(MT.PFLogin);
+  release(data_manager::MT.PFLogin);
   ASSERT_TRUE(runUntil([] { return !reconnection::testing::isPresent(); }));
   EXPECT_EQ(logouts, 0);
 }

@@ -24,7 +24,7 @@ using shell_fixture::ShellTest;
 using test_support::HttpServer;
 using test_support::UpdateService;
 
-constexpr const char* kSid = "5d41402abc4b2a76b9719d911017c592";
+constexpr const char* kStartupSid = "5d41402abc4b2a76b9719d911017c592";
 
 class StartupWithServer : public ShellTest {
  protected:
@@ -32,9 +32,10 @@ class StartupWithServer : public ShellTest {
     ShellTest::SetUp();
     server.onRequest([this](const HttpServer::Request& r) -> HttpServer::Reply {
       if (r.target == "/channel/login")
-        return {200,
-                R"({"status":1,"uid":"u7","sid":")" + std::string(kSid) + R"(","nick":"张飞"})",
-                "application/json"};
+        return {
+            200,
+            R"({"status":1,"uid":"u7","sid":")" + std::string(kStartupSid) + R"(","nick":"张飞"})",
+            "application/json"};
       return service.handle(r);
     });
     // The settings as an earlier update left them: this server, and the test's own key.
@@ -47,8 +48,8 @@ class StartupWithServer : public ShellTest {
     logger::addMedium([this](const std::string& line) { log.push_back(line); });
   }
   void TearDown() override {
-    for (const auto& line : log) EXPECT_EQ(line.find(kSid), std::string::npos) << line;
-    for (const auto& line : out.lines) EXPECT_EQ(line.find(kSid), std::string::npos) << line;
+    for (const auto& line : log) EXPECT_EQ(line.find(kStartupSid), std::string::npos) << line;
+    for (const auto& line : out.lines) EXPECT_EQ(line.find(kStartupSid), std::string::npos) << line;
     logger::testing::clearMedia();
     logger::setReporter(nullptr);
     ws_client::testing::reset();
@@ -113,7 +114,7 @@ TEST_F(StartupWithServer, TheGameStartsAndLogsInThroughTheChannelUpToTheLoginScr
             engine::Director::instance().getRunningScene());
   EXPECT_EQ(service.asked(), std::vector<std::string>{"1.27"});
   EXPECT_TRUE(main_sequence::reachedLogin());
-  EXPECT_EQ(data_manager::gRuntimeConfig.PFSid, kSid);
+  EXPECT_EQ(data_manager::gRuntimeConfig.PFSid, kStartupSid);
   EXPECT_EQ(data_manager::gRuntimeConfig.PFUid, "u7");
   EXPECT_TRUE(sdk->hasSession());
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-using data_manager::MT;
 using login_fixture::Json;
 using login_fixture::kPlayerId;
 using login_fixture::kSid;
@@ -46,7 +45,7 @@ class LoginScreen : public login_fixture::LoginWorld {
 
 // The road in, state by state: every text of the screen, the requests and what they leave.
 TEST_F(LoginScreen, TheRoadInShowsItsTextsSendsItsRequestsAndStartsTheHall) {
-  hold(MT.PFLogin);
+  hold(data_manager::MT.PFLogin);
   auto s = open();
   EXPECT_TRUE(tipIs(s, uLogin::kFetching));
   EXPECT_EQ(shown(s), (Shown{false, false, false, false, false}));
@@ -75,15 +74,15 @@ TEST_F(LoginScreen, TheRoadInShowsItsTextsSendsItsRequestsAndStartsTheHall) {
   EXPECT_EQ(data_manager::gCurrentZone, entered);
   EXPECT_EQ(local_data::getLastSID(), 3);
 
-  hold(MT.GetServerTime);
-  release(MT.PFLogin);
+  hold(data_manager::MT.GetServerTime);
+  release(data_manager::MT.PFLogin);
   ASSERT_TRUE(runUntil([&] { return s->percent() == 40; }));
   EXPECT_TRUE(tipIs(s, uLogin::kLoadingResources));
   ASSERT_TRUE(data_manager::gCurrentUser);
   EXPECT_EQ(data_manager::gCurrentUser->id, kPlayerId);
   EXPECT_EQ(data_manager::gRuntimeConfig.User, data_manager::gCurrentUser);
 
-  release(MT.GetServerTime);
+  release(data_manager::MT.GetServerTime);
   ASSERT_TRUE(runUntil([&] { return hallStarts == 1; }));
   EXPECT_EQ(s->tipHistory(),
             (std::vector<std::string>{uLogin::kFetching, uLogin::kConnecting, uLogin::kConnected,
@@ -95,12 +94,12 @@ TEST_F(LoginScreen, TheRoadInShowsItsTextsSendsItsRequestsAndStartsTheHall) {
   EXPECT_EQ(data_manager::gCurrentUser->userData["forage"], 30);
   EXPECT_EQ(data_manager::gCurrentUser->userData["writ"], 10);
 
-  EXPECT_EQ(gameFrames(MT.PFLogin),
+  EXPECT_EQ(gameFrames(data_manager::MT.PFLogin),
             std::vector<Json>{Json::array({78, global_config::CURRENT_PFID, kSid, "u42", "阿斗"})});
   auto frames = game.jsonFrames();
   std::vector<Json> after;
   for (const auto& f : frames)
-    if (f[0] != MT.PFLogin) after.push_back(f);
+    if (f[0] != data_manager::MT.PFLogin) after.push_back(f);
   EXPECT_EQ(after, (std::vector<Json>{{25, kPlayerId}, {30, kPlayerId}, {31, kPlayerId}}));
   app.runFor(1);
   EXPECT_EQ(hallStarts, 1);
@@ -377,8 +376,8 @@ TEST_F(LoginScreen, NoFailedStepOfTheRoadInIsADeadEnd) {
     int status;
   };
   const Case cases[] = {
-      {"channel login", MT.PFLogin, 37},
-      {"server time", MT.GetServerTime, 1},
+      {"channel login", data_manager::MT.PFLogin, 37},
+      {"server time", data_manager::MT.GetServerTime, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -459,25 +458,28 @@ TEST_F(LoginScreen, TheNoticeOpensOncePerVersion) {
 TEST_F(LoginScreen, TheLocalIdRoadLogsInByUserId) {
   data_manager::gRuntimeConfig.IsMB = true;
   zoneList = Json::array({zone(4, "洛阳", game.address())});
-  replies[MT.DGiveMeAFreshID2] = login_fixture::reply(MT.DGiveMeAFreshID2, 0, {{"id", 5555}});
-  replies[MT.Login] = login_fixture::reply(
-      MT.Login, 0, {{"b", {{"id", 5555}, {"name", "本地"}, {"exp", 0}}}, {"o", {{"nb", -1}}}});
-  hold(MT.Login);
+  replies[data_manager::MT.DGiveMeAFreshID2] =
+      login_fixture::reply(data_manager::MT.DGiveMeAFreshID2, 0, {{"id", 5555}});
+  replies[data_manager::MT.Login] = login_fixture::reply(
+      data_manager::MT.Login, 0,
+      {{"b", {{"id", 5555}, {"name", "本地"}, {"exp", 0}}}, {"o", {{"nb", -1}}}});
+  hold(data_manager::MT.Login);
   auto s = openReady();
   tap(s->enterButton());
   ASSERT_TRUE(runUntil([&] { return s->percent() == 30; }));
   EXPECT_EQ(local_data::getLastUID(), 5555);
   EXPECT_EQ(gateway.connectionCount(), 0u);
-  release(MT.Login);
+  release(data_manager::MT.Login);
   ASSERT_TRUE(runUntil([&] { return s->tip() == uLogin::kLocalLoginDone; }));
   ASSERT_TRUE(runUntil([&] { return hallStarts == 1; }));
   EXPECT_EQ(data_manager::gCurrentUser->id, 5555);
-  EXPECT_TRUE(gameFrames(MT.PFLogin).empty());
-  EXPECT_EQ(gameFrames(MT.Login), std::vector<Json>{Json::array({10, 5555})});
+  EXPECT_TRUE(gameFrames(data_manager::MT.PFLogin).empty());
+  EXPECT_EQ(gameFrames(data_manager::MT.Login), std::vector<Json>{Json::array({10, 5555})});
 
   // A failed fresh id is no dead end either.
   local_data::setLastUID(0);
-  replies[MT.DGiveMeAFreshID2] = login_fixture::reply(MT.DGiveMeAFreshID2, 30);
+  replies[data_manager::MT.DGiveMeAFreshID2] =
+      login_fixture::reply(data_manager::MT.DGiveMeAFreshID2, 30);
   hallStarts = 0;
   s = openReady();
   tap(s->enterButton());
@@ -500,7 +502,7 @@ TEST_F(LoginScreen, APictureOfTheZoneList) {
     EXPECT_TRUE(app.screenshot(std::string(out) + "/login-zone-list.png"));
   }
   tap(s->zonePanel());
-  hold(MT.PFLogin);
+  hold(data_manager::MT.PFLogin);
   tap(s->enterButton());
   ASSERT_TRUE(runUntil([&] { return s->percent() == 20; }));
   if (const char* out = std::getenv("SANGUO_SCREEN_DIR")) {

@@ -7,14 +7,14 @@
 
 namespace {
 
-namespace MT = event::MessageType;
+namespace UiMT = event::MessageType;
 
 TEST(UIEventRecorder, RecordsAndSwitchesScreensOnce) {
   test_support::UIEventRecorder hall;
   std::vector<long long> built;
   hall.buildScreen = [&](long long id, const common::EventArgs&) { built.push_back(id); };
-  gUIEventMgr().dispatchEvent(MT::UI_CHANGE, 3, 2);
-  gUIEventMgr().dispatchEvent(MT::UI_CHANGE, 3);  // already showing: nothing
+  gUIEventMgr().dispatchEvent(UiMT::UI_CHANGE, 3, 2);
+  gUIEventMgr().dispatchEvent(UiMT::UI_CHANGE, 3);  // already showing: nothing
   EXPECT_EQ(built, std::vector<long long>{3});
   EXPECT_EQ(hall.names(), (std::vector<std::string>{"UI_CHANGE", "UI_CHANGE_OVER", "TOUCH_ENABLED",
                                                     "UI_CHANGE"}));
@@ -26,20 +26,20 @@ TEST(UIEventRecorder, WindowsGoOnTheirLayers) {
   test_support::UIEventRecorder hall;
   auto win = engine::Node::create();
   win->setLocalZOrder(3);
-  gUIEventMgr().dispatchEvent(MT::SHOW_MODEWIN, win);
+  gUIEventMgr().dispatchEvent(UiMT::SHOW_MODEWIN, win);
   EXPECT_EQ(win->getParent(), hall.uiLayer.get());
   EXPECT_EQ(win->getLocalZOrder(), 10);
 
   auto full = engine::Node::create();
   full->setLocalZOrder(3);
-  gUIEventMgr().dispatchEvent(MT::SHOW_MODEWIN_FULL, full, 0);
+  gUIEventMgr().dispatchEvent(UiMT::SHOW_MODEWIN_FULL, full, 0);
   EXPECT_EQ(full->getParent(), hall.frameLayer.get());
   EXPECT_EQ(full->getLocalZOrder(), 3);  // an order given: the node's own stays
 
   auto tip = engine::Node::create();
-  gUIEventMgr().dispatchEvent(MT::SHOW_TIPSLAYER, tip);
+  gUIEventMgr().dispatchEvent(UiMT::SHOW_TIPSLAYER, tip);
   EXPECT_EQ(tip->getParent(), hall.tipsLayer.get());
-  gUIEventMgr().dispatchEvent(MT::BATTLE_RETURN);
+  gUIEventMgr().dispatchEvent(UiMT::BATTLE_RETURN);
   EXPECT_EQ(tip->getParent(), nullptr);
   EXPECT_EQ(hall.last("SCENE_CHANGE")->args.get<std::string>(0), "hall");
   EXPECT_EQ(event::_gLayer.lock(), hall.uiLayer);
@@ -69,7 +69,7 @@ TEST(UIEventRecorder, BusyOverlayAndTouchHold) {
 
 TEST(UIEventRecorder, LeavesTheBusWhenGone) {
   { test_support::UIEventRecorder hall; }
-  EXPECT_EQ(gUIEventMgr().listenerCount(MT::UI_CHANGE), 0u);
+  EXPECT_EQ(gUIEventMgr().listenerCount(UiMT::UI_CHANGE), 0u);
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ struct SeenText {
 // The draws that fill a grid from a layout: one text per row, row 1 (the lowest on the
 // screen) first, one digit per column giving the card's place (1-based) in the army data.
 std::vector<int> gridDraws(const std::vector<std::string>& rows);
+// The layout of four rows of one card each, the grid most tests start from.
+inline const std::vector<std::string> kStripes = {"1111111", "2222222", "3333333", "4444444"};
 
 // A battle on the virtual clock: a running scene with the layer tables, one context with
 // scripted rules draws (cosmetic draws seeded), a recorded battle log, the fake controller.

@@ -169,10 +169,12 @@ TEST_F(CardWidgets, TheHirePriceTurnsRedAboveThePlayersCopper) {
     SCOPED_TRACE(money);
     player(0, money);
     auto row = cards::getJiangListItemForYJ(j);
-    auto price = cards::label(*row, "price");
+    // The hire price is a copper price: the copper icon and the amount in the copper font.
+    auto* price = row->fieldAs<std::shared_ptr<engine::TextBMFont>>("price");
     ASSERT_NE(price, nullptr);
-    EXPECT_EQ(price->getString(), "500");
-    EXPECT_EQ(price->getTextColor().rgb(),
+    EXPECT_EQ((*price)->getString(), "500");
+    EXPECT_EQ((*price)->getFntFile(), res_config::FONT["Tongban"]);
+    EXPECT_EQ((*price)->getColor(),
               money < 500 ? (engine::Color3B{220, 20, 60}) : engine::Color3B::white());
     EXPECT_EQ(countNamed(*row, "mark_chuzhan") + countNamed(*row, "mark_lock"), 0);
   }

@@ -97,6 +97,16 @@ TEST_F(Rewards, WhatEachAwardShapeShows) {
        false,
        false,
        {"6004x20"}},
+      // Amounts no item count can hold stay out of the window (a cast would be undefined).
+      {"money beyond any count, a fraction of ingots",
+       {{"money", 1e300}, {"ingot", 2.5}},
+       0,
+       0,
+       {1003},
+       "",
+       false,
+       false,
+       {"1003x1"}},
       {"one card", Json::object(), 1, 0, {}, "", true, false, {}},
       {"one card with an item", Json::object(), 0, 1, {1003}, "", false, false, {"1003x1", "card"}},
       {"three cards", Json::object(), 2, 1, {}, "", false, false, {}},
@@ -168,6 +178,17 @@ TEST_F(Rewards, TheOneCardRevealHoldsTouchUntilAfterItEnds) {
   EXPECT_EQ(panel->getParent(), nullptr);
   EXPECT_FALSE(hall_.touchEnabled);
   run(0.11);
+  EXPECT_TRUE(hall_.touchEnabled);
+  EXPECT_FALSE(hall_.touchHeld);
+}
+
+TEST_F(Rewards, ACardDetailThatFailsToOpenStillEndsTheRevealAndGivesTouchBack) {
+  gUIEventMgr().addListener(MT::OPEN_MODULE, common::ListenerId(this, "detail"),
+                            [](const common::EventArgs&) { throw std::runtime_error("detail"); });
+  game_tools::onUsePropCallBack(award(Json::object(), 1));
+  auto panel = test_support::nodeArg(hall_.last("SHOW_MODEWIN_FULL")->args, 0);
+  run(2.7);
+  EXPECT_EQ(panel->getParent(), nullptr);
   EXPECT_TRUE(hall_.touchEnabled);
   EXPECT_FALSE(hall_.touchHeld);
 }

@@ -282,6 +282,12 @@ TEST_F(Cells, CompactStageRowsTellChapterEliteAndLock) {
   label = std::dynamic_pointer_cast<engine::Text>(next->findDescendantByName("txt_chapter"));
   EXPECT_EQ(label->getString(),
             "(第" + std::to_string(chapter_config::getChapterIDByBarrierID(39LL)) + "章)");
+  // A progress no integer holds is still compared as the number it is.
+  player({{"progress", 1e300}});
+  auto far = items::getBarrierListItemForQuick(chapter_config::getNormalBarrierByID(39));
+  label = std::dynamic_pointer_cast<engine::Text>(far->findDescendantByName("txt_chapter"));
+  EXPECT_EQ(label->getString(),
+            "(第" + std::to_string(chapter_config::getChapterIDByBarrierID(39LL)) + "章)");
 }
 
 TEST_F(Cells, OpponentRow) {
@@ -332,6 +338,19 @@ TEST_F(Cells, TavernTimeAtWork) {
               c.red ? (engine::Color3B{220, 20, 60}) : (engine::Color3B{156, 235, 90}));
     EXPECT_NE(findText(texts(*row), "500"), nullptr);  // the total
   }
+}
+
+TEST_F(Cells, TavernNumbersBeyondAnyIntegerAreShownAsTheyCome) {
+  auto j = game_config::CJiangData::newInstance1(user_fixtures::jiangRecord(5, 0, 1, 1, 7, 4));
+  data_manager::setWorkInfo(*j, {{"start_time", common_tools::epochToDbTime(kStart).toJson()},
+                                 {"hired_count", 1e300},
+                                 {"hired_rewards", 9e18},
+                                 {"time_salary", 9e18}});
+  auto row = items::getHotelItem(j);
+  auto hired = std::dynamic_pointer_cast<engine::Text>(row->getChildByName("txt_hired"));
+  EXPECT_EQ(hired->getString(), "1e+300");
+  EXPECT_EQ(hired->getTextColor().rgb(), (engine::Color3B{220, 20, 60}));
+  EXPECT_NE(findText(texts(*row), "1.8e+19"), nullptr);  // the total, not a wrapped sum
 }
 
 TEST_F(Cells, PictureOfAMailList) {

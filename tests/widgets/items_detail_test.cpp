@@ -219,6 +219,29 @@ TEST_F(Detail, AStageTapJumpsOnlyWhenOpenAndLeavesAWayBackOnlyAfterASwitch) {
   EXPECT_EQ(iUImgr::size(), 0u);
 }
 
+TEST_F(Detail, AJumpThatRaisesLeavesNoWatchBehindAndFarProgressStillJumps) {
+  // A progress beyond any integer: every stage is open.
+  data_manager::gCurrentUser = user_fixtures::loggedIn({{"b", {{"progress", 1e300}}}});
+  gUIEventMgr().addListener(MT::GOTO_ZHANYI, common::ListenerId(this, "campaign"),
+                            [](const common::EventArgs&) { throw std::runtime_error("campaign"); });
+  int pid = firstItem([](const prop_config::CProp& p) {
+    auto [n, e] = chapter_config::getPropDropBIDs(p.pid);
+    return !prop_config::getPropFrom(p) && !n.empty() && n.back() > 11;
+  });
+  ASSERT_NE(pid, 0);
+  items::showPropFrom(prop_config::getPropByPID(pid));
+  run(0.3);
+  auto list =
+      std::dynamic_pointer_cast<engine::ListView>(window()->findDescendantByName("lsv_from"));
+  list->jumpToBottom();
+  step();
+  auto row = list->getItems().back()->getChildren()[0];
+  std::size_t watching = gUIEventMgr().listenerCount(MT::UI_CHANGE_OVER);
+  tapOn(*row);
+  EXPECT_EQ(hall_.count("GOTO_ZHANYI"), 1u);
+  EXPECT_EQ(gUIEventMgr().listenerCount(MT::UI_CHANGE_OVER), watching);
+}
+
 TEST_F(Detail, TheQualityFilterIsExclusive) {
   auto filter = items::getPZCheckBox();
   EXPECT_EQ(filter->getContentSize(), engine::Size(300, 55));

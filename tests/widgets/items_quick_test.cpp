@@ -125,6 +125,35 @@ TEST_F(Spending, TheConfirmationWritesItsSwitchOnlyOnOK) {
   }
 }
 
+TEST(SpendingQuestions, EachGuardedSpendAsksInItsOwnWords) {
+  const auto& ST = local_data::ST;
+  struct Case {
+    const char* key;
+    long long n;
+    const char* unit;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ST.XIAOFEI_PVP_POWER, 0, "", "全力战斗", "消耗3枚军令，攻击提升至1.5倍"},
+      {ST.XIAOFEI_PVP_REF, 0, "", "温馨提示", "刷新对手需要消耗 10 元宝, 是否继续?"},
+      {ST.XIAOFEI_BUY1, 1000, "", "温馨提示", "购买该物品需要花费 1000 元宝, 是否继续?"},
+      {ST.XIAOFEI_BUY2, 60, "", "温馨提示", "购买该物品需要花费 60 积分, 是否继续?"},
+      {ST.XIAOFEI_SMSD_REF, 20, "", "温馨提示", "刷新神秘商店需要消耗 20 元宝, 是否继续?"},
+      {ST.XIAOFEI_SGML, 1688, "元宝", "温馨提示", "本次拜访需要花费 1688 元宝, 是否继续?"},
+      {ST.XIAOFEI_SGML, 200, "积分", "温馨提示", "本次拜访需要花费 200 积分, 是否继续?"},
+      {ST.XIAOFEI_YUANJIANG, 1500, "", "温馨提示",
+       "雇佣援将需要消耗 1500 铜板\n(战斗开始时扣除)\n是否继续?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto q = items::spendingQuestion(c.key, c.n, c.unit);
+    EXPECT_EQ(q.title, c.title);
+    EXPECT_EQ(q.text, c.text);
+  }
+  EXPECT_THROW(items::spendingQuestion(ST.ENABLED_AUTO_FIGHT, 1), std::invalid_argument);
+}
+
 TEST_F(Spending, QuickBuyWithTooFewIngotsOnlyTips) {
   auto row = shop_config::getNormalPropByID(prop_config::UP.taofa);
   ASSERT_NE(row, nullptr);

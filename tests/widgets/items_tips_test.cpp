@@ -1,6 +1,7 @@
 #include "widgets/items.h"
 
 #include "engine/text.h"
+#include "widgets/game_tools.h"
 #include "widgets/kit_fixture.h"
 
 namespace {
@@ -78,6 +79,26 @@ TEST_F(Tips, AToastLeftInBattleIsForgottenAndNeverEndsTheNextOne) {
   EXPECT_EQ(items::testing::toast(), now);  // still one toast
   run(1.01);
   EXPECT_EQ(shown(), "");
+}
+
+TEST_F(Tips, AToastOnASceneThatWentAwayNeverBlocksTheNextOne) {
+  // Two requests failing on a lost login: the second text restarts the toast, and the first
+  // one's logout replaces the scene while that toast still shows.
+  auto zoneList = engine::Scene::create();
+  game_tools::bindLogout([zoneList] { engine::Director::instance().replaceScene(zoneList); });
+  game_tools::showError(39);
+  run(0.5);
+  game_tools::showError(39);
+  run(1.2);
+  ASSERT_EQ(engine::Director::instance().getRunningScene(), zoneList.get());
+  items::showTopTips("服务器维护中,请稍后再尝试连接!");
+  auto now = items::testing::toast();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->getParent(), zoneList.get());
+  EXPECT_EQ(textOf(now), "服务器维护中,请稍后再尝试连接!");
+  run(1.01);
+  EXPECT_EQ(now->getParent(), nullptr);
+  EXPECT_FALSE(items::testing::toastShowing());
 }
 
 TEST_F(Tips, ABannerForTheCallerToPlace) {

@@ -99,12 +99,12 @@ int levelUp(Ctx& ctx, bool generals) {
     auto result = generalCard(*rec)->calcLevelUpMoney(fed, maxLevel);
     if (!result.card) return RT.EInvalidArgument;
     price = result.price;
-    preview = *result.card->userData;
+    preview = result.card->userData->toJson();
   } else {
     auto result = soldierCard(*rec)->calcLevelUpMoney(fed, maxLevel);
     if (!result.card) return RT.EInvalidArgument;
     price = result.price;
-    preview = *result.card->userData;
+    preview = result.card->userData->toJson();
   }
   if (ctx.player.num("money") < price) return RT.ENoEnoughMoney;
   (*rec)["level"] = preview.value("level", Json(1));
