@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "common/logger.h"
@@ -51,12 +52,14 @@ Color3B named(const char* key) {
   return wt::color(key);
 }
 
-// A whole number from a field (a number or numeric text); none for anything else.
+// A whole number from a field (a number or numeric text); none for anything else. Every
+// field is an id, a grade, a count or a rank, so nothing beyond the catalogues' int range is
+// read: narrowed, 4294967297 would name the general of type 1.
 std::optional<long long> whole(const Json& record, const char* key) {
   auto it = record.find(key);
   if (it == record.end()) return std::nullopt;
   auto n = config_util::toNumber(*it);
-  if (!n || std::floor(*n) != *n || std::fabs(*n) > 9e15) return std::nullopt;
+  if (!n || std::floor(*n) != *n || *n < INT32_MIN || *n > INT32_MAX) return std::nullopt;
   return static_cast<long long>(*n);
 }
 

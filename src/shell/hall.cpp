@@ -194,10 +194,9 @@ std::set<long long> idList(const std::string& text) {
     return out;
   }
   if (!list.is_array()) return out;
-  for (const auto& v : list) {
-    auto n = data_manager::readNumber(v);
-    if (n) out.insert(static_cast<long long>(*n));
-  }
+  // Only whole ids: a fraction or a number beyond any id names no card.
+  for (const auto& v : list)
+    if (auto n = common_tools::readWhole<long long>(v)) out.insert(*n);
   return out;
 }
 
@@ -209,8 +208,8 @@ void markLocks(data_manager::CUser& user) {
       auto& record = *card->userData;
       const auto* cid = record.find(game_config::CardRecord::Field::id);
       if (!cid) continue;
-      auto n = data_manager::readNumber(*cid);
-      if (n && ids.count(static_cast<long long>(*n))) record["lock"] = true;
+      auto n = common_tools::readWhole<long long>(*cid);
+      if (n && ids.count(*n)) record["lock"] = true;
     }
   };
   mark(user.jiangs, idList(local_data::getLockJiangs()));
@@ -232,11 +231,13 @@ void monthCardCheck() {
     if (!buff || buff->bid != kMonthCardBuff) continue;
     user->getMyGifts(kMonthCardGift, [](int status, const data_manager::VisualAwardInfoPtr& award) {
       if (status != 0 || !award) return;
-      auto ingot = data_manager::readNumber(award->record.value("ingot", common_tools::Json()));
+      // Read as a whole count: a number beyond one would not convert to the item's count.
+      auto ingot =
+          common_tools::readWhole<long long>(award->record.value("ingot", common_tools::Json()));
       if (!ingot || *ingot <= 0) return;
       auto prop = prop_config::CProp::newInstance1(prop_config::PID_INGOT);
       if (!prop) return;
-      prop->count = static_cast<long long>(*ingot);
+      prop->count = *ingot;
       items::showYueka({prop}, [] { gUIEventMgr().dispatchEvent(MT::LOAD_USERINFO); });
     });
   }
@@ -250,8 +251,10 @@ bool tavernWantsVisit(const std::vector<data_manager::JiangPtr>& workers) {
     if (!info || !info->is_object()) continue;
     auto hires = data_manager::readNumber(info->value("hired_count", common_tools::Json()));
     if (hires && *hires > kHotelHires) return true;
+    // Only a work start that reads as a date counts: a missing one is no start at the epoch.
     auto start = info->find("start_time");
-    if (now && start != info->end() && *now - common_tools::dbTimeToEpoch(*start) > kHotelSeconds)
+    if (now && start != info->end() && start->is_object() &&
+        *now - common_tools::dbTimeToEpoch(*start) > kHotelSeconds)
       return true;
   }
   return false;
@@ -460,7 +463,12 @@ void registerListeners(bool inTutorial) {
   bus.addListener(MT::JIANG_TEACH_OVER, kId, [](const common::EventArgs&) {
     if (S().inHall) setBackKey(true);
   });
-  bus.addListener(MT::LOGOUT, kId, [](const common::EventArgs&) { forget(); });
+  bus.addListener(MT::LOGOUT, kId, [](const common::EventArgs&) {
+    // A logout can come while a pop-up stands (a status 39 answer, the busy overlay's
+    // time-out); its closer must not be the first thing the next login's back key runs.
+    iUImgr::closeAll();
+    forget();
+  });
   if (inTutorial) {
     bus.addListener(MT::NEWBIE_OVER, kId, onNewbieOver);
   } else {

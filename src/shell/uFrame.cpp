@@ -52,6 +52,15 @@ constexpr std::uint8_t kDimmed = 50;
 constexpr engine::Rect kFaceCrop{130, 130, 143, 139};
 constexpr float kFaceBox = 104;
 
+// A count of the player's record as the bars show it. Only a broken or hostile record holds
+// one beyond this bound, and converting it to an integer as it stands is undefined.
+constexpr double kCountBound = 9e15;
+long long countOf(const data_manager::CUser& user, const char* key) {
+  double v = user.userNumOr(key, 0);
+  if (std::isnan(v)) return 0;
+  return static_cast<long long>(std::clamp(v, -kCountBound, kCountBound));
+}
+
 // A number label and the rule that shows its changes.
 struct NumberLabel {
   std::shared_ptr<engine::TextBMFont> label;
@@ -252,7 +261,7 @@ void recoverCheck(bool forage) {
     }
     return;
   }
-  long long amount = static_cast<long long>(user->userNumOr(forage ? "forage" : "writ", 0));
+  long long amount = countOf(*user, forage ? "forage" : "writ");
   long long cap = forage ? static_cast<long long>(user->getVIPPrivils()->MaxForage) : kWritCap;
   if (cd) cd->setString(amount < cap ? countdownText(remaining) : kNoCountdown);
 }
@@ -391,8 +400,8 @@ void refill() {
                         : std::string());
   s.level->setString(std::to_string(user->getLevel()));
 
-  numberChange(s.copper, static_cast<long long>(user->userNumOr("money", 0)));
-  numberChange(s.ingot, static_cast<long long>(user->userNumOr("ingot", 0)));
+  numberChange(s.copper, countOf(*user, "money"));
+  numberChange(s.ingot, countOf(*user, "ingot"));
   auto nb = data_manager::readNumber(user->oprData.is_object()
                                          ? user->oprData.value("nb", common_tools::Json())
                                          : common_tools::Json());
@@ -406,8 +415,8 @@ void refill() {
     numberChange(s.power, p);
   }
   long long cap = static_cast<long long>(privils->MaxForage);
-  long long forage = static_cast<long long>(user->userNumOr("forage", 0));
-  long long writ = static_cast<long long>(user->userNumOr("writ", 0));
+  long long forage = countOf(*user, "forage");
+  long long writ = countOf(*user, "writ");
   numberChange(s.forage, forage, std::to_string(forage) + "/" + std::to_string(cap));
   numberChange(s.writ, writ, std::to_string(writ) + "/" + std::to_string(kWritCap));
 
@@ -462,7 +471,8 @@ std::string clockText(std::int64_t second) {
 
 int expPercent(long long gained, long long span) {
   if (span <= 0) return 100;
-  return std::clamp(static_cast<int>(std::floor(static_cast<double>(gained) / span * 100)), 0, 100);
+  return static_cast<int>(std::floor(
+      std::clamp(static_cast<double>(gained) / static_cast<double>(span) * 100, 0.0, 100.0)));
 }
 
 std::vector<int> digitsOf(long long gain) {

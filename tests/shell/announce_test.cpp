@@ -121,6 +121,10 @@ TEST_F(Banners, WhatFindsNothingMakesNoBanner) {
       {{"at", 3}, {"uv", 1}, {"un", "x"}, {"r", "first"}},
       {{"at", 4}, {"uv", 1}, {"un", "x"}, {"c", 21}},
       {{"at", 5}, {"uv", 1}, {"un", "x"}, {"jt", 1}, {"st", 2}, {"cl", 0}},
+      // Numbers that only narrowing would turn into a general of type 1 or grade 4.
+      {{"at", 5}, {"uv", 1}, {"un", "x"}, {"jt", 4294967297LL}, {"st", 2}, {"cl", 4}},
+      {{"at", 5}, {"uv", 1}, {"un", "x"}, {"jt", 1}, {"st", 2}, {"cl", 4294967300LL}},
+      {{"at", 2}, {"uv", 1}, {"un", "x"}, {"c", 1}, {"_pt", 2}, {"pt1", 4294967297LL}, {"pt2", 3}},
       {{"at", "two"}},
   };
   enter();

@@ -186,6 +186,15 @@ TEST_F(HallLogin, EachLoginCheckRaisesItsDot) {
        {{68,
          {{"ws", {{{"id", 13}, {"start_time", "2015-06-20T17:00:00.000Z"}, {"hired_count", 0}}}}}}},
        {UIID.hotel}},
+      // A general whose work start is missing or unreadable has not been away 48 hours.
+      {"a general without a work start",
+       {{"last_sign", kToday}},
+       {{68, {{"ws", {{{"id", 13}, {"start_time", nullptr}, {"hired_count", 0}}}}}}},
+       {}},
+      {"a general with an unreadable work start",
+       {{"last_sign", kToday}},
+       {{68, {{"ws", {{{"id", 13}, {"start_time", "soon"}, {"hired_count", 0}}}}}}},
+       {}},
       {"a finished daily task",
        {{"last_sign", kToday}},
        {{54, {{"dts", {0}}, {"cs", {999}}}}},
@@ -230,13 +239,20 @@ TEST_F(HallLogin, TheHubsCheckAndTheMonthCardComeASecondLater) {
   EXPECT_EQ(count("LOAD_USERINFO"), 1u);
 }
 
-TEST_F(HallLogin, AMonthCardReplyWithoutIngotsShowsNothing) {
-  replies[27] = {{"gifts", {{"money", 100}}}};
-  serve();
-  enter({{"o", {{"nb", -1}, {"last_sign", kToday}, {"yinhu_end", "2015-07-20T16:00:00.000Z"}}}});
-  app.runFor(1.1);
-  ASSERT_TRUE(waitForRequests({27}));
-  EXPECT_FALSE(shows(hall::frameLayer(), "月卡奖励"));
+TEST_F(HallLogin, AMonthCardReplyWithoutACountOfIngotsShowsNothing) {
+  // No ingots, and a number no count of ingots can be.
+  for (const Json& gifts : {Json{{"money", 100}}, Json{{"ingot", 1e30}}}) {
+    SCOPED_TRACE(gifts.dump());
+    replies[27] = {{"gifts", gifts}};
+    serve();
+    enter({{"o", {{"nb", -1}, {"last_sign", kToday}, {"yinhu_end", "2015-07-20T16:00:00.000Z"}}}});
+    app.runFor(1.1);
+    ASSERT_TRUE(waitForRequests({27}));
+    EXPECT_FALSE(shows(hall::frameLayer(), "月卡奖励"));
+    hall::testing::reset();
+    server.reset();
+    ws_client::testing::reset();
+  }
 }
 
 TEST_F(HallLogin, TheDevicesLockAndWatchMarksAreSetAndCorruptListsReadAsNone) {
@@ -252,6 +268,8 @@ TEST_F(HallLogin, TheDevicesLockAndWatchMarksAreSetAndCorruptListsReadAsNone) {
       {"not JSON", "{13", "[21", "5001]", false, false, false},
       {"JSON but no list", "{\"13\":1}", "21", "\"5001\"", false, false, false},
       {"other ids only", "[14, null]", "[22]", "[5002]", false, false, false},
+      {"fractions and numbers no id can be", "[13.5, 1e30]", "[-1e300, 21.2]", "[1e19]", false,
+       false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -386,8 +404,10 @@ TEST_F(HallLogin, NothingOfOneLoginReachesTheNext) {
   send(MT::SAODANG_BEGIN);
   send(MT::UI_CHANGE, UIID.home);
   back();
+  send(MT::OPEN_MODULE, UIID.pay);
   global::setTouchEnabled(false, true);
   ASSERT_FALSE(msgTS::testing::waiting().empty());
+  ASSERT_EQ(iUImgr::size(), 1u);
 
   for (bool viaLogout : {true, false}) {
     SCOPED_TRACE(viaLogout ? "LOGOUT" : "the next initGame alone");
@@ -408,6 +428,10 @@ TEST_F(HallLogin, NothingOfOneLoginReachesTheNext) {
     EXPECT_FALSE(hall::testing::touchHold());
     EXPECT_TRUE(hall::testing::hasCloseAll());
     EXPECT_FALSE(hall::testing::exitPromptShowing());
+    // No closer of the old login's pop-ups is left for the new one's back key.
+    if (viaLogout) {
+      EXPECT_EQ(iUImgr::size(), 0u);
+    }
     // Nothing queued before reaches the new player.
     EXPECT_EQ(count("SHOW_NEW"), 0u);
     EXPECT_EQ(count("OPEN_MODULE"), 0u);

@@ -110,6 +110,14 @@ TEST_F(Frame, TheFirstFillShowsEveryNumberAndALaterChangeBlinks) {
   EXPECT_EQ(copper->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(Frame, CountsBeyondAnyRealOneStandAtTheBoundInsteadOfWrapping) {
+  enter({{"b", {{"money", 1e30}, {"ingot", -1e30}, {"forage", 1e300}, {"writ", 1e19}}}});
+  EXPECT_EQ(text("txt_tongban"), "9,000,000,000,000,000");
+  EXPECT_EQ(text("txt_yuanbao"), "-9,000,000,000,000,000");
+  EXPECT_EQ(text("txt_jl"), "9000000000000000/3");
+  EXPECT_EQ(text("txt_lc").substr(0, 17), "9000000000000000/");
+}
+
 TEST_F(Frame, ThePowerRollsItsGainColumnByColumnFromTheRight) {
   Json bing = user_fixtures::bingRecord(21, 1, 1, 2, 1, 1);
   enter({{"bs", {bing}}});
