@@ -141,6 +141,8 @@ TEST_F(UpdatePackage, EveryRefusedPackageLeavesTheFolderAsItWas) {
   std::vector<PackageFile> withoutVersion{next[1], next[2]};
   std::vector<PackageFile> wrongVersionFile = next;
   wrongVersionFile[0].second = "1.30";
+  // An absolute name inside this test's own folder, so no other run sees or makes it.
+  const std::string absoluteEvil = (fs::absolute(dir / "abs_evil")).string();
   auto withPath = [&](const std::string& path) {
     std::vector<PackageFile> files = next;
     files.push_back({path, "evil"});
@@ -171,7 +173,7 @@ TEST_F(UpdatePackage, EveryRefusedPackageLeavesTheFolderAsItWas) {
       {"version mismatch", test_support::packageBytes("1.29", next, keys.privatePem), "1.28",
        "is version 1.29, not 1.28"},
       {"path leaving the folder", withPath("../evil"), "1.28", "leaves the update folder"},
-      {"absolute path", withPath("/tmp/evil"), "1.28", "leaves the update folder"},
+      {"absolute path", withPath(absoluteEvil), "1.28", "leaves the update folder"},
       {"link", test_support::zipBytes(linked), "1.28", "is a link"},
       {"unlisted entry", test_support::zipBytes(extra), "1.28", "its manifest lacks"},
       {"folder entry", test_support::zipBytes(folder), "1.28", "is a folder"},
@@ -190,7 +192,7 @@ TEST_F(UpdatePackage, EveryRefusedPackageLeavesTheFolderAsItWas) {
     EXPECT_NE(refused->find(c.words), std::string::npos) << *refused;
     EXPECT_EQ(snapshot(root), old);
     EXPECT_FALSE(fs::exists(dir / "evil"));
-    EXPECT_FALSE(fs::exists("/tmp/evil") && readFile("/tmp/evil") == "evil");
+    EXPECT_FALSE(fs::exists(absoluteEvil));
     expectNothingBeside();
   }
 }

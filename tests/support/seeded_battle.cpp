@@ -17,7 +17,7 @@ using game_config::MT;
 using game_config::StarValue;
 
 // A general of the rosters: the kind it leads, its effect and scope, its values.
-struct Spec {
+struct Fielded {
   int kind;
   std::string_view effect, scope;
   bool self;
@@ -26,7 +26,7 @@ struct Spec {
   double cost;
 };
 
-game_config::JiangPtr general(const Spec& s) {
+game_config::JiangPtr general(const Fielded& s) {
   auto card = battle_fixtures::customJiang(s.kind, [&](game_config::JiangRow& row) {
     row.oSkillType = std::string(s.effect);
     row.oScopeType = std::string(s.scope);
@@ -47,14 +47,14 @@ const StarValue N;
 
 // Between them the two rosters field all six kinds and every effect family (1, 2, 3, 5) and
 // scope group (0 to 12 but 4, which no code uses).
-const Spec kMine[] = {
+const Fielded kMine[] = {
     {BT.GongBing, MT.SAttackFilterDRA, MS.ROW_Random, true, 0.5, N, 1, N, 2, 3},
     {BT.BuBing, MT.AChangeLifeSRA, MS.COL_Random, false, -1, N, 1, N, 1, 3},
     {BT.QiBing, MT.JStealLife2MinLifeFIX, MS.JIANG_Random, false, 2, N, 1, N, 1, 4},
     {BT.YaoShi, MT.AMoveFront_AInjuredRestoreSRA, MS.BING_Life, true, 1, N, -1, 3, 1, 3},
     {BT.GongBing, MT.AChangeLifeAllFIX, MS.All, false, -300, N, N, N, 1, 5},  // helper
 };
-const Spec kTheirs[] = {
+const Fielded kTheirs[] = {
     {BT.QiBing, MT.ADelayRunAway, MS.RECT_Random, false, 2, 50, 2, N, 2, 3},
     {BT.YaoShi, MT.SChangeAttackSRA_AAttack, MS.GROUP_Random, true, 1, N, 1, N, 1, 4},
     {BT.FaShi, MT.SDefenseFilterFIX, MS.JTYPE_Random, true, 20, 50, N, N, 2, 3},
@@ -62,14 +62,14 @@ const Spec kTheirs[] = {
     {BT.WuShi, MT.AGoDie, MS.ROWCOL_Random, false, 20, N, 1, 1, 1, 5},  // helper
 };
 // The round-bounded battle's generals: the other halves of the families and groups.
-const Spec kMineRB[] = {
+const Fielded kMineRB[] = {
     {BT.GongBing, MT.SLockAttack, MS.CROSS_Random, false, 40, N, 1, N, 2, 3},
     {BT.BuBing, MT.SAD2MaxCountGroup, MS.RANDOM_InAll, true, 1, N, 4, N, 2, 3},
     {BT.QiBing, MT.JChangeLifeFIX, MS.JIANG_Life, true, 2, N, -1, 1, 1, 4},
     {BT.YaoShi, MT.AClearZengYiAll_AChangeLifeSRA, MS.COL_Center, false, -1, N, 1, N, 1, 3},
     {BT.BuBing, MT.STransBingAttackSRA, MS.ROW_Random, false, BT.GongBing, 1, 1, N, 2, 4},
 };
-const Spec kTheirsRB[] = {
+const Fielded kTheirsRB[] = {
     {BT.QiBing, MT.SAvoidAttack, MS.GROUP_Count, true, 30, N, 1, N, 2, 3},
     {BT.YaoShi, MT.ADelayCLCrossSRA, MS.BTYPE_Count, false, 1, -1, 1, N, 1, 3},
     {BT.FaShi, MT.JLockMagic, MS.JIANG_Random, false, 50, N, 1, N, 1, 4},
@@ -78,14 +78,14 @@ const Spec kTheirsRB[] = {
 };
 
 template <std::size_t N>
-std::shared_ptr<army_data::CRosterArmy> rosterOf(std::vector<int> kinds, const Spec (&specs)[N],
+std::shared_ptr<army_data::CRosterArmy> rosterOf(std::vector<int> kinds, const Fielded (&rows)[N],
                                                  int morale, bool generals) {
   auto data = battle_fixtures::roster(std::move(kinds), morale);
   if (!generals) return data;
   army_data::JiangSlots slots;
-  for (std::size_t i = 0; i + 1 < N; ++i) slots[static_cast<int>(i) + 1] = general(specs[i]);
+  for (std::size_t i = 0; i + 1 < N; ++i) slots[static_cast<int>(i) + 1] = general(rows[i]);
   data->jiangs = slots;
-  data->helper = general(specs[N - 1]);
+  data->helper = general(rows[N - 1]);
   return data;
 }
 

@@ -454,33 +454,33 @@ void detailFigure(Builder& b) {
 // --------------------------------------------------------------------- A plate (text or picture)
 // that pops in on a glow: the common shape of banners, stamps and badges. `plates` gives a picture
 // per movement (an empty text keeps the first).
-struct PlateSpec {
+struct PlateLook {
   std::string painter;
   Col colour;
   std::map<std::string, std::string> texts;  // movement -> text; "" is every movement's
   float plateW = 0.9f, plateH = 0.6f;        // of the box
 };
 
-void plateAnimation(Builder& b, const PlateSpec& spec) {
+void plateAnimation(Builder& b, const PlateLook& look) {
   float w = static_cast<float>(b.anim.size.w), h = static_cast<float>(b.anim.size.h);
   const std::string dir = "Armature/" + b.anim.folder + "/parts/" + b.anim.name + "_";
-  int pw = static_cast<int>(w * spec.plateW), ph = static_cast<int>(h * spec.plateH);
+  int pw = static_cast<int>(w * look.plateW), ph = static_cast<int>(h * look.plateH);
   b.part("glow",
          img(dir + "glow.png", std::max(8, b.anim.size.w / 2), std::max(8, b.anim.size.h / 2),
-             "glow", 0, 0, "", spec.colour),
+             "glow", 0, 0, "", look.colour),
          w / 2, h / 2, 0, 0.5f, 0.5f, true, Size{b.anim.size.w, b.anim.size.h});
   std::map<std::string, std::string> partOf;  // movement -> plate part
   for (auto& m : b.anim.movements) {
-    auto it = spec.texts.find(m.name);
-    std::string text = it != spec.texts.end() ? it->second
-                       : spec.texts.count("") ? spec.texts.at("")
+    auto it = look.texts.find(m.name);
+    std::string text = it != look.texts.end() ? it->second
+                       : look.texts.count("") ? look.texts.at("")
                                               : "";
     std::string pname = "plate_" + std::to_string(std::hash<std::string>{}(text) % 100000);
     if (!partOf.count(m.name)) {
       bool known = false;
       for (auto& [mv, p] : partOf) known = known || p == pname;
       if (!known)
-        b.part(pname, img(dir + pname + ".png", pw, ph, spec.painter, 0, 0, text, spec.colour),
+        b.part(pname, img(dir + pname + ".png", pw, ph, look.painter, 0, 0, text, look.colour),
                w / 2, h / 2, 0);
       partOf[m.name] = pname;
     }
@@ -646,7 +646,7 @@ void plan(Builder& b, const Catalogue& cat) {
   }
   static const Col gold = rgb(255, 200, 60), red = rgb(230, 60, 40), blue = rgb(80, 160, 255),
                    green = rgb(120, 220, 90), grey = rgb(150, 150, 160);
-  static const std::map<std::string, PlateSpec> plates{
+  static const std::map<std::string, PlateLook> plates{
       {"uizdks2", {"banner", red, {{"", "开战"}}}},
       {"sfhh", {"banner", gold, {{"wfhh", "我方回合"}, {"dfhh", "敌方回合"}}}},
       // The frame writes the power over this plate: it carries no text of its own.
@@ -685,7 +685,7 @@ void plan(Builder& b, const Catalogue& cat) {
       {"lq", {"chest", gold, {{"", ""}}, 0.7f, 0.7f}},
   };
   auto it = plates.find(n);
-  plateAnimation(b, it != plates.end() ? it->second : PlateSpec{"rays", gold, {{"", ""}}});
+  plateAnimation(b, it != plates.end() ? it->second : PlateLook{"rays", gold, {{"", ""}}});
 }
 
 }  // namespace
