@@ -122,7 +122,10 @@ CFairy::Path CFairy::_getMaxBingGroupPath(const BingList& bings) const {
   };
   add(start);
   auto current = start;
-  std::optional<std::pair<int, int>> previous, lastCell;
+  std::optional<std::pair<int, int>> previous;
+  // The cell the walk last ran along; a plain pair with a flag, which GCC's flow analysis follows.
+  std::pair<int, int> lastCell{};
+  bool hasLastCell = false;
   const std::size_t limit = corners.size() * 4 + 4;
   for (std::size_t steps = 0; steps < limit; ++steps) {
     bool moved = false;
@@ -134,15 +137,16 @@ CFairy::Path CFairy::_getMaxBingGroupPath(const BingList& bings) const {
         if (next == *previous) continue;
         cell = bordering(current, next);
         if (!cell) continue;
-        if (lastCell && lastCell->first != cell->first && lastCell->second != cell->second &&
-            !inGroup(lastCell->first, cell->second) && !inGroup(cell->first, lastCell->second)) {
+        if (hasLastCell && lastCell.first != cell->first && lastCell.second != cell->second &&
+            !inGroup(lastCell.first, cell->second) && !inGroup(cell->first, lastCell.second)) {
           continue;  // a pinch: the two cells touch only at this corner
         }
       } else {
         cell = bordering(current, next);
       }
       previous = current;
-      lastCell = cell;
+      hasLastCell = cell.has_value();
+      if (cell) lastCell = *cell;
       current = next;
       add(current);
       moved = true;
