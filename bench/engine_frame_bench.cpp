@@ -23,6 +23,7 @@
 #include "engine/renderer.h"
 #include "engine/scheduler.h"
 #include "engine/sprite.h"
+#include "support/temp_dir.h"
 
 // Counts heap allocations, so that the frame benchmarks can show they make none.
 std::atomic<long> gAllocations{0};
@@ -58,13 +59,8 @@ constexpr int kLabels = 100;
 // (its update folder is searched first), since asset names are relative.
 std::string benchImage() {
   static std::string name = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "sanguo_bench_XXXXXX").string();
-    if (!::mkdtemp(folder.data())) throw std::runtime_error("cannot make " + folder);
-    static struct Remove {
-      std::string folder;
-      ~Remove() { std::filesystem::remove_all(folder); }
-    } remove{folder};
-    engine::file_utils::setWritablePath(folder);
+    static test_support::TempDir folder;  // removed when the run ends
+    engine::file_utils::setWritablePath(folder.str());
     std::filesystem::create_directories(engine::file_utils::updatePath() + "/bench");
     auto p = engine::file_utils::updatePath() + "/bench/sprite.png";
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
