@@ -11,6 +11,7 @@
 #include "engine/action.h"
 #include "engine/scheduler.h"
 #include "engine/sprite.h"
+#include "widgets/widget_tools.h"
 
 using game_config::ARMY;
 using game_config::BA;
@@ -49,11 +50,6 @@ bool isBoost(const skill_app::AppPtr& app) {
 
 std::string font(const char* key) {
   return res_config::FONT[key];
-}
-
-engine::Color3B color(const char* key) {
-  auto c = res_config::COLOR[key];
-  return {c.r, c.g, c.b};
 }
 
 std::string digits(double v) {
@@ -476,7 +472,7 @@ void CBing::showInfo(const engine::NodePtr& panel) {
   labels.attack->setString(digits(cdAttack));
   labels.life->setString(digits(cdLife));
   double ratio = rdLife != 0 ? cdLife / rdLife * 100 : 0;
-  labels.life->setColor(color(ratio > 65 ? "green" : ratio > 35 ? "yellow" : "red"));
+  labels.life->setColor(widget_tools::color(ratio > 65 ? "green" : ratio > 35 ? "yellow" : "red"));
   labels.maxLife->setString(digits(rdLife));
   for (const auto& l : {labels.attack, labels.life, labels.maxLife}) l->setVisible(true);
 }

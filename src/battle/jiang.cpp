@@ -10,6 +10,7 @@
 #include "config/res_config.h"
 #include "engine/action.h"
 #include "engine/sprite.h"
+#include "widgets/widget_tools.h"
 
 using game_config::ARMY;
 using game_config::BF;
@@ -20,10 +21,6 @@ int CJiang::_nextAppID = 0;
 namespace {
 constexpr double kCell = 85;  // the strip cell, both sides
 
-engine::Color3B color(const char* key) {
-  auto c = res_config::COLOR[key];
-  return {c.r, c.g, c.b};
-}
 }  // namespace
 
 std::shared_ptr<CJiang> CJiang::newInstance2(const std::shared_ptr<CArmy>& army,
@@ -101,8 +98,8 @@ void CJiang::_createCardNodes(const std::string& backFrame, bool flagAndBar) {
         static_cast<float>(kCell / 2 + BF.JiangLifeOffsetY));
   }
   spSName = engine::Label::createWithTTF(config ? config->sName : "", res_config::FONT["DH"], 20);
-  auto y = color("yellow");
-  auto b = color("brown");
+  auto y = widget_tools::color("yellow");
+  auto b = widget_tools::color("brown");
   spSName->setTextColor({y.r, y.g, y.b, 255});
   spSName->enableOutline({b.r, b.g, b.b, 255}, 1);
   spSName->enableShadow({0, 0, 0, 2}, {0, 0}, 1);
@@ -383,7 +380,7 @@ void CJiang::showInfo(const engine::NodePtr& panel) {
   double shift = n <= 1 ? 0.5 : n == 2 ? 0.6 : n == 3 ? 0.8 : 1.0;
   _lbCurr->setString(text);
   _lbCurr->setPositionX(static_cast<float>(x - shift * f));
-  _lbCurr->setColor(color(cdLife < cost() ? "red" : "green"));
+  _lbCurr->setColor(widget_tools::color(cdLife < cost() ? "red" : "green"));
 }
 
 // --- the presentation of a use ----------------------------------------------------------

@@ -87,10 +87,7 @@ void setCardNum(game_config::CCardBase& card, const char* key, double v) {
   (*card.userData)[key] = numberJson(v);
 }
 
-template <class... A>
-void answer(const std::function<void(int, A...)>& f, int status, A... values) {
-  if (f) f(status, std::forward<A>(values)...);
-}
+using user_requests::answer;
 
 // Hireable helper generals from the server's records, each carrying its record
 // as its work record.

@@ -6,6 +6,7 @@
 // until then the calls do nothing.
 
 #include <functional>
+#include <utility>
 
 #include "common/common_tools.h"
 
@@ -21,5 +22,11 @@ void setVipShopHook(VipShopHook hook);
 
 void updateStarCache(int bid, bool isJingYing, const common_tools::Json& star);
 void countVipShopPurchase(int pid, long long count);
+
+// Calls a request's callback with its status and values, when the caller gave one.
+template <class... A>
+void answer(const std::function<void(int, A...)>& f, int status, A... values) {
+  if (f) f(status, std::forward<A>(values)...);
+}
 
 }  // namespace user_requests

@@ -22,10 +22,7 @@ namespace {
 
 using detail::field;
 
-template <class... A>
-void answer(const std::function<void(int, A...)>& f, int status, A... values) {
-  if (f) f(status, std::forward<A>(values)...);
-}
+using user_requests::answer;
 
 void done(const std::function<void(int)>& f, int status) {
   if (f) f(status);

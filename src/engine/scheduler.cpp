@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 // Float sums of exact steps can land a hair short of an interval; treat that as reached.
-constexpr double kEps = 1e-9;
+constexpr double kDueEps = 1e-9;
 
 void keepMin(std::optional<double>& best, double value) {
   if (!best || value < *best) best = value;
@@ -145,7 +145,7 @@ void Scheduler::update(double dt) {
     double step = e->time == TimeKind::Scaled ? scaled : dt;
     e->elapsed += step;
     double due = e->fired ? e->interval : e->firstDue;
-    while (!e->dead && e->elapsed + kEps >= due) {
+    while (!e->dead && e->elapsed + kDueEps >= due) {
       e->elapsed = std::max(0.0, e->elapsed - due);
       e->fired = true;
       if (e->remaining != kRepeatForever && --e->remaining == 0) {

@@ -22,7 +22,7 @@ using game_config::StarValue;
 
 namespace {
 
-const StarValue kNull;
+const StarValue kNoValue;
 
 // Two armies of singletons (no two neighbours share a kind) but one group of three at the
 // player's cells (1,1)..(1,3); generals in the player's slots 1 and 2 and the computer's 1.
@@ -172,7 +172,7 @@ TEST(SkillEffects, EveryCodeFillsExactlyItsSlotsAndNothingWhenARequiredValueIsMi
   for (const auto& c : cases) {
     seen.insert(c.code);
     EXPECT_EQ(filled(e.build(c.code, 2, 50)->handlers()), c.slots) << c.code;
-    EXPECT_EQ(filled(e.build(c.code, kNull, 50)->handlers()), c.slotsWithout) << c.code;
+    EXPECT_EQ(filled(e.build(c.code, kNoValue, 50)->handlers()), c.slotsWithout) << c.code;
   }
   for (const auto& [name, code] : MT) EXPECT_TRUE(seen.count(code)) << code << " has a row";
 }
@@ -189,46 +189,46 @@ TEST(SkillEffects, AnswersAndChanceFormsAtTheirBounds) {
     std::size_t targets = 1;
     bool withH = true;
   } cases[] = {
-      {MT.SLifeFilterDRL, 0.5, kNull, Life, {}, 50},
+      {MT.SLifeFilterDRL, 0.5, kNoValue, Life, {}, 50},
       {MT.SLifeFilterDRL, 0.5, 30, Life, {30}, 50},
       {MT.SLifeFilterDRL, 0.5, 30, Life, {31}, 0},
-      {MT.SLifeFilterFIX, -7, kNull, Life, {}, -7},
-      {MT.SAttackFilterDRA, 2, kNull, Attack, {}, 60},
+      {MT.SLifeFilterFIX, -7, kNoValue, Life, {}, -7},
+      {MT.SAttackFilterDRA, 2, kNoValue, Attack, {}, 60},
       {MT.SAttackFilterDRA, 2, 100, Attack, {100}, 60},
       {MT.SAttackFilterFIX, 5, 0, Attack, {1}, 0},  // A(0) never holds
-      {MT.SDefenseFilterDRD, 0.5, kNull, Defense, {}, 4},
+      {MT.SDefenseFilterDRD, 0.5, kNoValue, Defense, {}, 4},
       {MT.SDefenseFilterFIX, 5, 0, Defense, {0}, 5},  // B(0) holds once in 101
       {MT.SDefenseFilterFIX, 5, 0, Defense, {1}, 0},
       {MT.SDefenseFilterDRA, 0.5, 10, Defense, {}, 15},
       {MT.STransBingAttackSRA, 7, 3, Attack, {}, 30},
       {MT.SEnlargeFocusSround, 2, 0.5, Attack, {}, 15},
-      {MT.SStrikeBackSRA, 2, kNull, SBAttack, {}, 20},
-      {MT.SStrikeBackSRA, kNull, kNull, SBAttack, {}, 0},
-      {MT.SFFMinLifeInColSRA, 2, kNull, Attack, {100}, 20},  // A(100) still draws
-      {MT.SLockAttack, kNull, kNull, CannotMove, {100}, 1},  // B(100) always
-      {MT.SLockAttack, 0, kNull, CannotMove, {0}, 1},
-      {MT.SLockAttack, 0, kNull, CannotMove, {1}, 0},
-      {MT.SLockFocus, kNull, kNull, LoseFocus, {100}, 0},  // C(100) never certain
-      {MT.SLockFocus, kNull, kNull, LoseFocus, {99}, 1},
-      {MT.SAvoidAttack, kNull, kNull, Avoid, {100}, 0},
-      {MT.SAvoidAttack, 50, kNull, Avoid, {49}, 1},
-      {MT.SAvoidAttack, 50, kNull, Avoid, {50}, 0},
-      {MT.JLockMagic, kNull, kNull, CannotMove, {100}, 1},
-      {MT.AGoDie, 50, kNull, Life, {50}, -40},
-      {MT.AGoDie, 50, kNull, Life, {51}, 0},
-      {MT.AChangeLifeFIX, -12, kNull, Life, {}, -12},
-      {MT.AChangeLifeSRA, 2, kNull, Life, {}, 20},
-      {MT.AChangeLifeSRA, 2, kNull, Life, {}, 0, 40, 1, false},
-      {MT.AChangeLifeSRL, 0.1, kNull, Life, {}, 20},
-      {MT.AInjuredRestoreDRL, 0.5, kNull, Life, {}, 50, 30},
-      {MT.AInjuredRestoreDRL, 0.5, kNull, Life, {}, 20, 80},
-      {MT.AInjuredRestoreDRL, 0.5, kNull, Life, {}, -10, 110},
-      {MT.AInjuredRestoreSRA, 3, kNull, Life, {}, 30},
-      {MT.AInjuredRestoreSRA, 3, kNull, Life, {}, 0, 40, 1, false},
-      {MT.AChangeLifeAllFIX, -100, kNull, Life, {}, -33, 40, 3},
-      {MT.AChangeLifeAllFIX, -100, kNull, Life, {}, 0, 40, 0},
-      {MT.AChangeLifeAllSRA, 1, kNull, Life, {}, 4, 40, 3},
-      {MT.AChangeLifeAllSRA, 1, kNull, Life, {}, 0, 40, 3, false},
+      {MT.SStrikeBackSRA, 2, kNoValue, SBAttack, {}, 20},
+      {MT.SStrikeBackSRA, kNoValue, kNoValue, SBAttack, {}, 0},
+      {MT.SFFMinLifeInColSRA, 2, kNoValue, Attack, {100}, 20},     // A(100) still draws
+      {MT.SLockAttack, kNoValue, kNoValue, CannotMove, {100}, 1},  // B(100) always
+      {MT.SLockAttack, 0, kNoValue, CannotMove, {0}, 1},
+      {MT.SLockAttack, 0, kNoValue, CannotMove, {1}, 0},
+      {MT.SLockFocus, kNoValue, kNoValue, LoseFocus, {100}, 0},  // C(100) never certain
+      {MT.SLockFocus, kNoValue, kNoValue, LoseFocus, {99}, 1},
+      {MT.SAvoidAttack, kNoValue, kNoValue, Avoid, {100}, 0},
+      {MT.SAvoidAttack, 50, kNoValue, Avoid, {49}, 1},
+      {MT.SAvoidAttack, 50, kNoValue, Avoid, {50}, 0},
+      {MT.JLockMagic, kNoValue, kNoValue, CannotMove, {100}, 1},
+      {MT.AGoDie, 50, kNoValue, Life, {50}, -40},
+      {MT.AGoDie, 50, kNoValue, Life, {51}, 0},
+      {MT.AChangeLifeFIX, -12, kNoValue, Life, {}, -12},
+      {MT.AChangeLifeSRA, 2, kNoValue, Life, {}, 20},
+      {MT.AChangeLifeSRA, 2, kNoValue, Life, {}, 0, 40, 1, false},
+      {MT.AChangeLifeSRL, 0.1, kNoValue, Life, {}, 20},
+      {MT.AInjuredRestoreDRL, 0.5, kNoValue, Life, {}, 50, 30},
+      {MT.AInjuredRestoreDRL, 0.5, kNoValue, Life, {}, 20, 80},
+      {MT.AInjuredRestoreDRL, 0.5, kNoValue, Life, {}, -10, 110},
+      {MT.AInjuredRestoreSRA, 3, kNoValue, Life, {}, 30},
+      {MT.AInjuredRestoreSRA, 3, kNoValue, Life, {}, 0, 40, 1, false},
+      {MT.AChangeLifeAllFIX, -100, kNoValue, Life, {}, -33, 40, 3},
+      {MT.AChangeLifeAllFIX, -100, kNoValue, Life, {}, 0, 40, 0},
+      {MT.AChangeLifeAllSRA, 1, kNoValue, Life, {}, 4, 40, 3},
+      {MT.AChangeLifeAllSRA, 1, kNoValue, Life, {}, 0, 40, 3, false},
   };
   for (const auto& c : cases) {
     Effects e;
@@ -284,20 +284,20 @@ TEST(SkillEffects, EveryActionSlotCountsItsLatchExactlyOnceWithOrWithoutTargets)
   } cases[] = {
       {MT.STransBingAttackSRA, BT.FaShi, 1, &H::doAction, false},
       {MT.STransBingAttackSRA, BT.FaShi, 1, &H::undoAction, false},
-      {MT.AClearLifeFilter, 0, kNull, &H::doAction, false},
-      {MT.AClearAllFilter, -1, kNull, &H::doAction, false},
-      {MT.ARunAway, 100, kNull, &H::doAction, false},
+      {MT.AClearLifeFilter, 0, kNoValue, &H::doAction, false},
+      {MT.AClearAllFilter, -1, kNoValue, &H::doAction, false},
+      {MT.ARunAway, 100, kNoValue, &H::doAction, false},
       {MT.ADelayCLCrossSRA, 1, -1, &H::undoAction, false},
       {MT.ADelayRunAway, 1, 100, &H::undoAction, false},
       {MT.ADelayCrossRunAway, 1, 100, &H::undoAction, false},
       {MT.ADelayCrossRestoreSRA, 1, 2, &H::undoAction, false},
-      {MT.JChangeColdRoundFIX, 1, kNull, &H::doEachAction, true},
-      {MT.JChangeLifeFIX, 2, kNull, &H::doEachAction, true},
-      {MT.JStealLife2MinLifeFIX, 2, kNull, &H::doEachAction, true},
+      {MT.JChangeColdRoundFIX, 1, kNoValue, &H::doEachAction, true},
+      {MT.JChangeLifeFIX, 2, kNoValue, &H::doEachAction, true},
+      {MT.JStealLife2MinLifeFIX, 2, kNoValue, &H::doEachAction, true},
       {MT.JChangeLifeAndCDFIX, 1, 1, &H::doEachAction, true},
-      {MT.SChangeAttackSRA_AAttack, 1, kNull, &H::doAction, false},
-      {MT.AMoveFront_SDefenseFilterSRA, 1, kNull, &H::doAction, false},
-      {MT.AMoveBack_SAttackFilterSRA, 1, kNull, &H::doAction, false},
+      {MT.SChangeAttackSRA_AAttack, 1, kNoValue, &H::doAction, false},
+      {MT.AMoveFront_SDefenseFilterSRA, 1, kNoValue, &H::doAction, false},
+      {MT.AMoveBack_SAttackFilterSRA, 1, kNoValue, &H::doAction, false},
   };
   for (const auto& c : cases) {
     for (bool withTargets : {false, true}) {
@@ -317,7 +317,7 @@ TEST(SkillEffects, EveryActionSlotCountsItsLatchExactlyOnceWithOrWithoutTargets)
 TEST(SkillEffects, AGroupSpreadsDamageEvenlyAndTheAttackerHealsTheInjured) {
   Effects e;
   auto carrier = e.f.me->bingAt(3, 3);
-  auto spread = e.build(MT.SAD2MaxCountGroup, 1, kNull);
+  auto spread = e.build(MT.SAD2MaxCountGroup, 1, kNoValue);
   auto s = spread->handlers().injureSpread(*spread, *carrier, 10);
   ASSERT_EQ(s.bings.size(), 3u) << "the group of three at row 1";
   EXPECT_EQ(s.bings.front(), e.f.me->bingAt(1, 1));
@@ -327,7 +327,7 @@ TEST(SkillEffects, AGroupSpreadsDamageEvenlyAndTheAttackerHealsTheInjured) {
   a->cdLife = a->rdLife - 40;
   b->cdLife = b->rdLife - 5;
   carrier->cdAttack = 31;
-  auto heal = e.build(MT.SAttack2InjuredRestore, kNull, kNull);
+  auto heal = e.build(MT.SAttack2InjuredRestore, kNoValue, kNoValue);
   heal->handlers().doWhenAttack(*heal, *carrier);
   e.f.run(2);
   EXPECT_DOUBLE_EQ(a->cdLife, a->rdLife - 40 + 15) << "floor(31 / 2) each";
@@ -337,7 +337,7 @@ TEST(SkillEffects, AGroupSpreadsDamageEvenlyAndTheAttackerHealsTheInjured) {
 TEST(SkillEffects, FleeingWalksTheTargetsFromTheLast) {
   Effects e;
   auto first = e.f.me->bingAt(2, 2), last = e.f.me->bingAt(3, 3);
-  auto app = e.build(MT.ARunAway, 50, kNull, {first, last});
+  auto app = e.build(MT.ARunAway, 50, kNoValue, {first, last});
   e.f.moreRules({0, 100});  // the last flees, the first stays
   EXPECT_EQ(e.runAction(app, &skill_app::Handlers::doAction), 1);
   EXPECT_NE(last->state, BS.Alive);
@@ -352,7 +352,7 @@ TEST(SkillEffects, AClearingTakesOffItsOwnApplicationWhenItMatches) {
       "ZJiaGong");
   boost->destBings = skill_app::BingList{target};
   target->attachJApp(boost);
-  auto clear = e.build(MT.AClearAllFilter, 0, kNull, {target});
+  auto clear = e.build(MT.AClearAllFilter, 0, kNoValue, {target});
   target->attachJApp(clear);
   EXPECT_EQ(e.runAction(clear, &skill_app::Handlers::doAction), 1);
   EXPECT_FALSE(target->hasJApp(boost));
@@ -380,7 +380,7 @@ TEST(SkillEffects, StolenPointsFlyToTheWeakestFellowGeneralAndCountOnArrival) {
   e.foe->cdLife = 2;
   e.user->cdLife = 0;
   e.mate->cdLife = 1;
-  auto app = e.build(MT.JStealLife2MinLifeFIX, 3, kNull, {e.foe});
+  auto app = e.build(MT.JStealLife2MinLifeFIX, 3, kNoValue, {e.foe});
   auto latch = CBomb::newInstance();
   bool fired = false;
   latch->setBigBang([&] { fired = true; });
@@ -420,7 +420,7 @@ TEST(SkillEffects, ADelayedEffectFiresOnlyWhenItsRoundCountIsAMultiple) {
 // clearing of "5_3_2" takes the boost off before the life change meets the target's defence.
 TEST(SkillEffects, ACombinedEffectClearsBeforeItsLifeChangeInTheSameUse) {
   BattleField f;
-  auto j = rowSkillUser(f, MT.AClearZengYiAll_AChangeLifeSRA, false, -1, kNull, 1);
+  auto j = rowSkillUser(f, MT.AClearZengYiAll_AChangeLifeSRA, false, -1, kNoValue, 1);
   // The second row from the enemy's front: its grid row 3.
   auto shielded = f.npc->bingAt(3, 1), plain = f.npc->bingAt(3, 2);
   auto shield = battle_fixtures::testApp(

@@ -252,8 +252,8 @@ TEST(PropConfig, WhereToGetHints) {
 TEST(PropConfig, FrozenEnumTables) {
   EXPECT_EQ(PT.Set, 10);
   EXPECT_EQ(DT["Ingot"], 6);
-  EXPECT_EQ(CN["Jiang"], 40);
-  EXPECT_EQ(CN.Bing, 40);
+  EXPECT_EQ(prop_config::CN["Jiang"], 40);
+  EXPECT_EQ(prop_config::CN.Bing, 40);
   EXPECT_THROW(PT["Nothing"], common_tools::FrozenTableError);
   EXPECT_THROW(const_cast<common_tools::FrozenMap<int>&>(
                    static_cast<const common_tools::FrozenMap<int>&>(PS))

@@ -13,7 +13,7 @@ namespace {
 
 using shell_fixture::ShellTest;
 
-constexpr const char* kSid = "9f0c4e1ab27d4c56a1e3b5d7f9a0c2e4";
+constexpr const char* kChannelSid = "9f0c4e1ab27d4c56a1e3b5d7f9a0c2e4";
 
 class ChannelLogin : public ShellTest {
  protected:
@@ -26,8 +26,8 @@ class ChannelLogin : public ShellTest {
   }
   void TearDown() override {
     // The secret never reached a line of the device log or of the logger.
-    for (const auto& line : out.lines) EXPECT_EQ(line.find(kSid), std::string::npos) << line;
-    for (const auto& line : log) EXPECT_EQ(line.find(kSid), std::string::npos) << line;
+    for (const auto& line : out.lines) EXPECT_EQ(line.find(kChannelSid), std::string::npos) << line;
+    for (const auto& line : log) EXPECT_EQ(line.find(kChannelSid), std::string::npos) << line;
     logger::testing::clearMedia();
     ShellTest::TearDown();
   }
@@ -49,11 +49,11 @@ class ChannelLogin : public ShellTest {
 TEST_F(ChannelLogin, ALoginTakesTheSessionShowsTheButtonAndOpensTheLoginScreen) {
   channel_login::platformLogin();
   ASSERT_EQ(logins(), 1u);
-  bridge->answerLogin(1, kSid, "u1001", "刘备");
+  bridge->answerLogin(1, kChannelSid, "u1001", "刘备");
   EXPECT_TRUE(loginScreens.empty());  // the poll hands the result over
   app.runFor(0.1);
   auto& rc = data_manager::gRuntimeConfig;
-  EXPECT_EQ(rc.PFSid, kSid);
+  EXPECT_EQ(rc.PFSid, kChannelSid);
   EXPECT_EQ(rc.PFUid, "u1001");
   EXPECT_EQ(rc.PFNickName, "刘备");
   EXPECT_EQ(lastFloat().x, 720);
@@ -77,9 +77,9 @@ TEST_F(ChannelLogin, TheStatusTable) {
   };
   const Case cases[] = {
       {"login error", -1, "", true, false},
-      {"void session", -3, kSid, true, true},
+      {"void session", -3, kChannelSid, true, true},
       {"other status without a session", 7, "", true, true},
-      {"other status with a session", 7, kSid, false, false},
+      {"other status with a session", 7, kChannelSid, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,10 +113,10 @@ TEST_F(ChannelLogin, APassingStateIsIgnored) {
   EXPECT_EQ(channel_login::testing::latest()->flag, 0);
   EXPECT_EQ(logins(), 1u);
   EXPECT_TRUE(bridge->floatButtons.empty());
-  bridge->answerLogin(1, kSid, "u1", "n");
+  bridge->answerLogin(1, kChannelSid, "u1", "n");
   bridge->answerLogin(-2, "", "", "");
   app.runFor(0.1);
-  EXPECT_EQ(data_manager::gRuntimeConfig.PFSid, kSid);
+  EXPECT_EQ(data_manager::gRuntimeConfig.PFSid, kChannelSid);
   EXPECT_EQ(loginScreens.size(), 1u);
 }
 
@@ -131,7 +131,7 @@ TEST_F(ChannelLogin, ALogoutWhileAnAttemptWaitsStopsItAndStartsANewOne) {
   app.runFor(0.1);
   ASSERT_EQ(logins(), 2u);
   // The first attempt's result, coming late, opens nothing.
-  firstResult(1, kSid, "u1", "n");
+  firstResult(1, kChannelSid, "u1", "n");
   app.runFor(0.5);
   EXPECT_TRUE(loginScreens.empty());
   EXPECT_TRUE(data_manager::gRuntimeConfig.PFSid.empty());
@@ -139,7 +139,7 @@ TEST_F(ChannelLogin, ALogoutWhileAnAttemptWaitsStopsItAndStartsANewOne) {
 
 TEST_F(ChannelLogin, ALogoutLongAfterTheLoginLogsInAgain) {
   channel_login::platformLogin();
-  bridge->answerLogin(1, kSid, "u1", "n");
+  bridge->answerLogin(1, kChannelSid, "u1", "n");
   app.runFor(0.1);
   ASSERT_EQ(loginScreens.size(), 1u);
   app.runFor(60);
@@ -149,7 +149,7 @@ TEST_F(ChannelLogin, ALogoutLongAfterTheLoginLogsInAgain) {
   EXPECT_EQ(engine::Director::instance().getRunningScene()->getChildrenCount(), 1u);
   app.runFor(0.1);
   EXPECT_EQ(logins(), 2u);
-  bridge->answerLogin(1, kSid, "u2", "n2");
+  bridge->answerLogin(1, kChannelSid, "u2", "n2");
   app.runFor(0.1);
   EXPECT_EQ(loginScreens.size(), 2u);
   EXPECT_EQ(data_manager::gRuntimeConfig.PFUid, "u2");
@@ -158,7 +158,7 @@ TEST_F(ChannelLogin, ALogoutLongAfterTheLoginLogsInAgain) {
 TEST_F(ChannelLogin, WithoutALoginScreenThePlaceShowsTheBackground) {
   channel_login::setLoginScreen(nullptr);
   channel_login::platformLogin();
-  bridge->answerLogin(1, kSid, "u1", "n");
+  bridge->answerLogin(1, kChannelSid, "u1", "n");
   app.runFor(0.1);
   auto* scene = engine::Director::instance().getRunningScene();
   ASSERT_TRUE(scene);

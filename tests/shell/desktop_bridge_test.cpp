@@ -93,7 +93,7 @@ TEST_F(DesktopBridge, LogsInToTheLocalAccountWithTheSessionTheServiceIssued) {
 
 TEST_F(DesktopBridge, ARefusedOrUnreadableLoginIsALoginError) {
   // A status that only truncates or wraps to 1 is no login.
-  const Json session = {{"uid", "u42"}, {"sid", kSid}};
+  const Json session = {{"uid", "u42"}, {"sid", kBridgeSid}};
   auto withStatus = [&](Json status) {
     Json answer = session;
     answer["status"] = std::move(status);

@@ -100,6 +100,12 @@ class CTallArmy : public CArmy {
   int _rows;
 };
 
+}  // namespace
+
+// Not internal: the public CSeededBattle::Impl derives from it, and an internal base would make
+// every file the battle's unit is compiled with warn of it.
+namespace detail {
+
 class Battle {
  public:
   explicit Battle(const Options& o) : _o(o) {
@@ -197,10 +203,10 @@ class Battle {
   int _enemyTurns = 0;
 };
 
-}  // namespace
+}  // namespace detail
 
-struct CSeededBattle::Impl : Battle {
-  using Battle::Battle;
+struct CSeededBattle::Impl : detail::Battle {
+  using detail::Battle::Battle;
 };
 
 CSeededBattle::CSeededBattle(const Options& options) : _impl(std::make_unique<Impl>(options)) {}
