@@ -30,6 +30,10 @@ function(sanguo_folder_library folder)
     target_compile_definitions(${name} PUBLIC SANGUO_ASSET_DIR="${SANGUO_ASSET_DIR}"
                                               SANGUO_GENERATED_DIR="${SANGUO_GENERATED_DIR}")
     target_link_libraries(${name} PUBLIC ${deps})
+    sanguo_unity_build(${name})
+    if(SANGUO_FUZZ AND NOT folder IN_LIST SANGUO_FUZZED_FOLDERS)
+      sanguo_plain_build(${name})
+    endif()
     set(kind PUBLIC)
   else()
     add_library(${name} INTERFACE)
@@ -47,14 +51,16 @@ function(sanguo_folder_library folder)
 endfunction()
 
 # Links an executable with the game's libraries `libs` (default: all of them) and gives it the
-# throw hook. The generated art is drawn before any executable that may show it is built.
+# throw hook. The generated art is drawn before any executable that may show it is linked: a
+# dependency of the link step alone, since a target dependency would hold back every object of
+# the executable until the art is drawn.
 function(sanguo_executable_links target)
   set(libs ${ARGN})
   if(NOT libs)
     set(libs ${SANGUO_ALL_LIBRARIES})
   endif()
   if(TARGET sanguo_art)
-    add_dependencies(${target} sanguo_art)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${SANGUO_GENERATED_DIR}/.stamp")
   endif()
   target_sources(${target} PRIVATE "${SANGUO_THROW_HOOK}")
   target_link_libraries(${target} PRIVATE ${libs} ${CMAKE_DL_LIBS})
