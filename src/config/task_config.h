@@ -5,6 +5,7 @@
 // each task's state from the server's numbers. Task ids are 1-based row numbers
 // here and 0-based on the wire.
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +62,12 @@ struct TaskRow {
 const std::vector<TaskRow>& DailyTasks();
 const std::vector<TaskRow>& MBarrierTasks();
 
-// The row of a wire id (0-based) and the wire id of a row (1-based).
+// The row of a wire id (0-based) and the wire id of a row (1-based). A wire id
+// that no row number can hold stays past every row (or before the first),
+// rather than wrapping onto a real row.
 inline int taskIdFromWire(long long wireId) {
+  if (wireId < 0) return 0;
+  if (wireId >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   return static_cast<int>(wireId + 1);
 }
 inline long long taskIdToWire(int id) {

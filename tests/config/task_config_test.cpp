@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "common/console.h"
 #include "common/debug_tools.h"
 
@@ -114,6 +116,19 @@ TEST(TaskConfig, WireIdsAreZeroBased) {
   // A wire id outside 0-12 names no daily task.
   EXPECT_EQ(daily(taskIdFromWire(13)), nullptr);
   EXPECT_EQ(daily(taskIdFromWire(-1)), nullptr);
+  // Ids past any row stay past every row (2^32 would otherwise land on row 1): a main-line id
+  // that far means the tasks ran out.
+  for (long long wire : {4294967296LL, 4294967297LL, std::numeric_limits<long long>::max(),
+                         static_cast<long long>(std::numeric_limits<int>::max())}) {
+    EXPECT_EQ(daily(taskIdFromWire(wire)), nullptr) << wire;
+    TaskPtr main;
+    auto lines = consoleOf(
+        [&] { main = CTask::newInstance3({}, TT.MainBarrierTask, taskIdFromWire(wire)); });
+    EXPECT_EQ(main, nullptr) << wire;
+    ASSERT_GE(lines.size(), 2u) << wire;
+    EXPECT_EQ(lines[1], "主线任务已全部完成！") << wire;
+  }
+  EXPECT_EQ(daily(taskIdFromWire(std::numeric_limits<long long>::min())), nullptr);
 }
 
 TEST(TaskConfig, DailyRowsAsGiven) {
