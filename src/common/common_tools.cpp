@@ -19,6 +19,12 @@ namespace detail {
 void printStack() {
   console::print(engine::stackTrace(1));
 }
+
+std::string numberText(double value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.14g", value);
+  return buf;
+}
 }  // namespace detail
 
 const FrozenMap<std::string> DIR{{"Down", "d"}, {"Left", "l"}, {"Right", "r"}, {"Up", "u"}};

@@ -49,8 +49,13 @@ std::string text(const T& msg) {
                          *msg;
                        }) {
     return msg.has_value() ? text(*msg) : std::string("nil");
-  } else if constexpr (std::is_pointer_v<T> && !std::is_convertible_v<T, std::string_view>) {
-    return msg ? common_tools::detail::toText(static_cast<const void*>(msg)) : "nil";
+  } else if constexpr (std::is_pointer_v<T>) {
+    if (!msg) return "nil";  // also a null C string, which no text view may hold
+    if constexpr (std::is_convertible_v<T, std::string_view>) {
+      return std::string(std::string_view(msg));
+    } else {
+      return common_tools::detail::toText(static_cast<const void*>(msg));
+    }
   } else {
     return common_tools::detail::toText(msg);
   }

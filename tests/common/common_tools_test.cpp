@@ -87,6 +87,33 @@ TEST(FrozenTable, ExistingKeysStayAssignableNewKeysAreRefused) {
                  "ERROR: You are not allowed to set custom property in this table! key=off, "
                  "value=true");
   }
+  ConsoleCapture out;
+  common_tools::FrozenTable<double, double> rates{{0.5, 1.0}};
+  struct Case {
+    double key, value;
+    const char* message;
+  } cases[] = {
+      {1234567.5, 2.25,
+       "ERROR: You are not allowed to set custom property in this table! key=1234567.5, "
+       "value=2.25"},
+      {3.0, 0.1234567890123,
+       "ERROR: You are not allowed to set custom property in this table! key=3, "
+       "value=0.1234567890123"},
+  };
+  for (const auto& c : cases) {
+    try {
+      rates.set(c.key, c.value);
+      FAIL() << c.message;
+    } catch (const FrozenTableError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  try {
+    (void)rates[1234567.25];
+    FAIL();
+  } catch (const FrozenTableError& e) {
+    EXPECT_STREQ(e.what(), "ERROR: 1234567.25 not exist!");
+  }
 }
 
 TEST(Json, WritesByTheGameRules) {
