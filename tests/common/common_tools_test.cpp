@@ -436,6 +436,27 @@ TEST_F(Time, ServerTimeTextBecomesTheLocalRecord) {
   EXPECT_FALSE(parseISO8601DTString(std::string_view("2015-06-20T16:00:00.000")));
 }
 
+TEST_F(Time, ALongRunOfDigitsIsSearchedOnce) {
+  // A server field of a few hundred thousand digits: a search that starts again at
+  // every digit of the run would hold the frame loop for minutes.
+  const std::string run(300000, '7');
+  struct Case {
+    std::string text;
+    std::optional<int> year;
+  } cases[] = {
+      {run, std::nullopt},
+      {run + "x2015-06-20T16:00:00.000Z", 2015},
+      {run + "-2015-06-20T16:00:00.000Z", 2015},           // the run's form fails at the "T"
+      {"x" + run + "-06-20T16:00:00.000Z", std::nullopt},  // the run is a year too large
+      {"1" + run.substr(0, 3) + "-06-20T16:00:00.000Z", 1777},
+  };
+  for (const auto& c : cases) {
+    auto r = common_tools::parseISO8601DTString(std::string_view(c.text));
+    ASSERT_EQ(r.has_value(), c.year.has_value()) << c.text.substr(c.text.size() - 30);
+    if (r) EXPECT_EQ(r->year, *c.year);
+  }
+}
+
 TEST_F(Time, DbTimeClampsAfter2036AndLeavesTheCallersRecord) {
   auto late = rec(2040, 3, 4, 5, 6, 7);
   std::int64_t s = common_tools::dbTimeToEpoch(late);
