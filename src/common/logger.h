@@ -43,6 +43,7 @@ std::string text(const T& msg) {
   } else if constexpr (std::is_same_v<T, common_tools::Json>) {
     if (msg.is_null()) return "nil";
     if (msg.is_string()) return msg.template get<std::string>();
+    if (msg.is_number_float()) return common_tools::detail::numberText(msg.template get<double>());
     return common_tools::JSON.encode(msg);
   } else if constexpr (requires {
                          msg.has_value();

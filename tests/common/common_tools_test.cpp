@@ -453,7 +453,9 @@ TEST_F(Time, ALongRunOfDigitsIsSearchedOnce) {
   for (const auto& c : cases) {
     auto r = common_tools::parseISO8601DTString(std::string_view(c.text));
     ASSERT_EQ(r.has_value(), c.year.has_value()) << c.text.substr(c.text.size() - 30);
-    if (r) EXPECT_EQ(r->year, *c.year);
+    if (r) {
+      EXPECT_EQ(r->year, *c.year);
+    }
   }
 }
 
