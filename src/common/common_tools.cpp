@@ -19,6 +19,12 @@ namespace detail {
 void printStack() {
   console::print(engine::stackTrace(1));
 }
+
+std::string numberText(double value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.14g", value);
+  return buf;
+}
 }  // namespace detail
 
 const FrozenMap<std::string> DIR{{"Down", "d"}, {"Left", "l"}, {"Right", "r"}, {"Up", "u"}};
@@ -347,9 +353,18 @@ bool timeFormAt(std::string_view s, std::size_t p, std::string_view (&runs)[6]) 
 std::optional<DateRecord> parseISO8601DTString(std::string_view str) {
   // The first place the form starts, as a search for the pattern
   // (\d+)-(\d+)-(\d+)T(\d+):(\d+):(\d+)\.\d+Z finds it.
+  // A start inside a digit run fails as the run's first digit failed (the same
+  // digits, then the same text), so a failed run is passed over whole: the text is
+  // a server field, and a long run of digits must not cost its square.
   std::string_view runs[6];
   std::size_t at = 0;
-  while (at < str.size() && !timeFormAt(str, at, runs)) ++at;
+  while (at < str.size() && !timeFormAt(str, at, runs)) {
+    if (str[at] < '0' || str[at] > '9') {
+      ++at;
+      continue;
+    }
+    while (at < str.size() && str[at] >= '0' && str[at] <= '9') ++at;
+  }
   if (at >= str.size()) return std::nullopt;
   int v[6];
   for (int i = 0; i < 6; ++i) {

@@ -38,10 +38,16 @@ class FrozenTableError : public engine::Error {
 };
 
 namespace detail {
+// A number as the game writes it in its texts: up to 14 significant digits, so
+// 1234567.5 reads "1234567.5" (not "1.23457e+06") and 3.0 reads "3".
+std::string numberText(double value);
+
 template <class T>
 std::string toText(const T& value) {
   if constexpr (std::is_same_v<T, bool>) {
     return value ? "true" : "false";
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return numberText(static_cast<double>(value));
   } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     return std::string(std::string_view(value));
   } else if constexpr (requires(std::ostream & os, const T& v) { os << v; }) {

@@ -65,6 +65,7 @@ std::string quoted(const std::string& s) {
 std::string plain(const Json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return "nil";
+  if (v.is_number_float()) return common_tools::detail::numberText(v.get<double>());
   return v.dump();
 }
 

@@ -43,14 +43,20 @@ std::string text(const T& msg) {
   } else if constexpr (std::is_same_v<T, common_tools::Json>) {
     if (msg.is_null()) return "nil";
     if (msg.is_string()) return msg.template get<std::string>();
+    if (msg.is_number_float()) return common_tools::detail::numberText(msg.template get<double>());
     return common_tools::JSON.encode(msg);
   } else if constexpr (requires {
                          msg.has_value();
                          *msg;
                        }) {
     return msg.has_value() ? text(*msg) : std::string("nil");
-  } else if constexpr (std::is_pointer_v<T> && !std::is_convertible_v<T, std::string_view>) {
-    return msg ? common_tools::detail::toText(static_cast<const void*>(msg)) : "nil";
+  } else if constexpr (std::is_pointer_v<T>) {
+    if (!msg) return "nil";  // also a null C string, which no text view may hold
+    if constexpr (std::is_convertible_v<T, std::string_view>) {
+      return std::string(std::string_view(msg));
+    } else {
+      return common_tools::detail::toText(static_cast<const void*>(msg));
+    }
   } else {
     return common_tools::detail::toText(msg);
   }

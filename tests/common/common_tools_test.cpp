@@ -87,6 +87,33 @@ TEST(FrozenTable, ExistingKeysStayAssignableNewKeysAreRefused) {
                  "ERROR: You are not allowed to set custom property in this table! key=off, "
                  "value=true");
   }
+  ConsoleCapture out;
+  common_tools::FrozenTable<double, double> rates{{0.5, 1.0}};
+  struct Case {
+    double key, value;
+    const char* message;
+  } cases[] = {
+      {1234567.5, 2.25,
+       "ERROR: You are not allowed to set custom property in this table! key=1234567.5, "
+       "value=2.25"},
+      {3.0, 0.1234567890123,
+       "ERROR: You are not allowed to set custom property in this table! key=3, "
+       "value=0.1234567890123"},
+  };
+  for (const auto& c : cases) {
+    try {
+      rates.set(c.key, c.value);
+      FAIL() << c.message;
+    } catch (const FrozenTableError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  try {
+    (void)rates[1234567.25];
+    FAIL();
+  } catch (const FrozenTableError& e) {
+    EXPECT_STREQ(e.what(), "ERROR: 1234567.25 not exist!");
+  }
 }
 
 TEST(Json, WritesByTheGameRules) {
@@ -407,6 +434,29 @@ TEST_F(Time, ServerTimeTextBecomesTheLocalRecord) {
   EXPECT_FALSE(parseISO8601DTString(std::string_view("2015-06-20T16:00:00.Z")));
   EXPECT_FALSE(parseISO8601DTString(std::string_view("2015-06-20 16:00:00.000Z")));
   EXPECT_FALSE(parseISO8601DTString(std::string_view("2015-06-20T16:00:00.000")));
+}
+
+TEST_F(Time, ALongRunOfDigitsIsSearchedOnce) {
+  // A server field of a few hundred thousand digits: a search that starts again at
+  // every digit of the run would hold the frame loop for minutes.
+  const std::string run(300000, '7');
+  struct Case {
+    std::string text;
+    std::optional<int> year;
+  } cases[] = {
+      {run, std::nullopt},
+      {run + "x2015-06-20T16:00:00.000Z", 2015},
+      {run + "-2015-06-20T16:00:00.000Z", 2015},           // the run's form fails at the "T"
+      {"x" + run + "-06-20T16:00:00.000Z", std::nullopt},  // the run is a year too large
+      {"1" + run.substr(0, 3) + "-06-20T16:00:00.000Z", 1777},
+  };
+  for (const auto& c : cases) {
+    auto r = common_tools::parseISO8601DTString(std::string_view(c.text));
+    ASSERT_EQ(r.has_value(), c.year.has_value()) << c.text.substr(c.text.size() - 30);
+    if (r) {
+      EXPECT_EQ(r->year, *c.year);
+    }
+  }
 }
 
 TEST_F(Time, DbTimeClampsAfter2036AndLeavesTheCallersRecord) {

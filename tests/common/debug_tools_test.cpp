@@ -47,10 +47,21 @@ TEST(DebugTools, WarningBlockHasFiveLines) {
 }
 
 TEST(DebugTools, PrintTableOfAValueThatIsNoTable) {
-  ConsoleCapture out;
-  debug_tools::printTable(Json(5));
-  EXPECT_EQ(out.lines, (std::vector<std::string>{"--------- NOT A TABLE! ---------", "number: 5",
-                                                 std::string(32, '-')}));
+  struct Case {
+    Json value;
+    const char* kindAndText;
+  } cases[] = {
+      {Json(5), "number: 5"},
+      {Json(3.0), "number: 3"},  // a whole number read as floating point
+      {Json(1234567.5), "number: 1234567.5"},
+      {Json("x"), "string: x"},
+  };
+  for (const auto& c : cases) {
+    ConsoleCapture out;
+    debug_tools::printTable(c.value);
+    EXPECT_EQ(out.lines, (std::vector<std::string>{"--------- NOT A TABLE! ---------",
+                                                   c.kindAndText, std::string(32, '-')}));
+  }
 }
 
 TEST(DebugTools, PrintTableWithADepthLimit) {

@@ -35,9 +35,15 @@ TEST_F(Logger, WritesPrefixedLinesAtTheStandingLevel) {
   logger::info(std::optional<int>());
   logger::info(true);
   logger::info(common_tools::Json{{"b", 1}, {"a", 2}});
+  // Numbers with up to 14 significant digits, as every text of the game writes them.
+  logger::info(1234567.5);
+  logger::info(3.0);
+  logger::info(static_cast<const char*>(nullptr));
+  logger::info(common_tools::Json(0.1 + 0.2));
   EXPECT_EQ(out.lines,
             (std::vector<std::string>{"ERROR|e", "WARN|w", "DEBUG|x", "INFO|42", "INFO|nil",
-                                      "INFO|nil", "INFO|true", R"(INFO|{"a":2,"b":1})"}));
+                                      "INFO|nil", "INFO|true", R"(INFO|{"a":2,"b":1})",
+                                      "INFO|1234567.5", "INFO|3", "INFO|nil", "INFO|0.3"}));
 }
 
 TEST_F(Logger, SinksGetEveryLineInOrderAndErrorsReportOnce) {
