@@ -1,5 +1,6 @@
 #include "data/local_data.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "engine/kv_store.h"
@@ -92,7 +93,12 @@ void setLastLoginTime(std::int64_t time) {
 }
 
 int getEnabledByName(std::string_view name) {
-  return static_cast<int>(store().getInteger(switchKey(name)));
+  std::int64_t stored = store().getInteger(switchKey(name));
+  // A damaged store may hold a value no switch was ever set to; cut to int it
+  // could wrap to 0 and read as on, where only a stored 0 is on.
+  if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max())
+    return kOff;
+  return static_cast<int>(stored);
 }
 void setEnabledByName(std::string_view name, int value) {
   store().setInteger(switchKey(name), value);

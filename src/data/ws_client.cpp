@@ -181,7 +181,11 @@ void dispatch(const Json& message, const std::string& text) {
     status = *value;
   }
   std::string key = std::to_string(*mt);
-  if (auto smt = message.find("_smt"); smt != message.end()) key += "_" + keyText(*smt);
+  if (auto smt = message.find("_smt"); smt != message.end()) {
+    auto sub = wholeNumber(*smt);
+    if (!sub) return dropMalformed("sub-type is not a whole number", text);
+    key += "_" + std::to_string(*sub);
+  }
   if (auto it = s.waiting.find(key); it != s.waiting.end()) {
     auto callback = std::move(it->second);
     s.waiting.erase(it);

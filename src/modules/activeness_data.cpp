@@ -2,6 +2,7 @@
 
 #include "common/logger.h"
 #include "data/data_manager_awards.h"
+#include "data/ws_client.h"
 #include "modules/mods_data.h"
 
 namespace activeness_data {
@@ -131,8 +132,9 @@ VisualAwardInfoPtr getActAwards(int score) {
 }
 
 void onServerPush(const Json& data) {
-  auto spt = data_manager::readNumber(data.value("_spt", Json()));
-  if (spt && *spt == PT.StateChange) {
+  auto field = data.find("_spt");
+  auto spt = field == data.end() ? std::nullopt : ws_client::wholeNumber(*field);
+  if (spt == PT.StateChange) {
     C().state.reset();
     mods_data::dispatchEvent(MDE.StateChange);
   }

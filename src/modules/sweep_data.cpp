@@ -53,14 +53,20 @@ void getBarrierStar(int b_start, int b_end, bool isJingYing,
     return;
   }
   mods_data::sendRequest(
-      [b_start, isJingYing, onFinish](const Json& reply) {
+      [b_start, b_end, isJingYing, onFinish](const Json& reply) {
         Json list = reply.value("stars", Json());
         std::vector<Json> stars;
         auto& c = cacheOf(isJingYing);
         if (!c) c.emplace();
         if (list.is_array()) {
+          // Entries past the stages asked name no stage of this query: caching
+          // them would answer a later query with stars nobody asked for.
+          const auto asked =
+              b_end >= b_start
+                  ? static_cast<std::size_t>(static_cast<long long>(b_end) - b_start + 1)
+                  : 0;
           for (std::size_t k = 0; k < list.size(); ++k) {
-            (*c)[b_start + static_cast<int>(k)] = list[k];
+            if (k < asked) (*c)[b_start + static_cast<int>(k)] = list[k];
             stars.push_back(list[k]);
           }
         } else {

@@ -1,6 +1,7 @@
 #include "modules/vipshop_data.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/logger.h"
 #include "config/shop_config.h"
@@ -66,7 +67,8 @@ void queryCounts(const Json& extra, std::function<void(int)> onDone) {
           for (auto it = bcnt.begin(); it != bcnt.end(); ++it) {
             auto pid = common_tools::readWhole<int>(Json(it.key()));
             auto n = common_tools::readWhole<long long>(it.value());
-            if (!pid || !n) {
+            // A count below 0 names no purchase, and would lift the day's limit.
+            if (!pid || !n || *n < 0) {
               logger::warn("VIP shop count left out: " + it.key());
               continue;
             }
@@ -142,7 +144,11 @@ void getTodayBoughtCount(std::function<void(int, const Counts&)> onFinish) {
 void updateCache(int pid, long long addedCount) {
   auto row = getPropLimits();
   if (!row || !row->count(pid) || !C().bought) return;
-  (*C().bought)[pid] += addedCount;
+  long long& bought = (*C().bought)[pid];
+  // The server's count may already stand at the top of the range.
+  bought = addedCount > 0 && bought > std::numeric_limits<long long>::max() - addedCount
+               ? std::numeric_limits<long long>::max()
+               : bought + addedCount;
   if (C().left) {
     long long& left = (*C().left)[pid];
     left = std::max<long long>(0, left - addedCount);

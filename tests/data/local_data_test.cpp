@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -120,6 +121,19 @@ TEST_F(LocalDataTest, AutoFightIsOnlyOnWithASpeed) {
     if (c.stored) local_data::setEnabledByName(ST.ENABLED_AUTO_FIGHT, *c.stored);
     EXPECT_EQ(local_data::getAutoFightSpeed(), c.speed);
     EXPECT_EQ(local_data::isEnabled(ST.ENABLED_AUTO_FIGHT), c.speed.has_value());
+  }
+}
+
+// Only a stored 0 is on: a value beyond int that a damaged store holds reads
+// as off, never as the 0 it would wrap to.
+TEST_F(LocalDataTest, StoredSwitchBeyondIntReadsOff) {
+  for (std::int64_t stored : {std::int64_t{1} << 32, -(std::int64_t{1} << 32)}) {
+    SCOPED_TRACE(stored);
+    engine::userStore().setInteger(ST.MUSIC_ENABLED, stored);
+    engine::userStore().setInteger(ST.ENABLED_AUTO_FIGHT, stored);
+    EXPECT_EQ(local_data::getEnabledByName(ST.MUSIC_ENABLED), local_data::kOff);
+    EXPECT_FALSE(local_data::isEnabled(ST.MUSIC_ENABLED));
+    EXPECT_FALSE(local_data::getAutoFightSpeed());
   }
 }
 

@@ -431,6 +431,8 @@ TEST_F(WsClientTest, MalformedMessagesAreDroppedWithOneWarningAndOneReport) {
       "{\"mt\":1e20,\"s\":0}",
       "{\"mt\":12.5,\"s\":0}",
       "{\"mt\":12,\"s\":0.5}",
+      "{\"mt\":12,\"s\":0,\"_smt\":1.5}",
+      "{\"mt\":12,\"s\":0,\"_smt\":\"1\"}",
       std::string("{\"mt\":12,\"s\":0}\0garbage", 24),  // a valid reply, then more
       "{\"mt\":12,\"s\":0} {\"mt\":12,\"s\":0}",
       "{\"mt\":12,\"s\":0,\"x\":" + std::string(2000, '[') + std::string(2000, ']') +

@@ -62,8 +62,11 @@ TEST_F(ActivenessTest, StateIsCachedUntilItsPush) {
   int raised = 0;
   mods_data::addListener(activeness_data::MDE.StateChange, common::ListenerId(this, "dot"),
                          [&](const common::EventArgs&) { ++raised; });
-  data_manager::onServerPush({{"mt", 39}, {"pt", 1001}, {"_spt", 2}});
-  EXPECT_TRUE(activeness_data::testing::cached());
+  // Only the whole number 1 is the state change; the routing fields take no text.
+  for (const Json& other : {Json(2), Json("1"), Json(1.5)}) {
+    data_manager::onServerPush({{"mt", 39}, {"pt", 1001}, {"_spt", other}});
+    EXPECT_TRUE(activeness_data::testing::cached()) << other;
+  }
   data_manager::onServerPush({{"mt", 39}, {"pt", 1001}, {"_spt", 1}});
   EXPECT_EQ(raised, 1);
   EXPECT_FALSE(activeness_data::testing::cached());

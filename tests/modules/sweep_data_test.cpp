@@ -34,6 +34,21 @@ TEST_F(SweepTest, StarsAreCachedPerKind) {
   EXPECT_EQ(lastFrame(), Json::array({1002, 7, 1, 3, 7, true}));
 }
 
+// A reply longer than the stages asked caches only those stages: the extra
+// entries must not answer a later query of stages never fetched.
+TEST_F(SweepTest, StarsPastTheAskedStagesAreNotCached) {
+  answer(1002, 1, modReply(1002, 1, 0, {{"stars", {3, 2, 1, 3, 3}}}));
+  EXPECT_EQ(stars(1, 3), (std::vector<Json>{3, 2, 1, 3, 3}));  // the reply's list
+  EXPECT_EQ(sweep_data::testing::cachedStar(3, false), 1);
+  EXPECT_FALSE(sweep_data::testing::cachedStar(4, false));
+  EXPECT_FALSE(sweep_data::testing::cachedStar(5, false));
+
+  game_.clearFrames();
+  answer(1002, 1, modReply(1002, 1, 0, {{"stars", {0, 1}}}));
+  EXPECT_EQ(stars(4, 5), (std::vector<Json>{0, 1}));
+  EXPECT_EQ(lastFrame(), Json::array({1002, 7, 1, 4, 5, false}));
+}
+
 TEST_F(SweepTest, WonFightsRaiseCachedStarsOnly) {
   answer(1002, 1, modReply(1002, 1, 0, {{"stars", {1, 2, 3}}}));
   stars(4, 6);  // stage 5 holds 2, stage 6 holds 3

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "config/shop_config.h"
 #include "modules/mod_fixture.h"
 
@@ -49,6 +51,23 @@ TEST_F(VipShopTest, LeftCountsFollowTheBoughtOnesAndNeverGoBelowZero) {
   user_->_addDeposit(400);  // VIP 6
   EXPECT_EQ(vipshop_data::testing::left()->at(3004), 0);
   EXPECT_EQ(vipshop_data::testing::left()->at(3003), 2);
+}
+
+// Counts from the server that no day of purchases gives: a negative count
+// would raise the day's limit, and one at the top of the range must not wrap
+// when a purchase is added to it.
+TEST_F(VipShopTest, BoughtCountsBelowZeroOrAtTheTopOfTheRange) {
+  user_->userData["deposit"] = 100;  // VIP 4: 3003 up to 3, 3004 up to 3
+  const long long top = std::numeric_limits<long long>::max();
+  answer(1003, 1, modReply(1003, 1, 0, {{"bcnt", {{"3003", -5}, {"3004", top}}}}));
+  auto counts = left();
+  EXPECT_EQ(counts[3003], 3);
+  EXPECT_EQ(counts[3004], 0);
+  EXPECT_EQ(vipshop_data::testing::bought()->at(3003), 0);
+
+  vipshop_data::updateCache(3004, 2);
+  EXPECT_EQ(vipshop_data::testing::bought()->at(3004), top);
+  EXPECT_EQ(vipshop_data::testing::left()->at(3004), 0);
 }
 
 TEST_F(VipShopTest, AVipChangeBeforeAnyFetchLeavesTheCountsUnknown) {
