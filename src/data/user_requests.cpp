@@ -584,12 +584,18 @@ namespace {
 // The place of the player's own entry in the around list (0-based), when it
 // lies in the list; the last entry counts too.
 std::optional<std::size_t> ownPlace(const Json& reply, std::size_t aroundSize) {
-  auto my = whole(field(reply, "my"));
-  auto as = whole(field(reply, "as"));
+  // Rank offsets are read as int so that the difference always fits.
+  auto my = common_tools::readWhole<int>(field(reply, "my"));
+  auto as = common_tools::readWhole<int>(field(reply, "as"));
   if (!my || !as) return std::nullopt;
-  long long pos = *my - *as + 1;
+  long long pos = static_cast<long long>(*my) - *as + 1;
   if (pos < 1 || pos > static_cast<long long>(aroundSize)) return std::nullopt;
   return static_cast<std::size_t>(pos - 1);
+}
+
+// The rank offset of the around list: 0 when absent or beyond what a rank can be.
+long long rankOffset(const Json& reply) {
+  return common_tools::readWhole<int>(field(reply, "as")).value_or(0);
 }
 
 Json at(const Json& list, std::size_t i) {
@@ -613,7 +619,7 @@ void CUser::getTotalpointList(int firstCount, int aroundCount,
                     for (std::size_t i = 0; i < top.size(); ++i) setPoints(top[i], at(tv, i));
                     auto around = visualizeUsersInfo(field(reply, "udsa"));
                     Json av = field(reply, "av");
-                    long long as = whole(field(reply, "as")).value_or(0);
+                    long long as = rankOffset(reply);
                     for (std::size_t i = 0; i < around.size(); ++i) {
                       setPoints(around[i], at(av, i));
                       around[i]->rank = static_cast<int>(as + static_cast<long long>(i) + 1);
@@ -636,7 +642,7 @@ void CUser::getReputeList(int firstCount, int aroundCount,
                                      {"totalpoint", at(tv, i)},
                                      {"jiangIconFile", smallFaceOfType(at(tj, i))}});
                     Json an = field(reply, "an"), av = field(reply, "av");
-                    long long as = whole(field(reply, "as")).value_or(0);
+                    long long as = rankOffset(reply);
                     for (std::size_t i = 0; an.is_array() && i < an.size(); ++i)
                       around.push_back({{"name", an[i]},
                                         {"totalpoint", at(av, i)},

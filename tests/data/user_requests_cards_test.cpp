@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <utility>
+
 #include "data/data_manager_login.h"
 #include "data/fixtures/request_fixture.h"
 #include "data/user_requests.h"
@@ -363,6 +367,27 @@ TEST_F(CardRequestsTest, RankListsMarkTheOwnEntryTheLastIncluded) {
   EXPECT_NE(rtop[0]["jiangIconFile"], rtop[1]["jiangIconFile"]);  // no type: the default face
   EXPECT_EQ(raround[1]["isMe"], true);
   EXPECT_EQ(raround[1]["rank"], 6);
+
+  // Offsets at the ends of the whole numbers: no rank is worked out of them and
+  // nothing is marked.
+  const long long big = std::numeric_limits<long long>::max();
+  for (const auto& [my, as] : {std::pair{big, -big}, std::pair{-big, big}, std::pair{5LL, big}}) {
+    SCOPED_TRACE(std::to_string(my) + " / " + std::to_string(as));
+    Json fields = {{"udsa", {triple(2)}}, {"av", {50}}, {"an", {"c"}}, {"my", my}, {"as", as}};
+    answer(42, reply(42, 0, fields));
+    Result<std::vector<UserPtr>, std::vector<UserPtr>> points;
+    user_->getTotalpointList(3, 2, points.fn());
+    ASSERT_TRUE(points.wait());
+    const auto& around = std::get<1>(*points.got);
+    ASSERT_EQ(around.size(), 1u);
+    EXPECT_FALSE(around[0]->isMe);
+    EXPECT_EQ(around[0]->rank, 1);
+    answer(43, reply(43, 0, fields));
+    Result<std::vector<Json>, std::vector<Json>> named;
+    user_->getReputeList(3, 2, named.fn());
+    ASSERT_TRUE(named.wait());
+    EXPECT_EQ(std::get<1>(*named.got).at(0)["isMe"], false);
+  }
 }
 
 TEST_F(CardRequestsTest, PvpTargetsWithAPaidRefresh) {
