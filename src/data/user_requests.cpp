@@ -569,8 +569,9 @@ void CUser::getPvpTargets(bool isPaidRefresh, ResultFn<std::vector<UserPtr>> onF
                     for (std::size_t i = 0; i < targets.size(); ++i) {
                       Json pair = ts.is_array() && i < ts.size() ? ts[i] : Json();
                       auto r = pair.is_array() && pair.size() > 1 ? whole(pair[1]) : std::nullopt;
-                      targets[i]->pvpResult =
-                          r && (*r == PvpWin || *r == PvpLose) ? static_cast<int>(*r) : PvpNone;
+                      targets[i]->pvpResult = r && (*r == PvpResult.Win || *r == PvpResult.Lose)
+                                                  ? static_cast<int>(*r)
+                                                  : PvpResult.None;
                     }
                     if (isPaidRefresh && self.hasUserData())
                       if (auto pp = readNumber(field(reply, "pp")))

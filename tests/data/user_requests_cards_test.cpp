@@ -400,8 +400,8 @@ TEST_F(CardRequestsTest, PvpTargetsWithAPaidRefresh) {
   EXPECT_EQ(lastFrame(), Json::array({41, 7, true}));
   const auto& targets = std::get<0>(*got.got);
   ASSERT_EQ(targets.size(), 2u);
-  EXPECT_EQ(targets[0]->pvpResult, data_manager::PvpLose);
-  EXPECT_EQ(targets[1]->pvpResult, data_manager::PvpWin);
+  EXPECT_EQ(targets[0]->pvpResult, data_manager::PvpResult.Lose);
+  EXPECT_EQ(targets[1]->pvpResult, data_manager::PvpResult.Win);
   EXPECT_EQ(num("ingot"), 30);
 }
 
