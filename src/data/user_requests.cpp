@@ -418,8 +418,13 @@ void CUser::getDailyJingYing(int bid, ResultFn<std::optional<long long>> onFinis
   sendUserRequest(MT.GetDailyJingYing, Json::array({bid}),
                   [bid, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<std::optional<long long>>(onFinish, status, {});
-                    long long cnt = whole(field(reply, "cnt")).value_or(0);
-                    self._dailyJY[bid] = cnt;
+                    // A reply without a count caches nothing, so the stage is asked again.
+                    auto cnt = whole(field(reply, "cnt"));
+                    if (cnt) {
+                      self._dailyJY[bid] = *cnt;
+                    } else {
+                      logger::warn("elite count missing for stage " + std::to_string(bid));
+                    }
                     answer<std::optional<long long>>(onFinish, 0, cnt);
                   });
 }

@@ -230,6 +230,33 @@ TEST_F(CardRequestsTest, DailyEliteCountsAreFetchedOnce) {
   EXPECT_EQ(user_->_dailyJY[3], 2);
 }
 
+TEST_F(CardRequestsTest, OneEliteCountIsFetchedOnceWhenTheReplyHasIt) {
+  answer(74, reply(74, 0, {{"cnt", "3"}}));
+  Result<std::optional<long long>> first;
+  user_->getDailyJingYing(8, first.fn());
+  ASSERT_TRUE(first.wait());
+  EXPECT_EQ(lastFrame(), Json::parse("[74,7,8]"));
+  EXPECT_EQ(std::get<0>(*first.got), 3);
+  game_.clearFrames();
+  Result<std::optional<long long>> cached;
+  user_->getDailyJingYing(8, cached.fn());
+  ASSERT_TRUE(cached.got.has_value());
+  EXPECT_EQ(std::get<0>(*cached.got), 3);
+  EXPECT_TRUE(game_.frames().empty());
+
+  // No count in the reply: none is answered or cached, and the stage is asked again.
+  answer(74, reply(74));
+  for (int round = 0; round < 2; ++round) {
+    Result<std::optional<long long>> missing;
+    user_->getDailyJingYing(9, missing.fn());
+    ASSERT_TRUE(missing.wait());
+    EXPECT_EQ(missing.statusGot, 0);
+    EXPECT_FALSE(std::get<0>(*missing.got).has_value());
+    EXPECT_FALSE(user_->_dailyJY.count(9));
+  }
+  EXPECT_EQ(game_.frames().size(), 2u);
+}
+
 TEST_F(CardRequestsTest, HelperGeneralsByKind) {
   // jtype 1 leads kind 1, jtype 2 kind 4.
   Json kind1 = {{{"id", 501}, {"jtype", 1}, {"star", 2}, {"level", 5}, {"name", "x"}}};
