@@ -168,6 +168,9 @@ class CUser : public common_tools::Class<CUser>,
   std::vector<std::pair<std::vector<int>, std::function<void(int, std::vector<long long>)>>>
       _dailyJYQueue;
   bool _dailyJYOut = false;
+  // Counts the requests sent, so that the reply of one given up (its socket closed: a close
+  // leaves its callback stored, never called) can't end the wait of a later one.
+  unsigned _dailyJYSerial = 0;
 
   // --- Reading the records ---
   bool hasUserData() const { return userData.is_object(); }

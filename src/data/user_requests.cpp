@@ -362,10 +362,27 @@ void CUser::updateBJsChuZhan(const std::vector<long long>& bingIDs,
 
 namespace {
 
-void replayed(std::function<void(std::function<void(int, Json)>)> play,
+// Gives up the elite-count request out, whose socket is gone, and lets the calls that waited
+// behind it ask again (they get the link's own answer while it is down).
+void giveUpEliteCounts(CUser& user) {
+  if (!user._dailyJYOut) return;
+  user._dailyJYOut = false;
+  ++user._dailyJYSerial;
+  auto waiting = std::move(user._dailyJYQueue);
+  user._dailyJYQueue.clear();
+  for (auto& [ids, fn] : waiting) user.getDailyJYs(ids, std::move(fn));
+}
+
+// The reconnect before a replay closes the socket, and with it every request out.
+void replayed(std::weak_ptr<CUser> who, std::function<void(std::function<void(int, Json)>)> play,
               std::function<void(int, const Json&)> finish) {
   common_tools::replay<Json>(
-      1, std::move(play), [](common_tools::StatusCallback done) { _reconnectAndLogin(done); },
+      1, std::move(play),
+      [who](common_tools::StatusCallback done) {
+        _reconnectAndLogin(done);
+        if (auto user = who.lock(); user && !ws_client::isServerConnected())
+          giveUpEliteCounts(*user);
+      },
       [finish = std::move(finish)](int status, Json reply) { finish(status, reply); });
 }
 
@@ -374,6 +391,7 @@ void replayed(std::function<void(std::function<void(int, Json)>)> play,
 void CUser::enterBarrier(int bid, bool isJingYing, StatusFn onFinish) {
   std::weak_ptr<CUser> weak = weak_from_this();
   replayed(
+      weak,
       [weak, bid, isJingYing](std::function<void(int, Json)> done) {
         auto self = weak.lock();
         if (!self) return;
@@ -393,6 +411,7 @@ void CUser::finishBarrier(int bid, bool isJingYing, bool isWin, double leftMoral
   std::weak_ptr<CUser> weak = weak_from_this();
   Json ratio = numberJson(leftMoraleRatio);
   replayed(
+      weak,
       [weak, bid, isJingYing, isWin, ratio](std::function<void(int, Json)> done) {
         auto self = weak.lock();
         if (!self) return;
@@ -443,6 +462,7 @@ void CUser::getDailyJYs(const std::vector<int>& bids, ResultFn<std::vector<long 
     if (!_dailyJY.count(bid)) missing.push_back(bid);
   // What the cache holds is answered at once, also while a request is out.
   if (missing.empty()) return answer<std::vector<long long>>(onFinish, 0, counts(*this));
+  if (_dailyJYOut && !ws_client::isServerConnected()) giveUpEliteCounts(*this);
   if (_dailyJYOut) {
     // Sent once the request out is answered, for the ids still uncached then.
     _dailyJYQueue.emplace_back(bids, std::move(onFinish));
@@ -451,10 +471,12 @@ void CUser::getDailyJYs(const std::vector<int>& bids, ResultFn<std::vector<long 
   Json sent = Json::array();
   for (int bid : missing) sent.push_back(bid);
   _dailyJYOut = true;
+  unsigned serial = ++_dailyJYSerial;
   sendUserRequest(
       MT.GetDailyJYs, Json::array({sent}),
-      [missing, counts, onFinish](CUser& self, int status, const Json& reply) {
-        self._dailyJYOut = false;
+      [missing, counts, onFinish, serial](CUser& self, int status, const Json& reply) {
+        bool current = self._dailyJYOut && serial == self._dailyJYSerial;
+        if (current) self._dailyJYOut = false;
         if (status != 0) {
           answer<std::vector<long long>>(onFinish, status, {});
         } else {
@@ -471,6 +493,7 @@ void CUser::getDailyJYs(const std::vector<int>& bids, ResultFn<std::vector<long 
         }
         // The calls that waited, in order; the first that must ask sends, the
         // others wait for it again.
+        if (!current) return;
         auto waiting = std::move(self._dailyJYQueue);
         self._dailyJYQueue.clear();
         for (auto& [ids, fn] : waiting) self.getDailyJYs(ids, std::move(fn));
@@ -667,6 +690,7 @@ void CUser::pvpStart(int writs, StatusFn onFinish) {
   long long opponent = gPvpUser->id;
   std::weak_ptr<CUser> weak = weak_from_this();
   replayed(
+      weak,
       [weak, opponent, writs](std::function<void(int, Json)> done) {
         auto self = weak.lock();
         if (!self) return;
@@ -688,6 +712,7 @@ void CUser::pvpFinish(bool isWin, double leftMoraleRatio, ResultFn<Json, Json> o
   Json ratio = numberJson(leftMoraleRatio);
   std::weak_ptr<CUser> weak = weak_from_this();
   replayed(
+      weak,
       [weak, opponent, isWin, ratio](std::function<void(int, Json)> done) {
         auto self = weak.lock();
         if (!self) return;

@@ -204,6 +204,30 @@ TEST_F(CardRequestsTest, CachedOrNoEliteCountsAnswerAtOnceWhileARequestIsOut) {
   EXPECT_EQ(std::get<0>(*out.got), std::vector<long long>{7});
 }
 
+TEST_F(CardRequestsTest, EliteCountsOutWhenTheLinkClosesAreAskedAgain) {
+  // No reply is scripted: the first request stays out, and the second call waits behind it.
+  Result<std::vector<long long>> lost, queued, whileDown;
+  user_->getDailyJYs({11}, lost.fn());
+  user_->getDailyJYs({12}, queued.fn());
+  EXPECT_FALSE(queued.got.has_value());
+  // A close leaves the request's callback stored and never called; the calls after it get the
+  // link's answer instead of waiting behind it for good.
+  ws_client::closeServer();
+  user_->getDailyJYs({13}, whileDown.fn());
+  ASSERT_TRUE(queued.got.has_value());
+  EXPECT_EQ(queued.statusGot, ws_client::EServerError);
+  ASSERT_TRUE(whileDown.got.has_value());
+  EXPECT_EQ(whileDown.statusGot, ws_client::EServerError);
+
+  connect(game_);
+  answer(75, reply(75, 0, {{"cnts", {4}}}));
+  Result<std::vector<long long>> again;
+  user_->getDailyJYs({11}, again.fn());
+  ASSERT_TRUE(again.wait());
+  EXPECT_EQ(std::get<0>(*again.got), std::vector<long long>{4});
+  EXPECT_FALSE(lost.got.has_value());
+}
+
 TEST_F(CardRequestsTest, DailyEliteCountsAreFetchedOnce) {
   user_->_dailyJY[3] = 1;
   answer(75, reply(75, 0, {{"cnts", {"2"}}}));
