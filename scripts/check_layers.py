@@ -5,6 +5,11 @@ A file of src/<folder> may include its own folder, the folders below it (what
 the table lets it depend on, and what those depend on) and engine. A test of
 tests/<folder> may include the same, tests/support and the fixtures of its own
 or of a lower folder. tests/support and src/main.cpp stand above every folder.
+
+The fuzz targets (fuzz/, and the battle fixtures the snapshot target compiles in)
+may include only the folders that the fuzz build instruments, SANGUO_FUZZED_FOLDERS
+of the top CMakeLists.txt, and that list must hold everything its folders depend
+on: code outside it is built plainly there, without the sanitizers or coverage.
 """
 
 import pathlib
@@ -77,12 +82,39 @@ def problems(allowed):
                            f"depend on {target} (docs/ARCHITECTURE.md)")
 
 
+def fuzz_problems(allowed):
+    m = re.search(r"set\(SANGUO_FUZZED_FOLDERS([^)]*)\)",
+                  (ROOT / "CMakeLists.txt").read_text(encoding="utf-8"))
+    if not m:
+        yield "CMakeLists.txt: no SANGUO_FUZZED_FOLDERS list"
+        return
+    fuzzed = set(m.group(1).split())
+    for folder in sorted(fuzzed):
+        missing = allowed.get(folder, {folder}) - fuzzed
+        if folder not in allowed:
+            yield f"CMakeLists.txt: fuzzed folder {folder} is not in the folder table"
+        elif missing:
+            yield (f"CMakeLists.txt: SANGUO_FUZZED_FOLDERS holds {folder} but not what it "
+                   f"depends on: {', '.join(sorted(missing))}")
+    files = sorted((ROOT / "fuzz").glob("*.cpp")) + sorted((ROOT / "fuzz").glob("*.h"))
+    files += sorted((ROOT / "tests/support").glob("battle_fixtures.*"))
+    for path in files:
+        text = path.read_text(encoding="utf-8", errors="replace")
+        for inc in INCLUDE.finditer(text):
+            target = inc.group("path").split("/")[0]
+            if "/" in inc.group("path") and target in allowed and target not in fuzzed:
+                line = text.count("\n", 0, inc.start()) + 1
+                yield (f"{path.relative_to(ROOT)}:{line}: includes {inc.group('path')}, but "
+                       f"{target} is not in SANGUO_FUZZED_FOLDERS (CMakeLists.txt)")
+
+
 def main():
-    found = list(problems(closure(read_table())))
+    allowed = closure(read_table())
+    found = list(problems(allowed)) + list(fuzz_problems(allowed))
     for p in found:
         print(p)
     if found:
-        print(f"check_layers: {len(found)} include(s) up the folder table")
+        print(f"check_layers: {len(found)} include(s) outside what the folder table or the fuzz build allows")
         return 1
     print("check_layers: every include keeps to the folder table")
     return 0

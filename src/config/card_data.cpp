@@ -1,5 +1,6 @@
 #include "config/card_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -127,7 +128,10 @@ std::optional<Walk> feed(const CCardBase& card, double g, const std::vector<Card
                          int maxLevel) {
   if (cards.empty()) return std::nullopt;
   Walk w;
-  w.level = card.num(F::level);
+  // No card stands below level 1. Far below it the curve asks no experience,
+  // and a walk up from a record's -1e15 (or from where +1 no longer changes a
+  // double) would never end.
+  w.level = std::max(card.num(F::level), 1.0);
   w.exp = card.num(F::exp);
   double c = card.num(F::color);
   for (const CardPtr& fed : cards) {

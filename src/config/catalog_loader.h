@@ -16,6 +16,7 @@
 //   }
 
 #include <cstddef>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -113,7 +114,12 @@ class Row {
   template <class T>
   T read(std::string_view field) const {
     if constexpr (std::is_integral_v<T>) {
-      return static_cast<T>(integer(field));
+      // A value past T would wrap onto a small one that the table may hold.
+      if constexpr (sizeof(T) < sizeof(long long))
+        return static_cast<T>(
+            integerIn(field, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+      else
+        return static_cast<T>(integer(field));
     } else if constexpr (std::is_floating_point_v<T>) {
       return static_cast<T>(number(field));
     } else {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "config/catalog_loader.h"
+#include "config/config_util.h"
 #include "config/res_config.h"
 
 namespace game_config {
@@ -138,7 +139,7 @@ bool inList(const std::vector<std::string>& list, const std::string& v) {
 
 JiangRowPtr readJiang(const Row& row, StarValue (&stars)[7][MAX_NUMSTAR + 1]) {
   auto r = std::make_shared<JiangRow>();
-  r->jtype = static_cast<int>(row.integer("jtype"));
+  r->jtype = config_util::intField(row, "jtype");
   if (r->jtype < 1) row.fail("jtype", "the type " + std::to_string(r->jtype) + " is below 1");
   r->sName = row.text("sName");
   r->oBType = row.code("oBType", BT, "BT");

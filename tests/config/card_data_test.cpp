@@ -287,6 +287,22 @@ TEST(FeedingPreview, AboveTheCapOverflowsAtTheNextLevelAndKeepsTheCard) {
   EXPECT_NE(r.card->userData, card->userData);
 }
 
+// A server's record far below level 1: the curve asks nothing there, and at
+// -1e18 a level-up no longer moves the double, so the walk must start at 1.
+TEST(FeedingPreview, ARecordBelowLevelOneWalksFromLevelOne) {
+  for (double level : {0.0, -1e18}) {
+    SCOPED_TRACE(level);
+    auto card = CBingData::newInstance1(
+        Json{{"btype", 1}, {"color", 1}, {"number", 1}, {"level", level}, {"exp", 0}});
+    auto r = card->calcLevelUpMoney({bing(1, 1, 1, 1)}, 10);
+    EXPECT_EQ(r.price, 148);
+    ASSERT_TRUE(r.card);
+    EXPECT_EQ(r.card->num("level"), 2);
+    EXPECT_EQ(r.card->num("exp"), 28);
+    EXPECT_FALSE(r.overflow);
+  }
+}
+
 TEST(FeedingPreview, GeneralsFeedByTheirOwnFormulaAndStars) {
   auto g = jiang(1, 1, 2, 1);  // E 181
   // A soldier yields 148, a general with 2 stars 223.

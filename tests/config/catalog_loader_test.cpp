@@ -175,6 +175,16 @@ TEST_F(BrokenCatalogue, TypesMustRunWithoutGaps) {
   expectError([] { game_config::load(); }, "jiangs.json", "jtype 5", "jtype", "gaps");
 }
 
+// 2^32 + 1 and 2^32 + 5 cut to an int are kind 1 and type 5: they must be
+// refused, not loaded as the row they wrap onto.
+TEST_F(BrokenCatalogue, WholeNumbersPastAnIntAreRefusedNotWrapped) {
+  breakJiang(2, [](Json& r) { r["oBType"] = 4294967297LL; });
+  expectError([] { game_config::load(); }, "jiangs.json", "jtype 2", "oBType", "outside");
+  breakJiang(2, [](Json& r) { r["oBType"] = 1; });
+  breakJiang(5, [](Json& r) { r["jtype"] = 4294967301LL; });
+  expectError([] { game_config::load(); }, "jiangs.json", "jtype 4294967301", "jtype", "outside");
+}
+
 TEST_F(BrokenCatalogue, DescriptionsMustCoverEveryUnit) {
   Json doc = read("bings.json");
   doc["descriptions"].erase(7);
