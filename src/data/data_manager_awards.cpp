@@ -379,7 +379,10 @@ void CUser::_settleEnterBarrierReturn(int bid, bool isJingYing, int rt, const Js
     if (!tutorialFree) userData["forage"] = numberJson(userNumOr("forage", 0) - stage->dInForage);
   }
   if (isJingYing) {
-    if (auto it = _dailyJY.find(bid); it != _dailyJY.end()) ++it->second;
+    // The cached count came from the server; one at the bound stays there.
+    if (auto it = _dailyJY.find(bid);
+        it != _dailyJY.end() && it->second < std::numeric_limits<long long>::max())
+      ++it->second;
   }
   if (onFinish) onFinish(0);
 }

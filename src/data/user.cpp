@@ -181,7 +181,11 @@ Ptr storeCard(std::map<long long, Ptr>& table, std::optional<std::map<int, long 
 // Adds `count` of an item to a bag; false when the id names no catalogue row.
 bool putInBag(std::map<int, PropPtr>& bag, int pid, long long count) {
   if (auto it = bag.find(pid); it != bag.end()) {
-    it->second->count += count;
+    // Counts come from the server; a sum no count can hold stays at the bound.
+    long long& held = it->second->count;
+    if (__builtin_add_overflow(held, count, &held))
+      held =
+          count < 0 ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
     return true;
   }
   auto prop = prop_config::CProp::newInstance1(pid);
@@ -592,8 +596,12 @@ void CUser::subProp(int pid, long long count) {
   auto it = props->find(pid);
   if (it == props->end()) return;
   if (it->second->count > 1) {
-    it->second->count -= count;
-    if (it->second->count < 1) props->erase(it);
+    // A count taken out that no difference can hold empties the bag's entry or,
+    // for a negative one, fills it to the bound.
+    long long& held = it->second->count;
+    if (__builtin_sub_overflow(held, count, &held))
+      held = count > 0 ? 0 : std::numeric_limits<long long>::max();
+    if (held < 1) props->erase(it);
   } else {
     props->erase(it);
   }

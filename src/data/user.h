@@ -86,11 +86,6 @@ struct BarrierResult {
   VisualAwardInfoPtr extra;    // the bonus record made displayable, none without one
 };
 
-// The result a PvP target shows of its own last fight against the player.
-inline constexpr int PvpLose = -1;
-inline constexpr int PvpNone = 0;
-inline constexpr int PvpWin = 1;
-
 // The work record of a general working in the tavern, kept under this key of
 // the card's record; a general not working has none.
 inline constexpr const char* kWorkInfo = "workInfo";
@@ -150,7 +145,7 @@ class CUser : public common_tools::Class<CUser>,
   std::optional<std::vector<UserPtr>> friendApps;
   JiangPtr yuanJiang;  // the hired helper general of the next battle
   JiangPtr bingFa;     // the tactic card of the next battle
-  int pvpResult = PvpNone;
+  int pvpResult = 0;   // a PvpResult of the wire tables; None until fought
   int rank = 0;
   bool isMe = false;
   Json _limits;  // today's counters; null when none
@@ -173,6 +168,9 @@ class CUser : public common_tools::Class<CUser>,
   std::vector<std::pair<std::vector<int>, std::function<void(int, std::vector<long long>)>>>
       _dailyJYQueue;
   bool _dailyJYOut = false;
+  // Counts the requests sent, so that the reply of one given up (its socket closed: a close
+  // leaves its callback stored, never called) can't end the wait of a later one.
+  unsigned _dailyJYSerial = 0;
 
   // --- Reading the records ---
   bool hasUserData() const { return userData.is_object(); }

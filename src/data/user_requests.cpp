@@ -362,10 +362,27 @@ void CUser::updateBJsChuZhan(const std::vector<long long>& bingIDs,
 
 namespace {
 
-void replayed(std::function<void(std::function<void(int, Json)>)> play,
+// Gives up the elite-count request out, whose socket is gone, and lets the calls that waited
+// behind it ask again (they get the link's own answer while it is down).
+void giveUpEliteCounts(CUser& user) {
+  if (!user._dailyJYOut) return;
+  user._dailyJYOut = false;
+  ++user._dailyJYSerial;
+  auto waiting = std::move(user._dailyJYQueue);
+  user._dailyJYQueue.clear();
+  for (auto& [ids, fn] : waiting) user.getDailyJYs(ids, std::move(fn));
+}
+
+// The reconnect before a replay closes the socket, and with it every request out.
+void replayed(std::weak_ptr<CUser> who, std::function<void(std::function<void(int, Json)>)> play,
               std::function<void(int, const Json&)> finish) {
   common_tools::replay<Json>(
-      1, std::move(play), [](common_tools::StatusCallback done) { _reconnectAndLogin(done); },
+      1, std::move(play),
+      [who](common_tools::StatusCallback done) {
+        _reconnectAndLogin(done);
+        if (auto user = who.lock(); user && !ws_client::isServerConnected())
+          giveUpEliteCounts(*user);
+      },
       [finish = std::move(finish)](int status, Json reply) { finish(status, reply); });
 }
 
@@ -374,6 +391,7 @@ void replayed(std::function<void(std::function<void(int, Json)>)> play,
 void CUser::enterBarrier(int bid, bool isJingYing, StatusFn onFinish) {
   std::weak_ptr<CUser> weak = weak_from_this();
   replayed(
+      weak,
       [weak, bid, isJingYing](std::function<void(int, Json)> done) {
         auto self = weak.lock();
         if (!self) return;
@@ -393,6 +411,7 @@ void CUser::finishBarrier(int bid, bool isJingYing, bool isWin, double leftMoral
   std::weak_ptr<CUser> weak = weak_from_this();
   Json ratio = numberJson(leftMoraleRatio);
   replayed(
+      weak,
       [weak, bid, isJingYing, isWin, ratio](std::function<void(int, Json)> done) {
         auto self = weak.lock();
         if (!self) return;
@@ -418,8 +437,13 @@ void CUser::getDailyJingYing(int bid, ResultFn<std::optional<long long>> onFinis
   sendUserRequest(MT.GetDailyJingYing, Json::array({bid}),
                   [bid, onFinish](CUser& self, int status, const Json& reply) {
                     if (status != 0) return answer<std::optional<long long>>(onFinish, status, {});
-                    long long cnt = whole(field(reply, "cnt")).value_or(0);
-                    self._dailyJY[bid] = cnt;
+                    // A reply without a count caches nothing, so the stage is asked again.
+                    auto cnt = whole(field(reply, "cnt"));
+                    if (cnt) {
+                      self._dailyJY[bid] = *cnt;
+                    } else {
+                      logger::warn("elite count missing for stage " + std::to_string(bid));
+                    }
                     answer<std::optional<long long>>(onFinish, 0, cnt);
                   });
 }
@@ -438,6 +462,7 @@ void CUser::getDailyJYs(const std::vector<int>& bids, ResultFn<std::vector<long 
     if (!_dailyJY.count(bid)) missing.push_back(bid);
   // What the cache holds is answered at once, also while a request is out.
   if (missing.empty()) return answer<std::vector<long long>>(onFinish, 0, counts(*this));
+  if (_dailyJYOut && !ws_client::isServerConnected()) giveUpEliteCounts(*this);
   if (_dailyJYOut) {
     // Sent once the request out is answered, for the ids still uncached then.
     _dailyJYQueue.emplace_back(bids, std::move(onFinish));
@@ -446,10 +471,12 @@ void CUser::getDailyJYs(const std::vector<int>& bids, ResultFn<std::vector<long 
   Json sent = Json::array();
   for (int bid : missing) sent.push_back(bid);
   _dailyJYOut = true;
+  unsigned serial = ++_dailyJYSerial;
   sendUserRequest(
       MT.GetDailyJYs, Json::array({sent}),
-      [missing, counts, onFinish](CUser& self, int status, const Json& reply) {
-        self._dailyJYOut = false;
+      [missing, counts, onFinish, serial](CUser& self, int status, const Json& reply) {
+        bool current = self._dailyJYOut && serial == self._dailyJYSerial;
+        if (current) self._dailyJYOut = false;
         if (status != 0) {
           answer<std::vector<long long>>(onFinish, status, {});
         } else {
@@ -466,6 +493,7 @@ void CUser::getDailyJYs(const std::vector<int>& bids, ResultFn<std::vector<long 
         }
         // The calls that waited, in order; the first that must ask sends, the
         // others wait for it again.
+        if (!current) return;
         auto waiting = std::move(self._dailyJYQueue);
         self._dailyJYQueue.clear();
         for (auto& [ids, fn] : waiting) self.getDailyJYs(ids, std::move(fn));
@@ -569,8 +597,9 @@ void CUser::getPvpTargets(bool isPaidRefresh, ResultFn<std::vector<UserPtr>> onF
                     for (std::size_t i = 0; i < targets.size(); ++i) {
                       Json pair = ts.is_array() && i < ts.size() ? ts[i] : Json();
                       auto r = pair.is_array() && pair.size() > 1 ? whole(pair[1]) : std::nullopt;
-                      targets[i]->pvpResult =
-                          r && (*r == PvpWin || *r == PvpLose) ? static_cast<int>(*r) : PvpNone;
+                      targets[i]->pvpResult = r && (*r == PvpResult.Win || *r == PvpResult.Lose)
+                                                  ? static_cast<int>(*r)
+                                                  : PvpResult.None;
                     }
                     if (isPaidRefresh && self.hasUserData())
                       if (auto pp = readNumber(field(reply, "pp")))
@@ -584,12 +613,18 @@ namespace {
 // The place of the player's own entry in the around list (0-based), when it
 // lies in the list; the last entry counts too.
 std::optional<std::size_t> ownPlace(const Json& reply, std::size_t aroundSize) {
-  auto my = whole(field(reply, "my"));
-  auto as = whole(field(reply, "as"));
+  // Rank offsets are read as int so that the difference always fits.
+  auto my = common_tools::readWhole<int>(field(reply, "my"));
+  auto as = common_tools::readWhole<int>(field(reply, "as"));
   if (!my || !as) return std::nullopt;
-  long long pos = *my - *as + 1;
+  long long pos = static_cast<long long>(*my) - *as + 1;
   if (pos < 1 || pos > static_cast<long long>(aroundSize)) return std::nullopt;
   return static_cast<std::size_t>(pos - 1);
+}
+
+// The rank offset of the around list: 0 when absent or beyond what a rank can be.
+long long rankOffset(const Json& reply) {
+  return common_tools::readWhole<int>(field(reply, "as")).value_or(0);
 }
 
 Json at(const Json& list, std::size_t i) {
@@ -613,7 +648,7 @@ void CUser::getTotalpointList(int firstCount, int aroundCount,
                     for (std::size_t i = 0; i < top.size(); ++i) setPoints(top[i], at(tv, i));
                     auto around = visualizeUsersInfo(field(reply, "udsa"));
                     Json av = field(reply, "av");
-                    long long as = whole(field(reply, "as")).value_or(0);
+                    long long as = rankOffset(reply);
                     for (std::size_t i = 0; i < around.size(); ++i) {
                       setPoints(around[i], at(av, i));
                       around[i]->rank = static_cast<int>(as + static_cast<long long>(i) + 1);
@@ -636,7 +671,7 @@ void CUser::getReputeList(int firstCount, int aroundCount,
                                      {"totalpoint", at(tv, i)},
                                      {"jiangIconFile", smallFaceOfType(at(tj, i))}});
                     Json an = field(reply, "an"), av = field(reply, "av");
-                    long long as = whole(field(reply, "as")).value_or(0);
+                    long long as = rankOffset(reply);
                     for (std::size_t i = 0; an.is_array() && i < an.size(); ++i)
                       around.push_back({{"name", an[i]},
                                         {"totalpoint", at(av, i)},
@@ -655,6 +690,7 @@ void CUser::pvpStart(int writs, StatusFn onFinish) {
   long long opponent = gPvpUser->id;
   std::weak_ptr<CUser> weak = weak_from_this();
   replayed(
+      weak,
       [weak, opponent, writs](std::function<void(int, Json)> done) {
         auto self = weak.lock();
         if (!self) return;
@@ -676,6 +712,7 @@ void CUser::pvpFinish(bool isWin, double leftMoraleRatio, ResultFn<Json, Json> o
   Json ratio = numberJson(leftMoraleRatio);
   std::weak_ptr<CUser> weak = weak_from_this();
   replayed(
+      weak,
       [weak, opponent, isWin, ratio](std::function<void(int, Json)> done) {
         auto self = weak.lock();
         if (!self) return;

@@ -299,7 +299,6 @@ void CUser::useProp(int pid, ResultFn<VisualAwardInfoPtr> onFinish) {
                          logger::text(field(reply, "__ppCount")));
           }
         }
-        raisePropChange();
         answer<VisualAwardInfoPtr>(onFinish, 0, shown);
       });
 }

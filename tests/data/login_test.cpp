@@ -372,6 +372,36 @@ TEST_F(LoginTest, EnterBarrierIsReplayedAfterARefusal) {
   EXPECT_EQ(user->userData, before);
 }
 
+TEST_F(LoginTest, EliteCountsOutWhenAReplayReconnectsAreAskedAgain) {
+  TestServer game;
+  connectDirect(game);
+  auto user = pfLogin(loginData(7));
+  gCurrentUser = user;
+  int enters = 0;
+  serve(game, [&](TestServer::Connection& conn, const std::string& frame) {
+    Json f = Json::parse(frame);
+    if (f[0] == MT.EnterBarrier) conn.sendJson(reply(MT.EnterBarrier, ++enters == 1 ? 5 : 0));
+  });
+  // The elite-count request gets no reply before the refused stage entry reconnects, which
+  // closes its socket; the call waiting behind it is answered by the link meanwhile.
+  Result<std::vector<long long>> lost, queued;
+  user->getDailyJYs({11}, lost.fn());
+  user->getDailyJYs({12}, queued.fn());
+  Status entered;
+  user->enterBarrier(2, false, entered.fn());
+  ASSERT_TRUE(entered.wait());
+  EXPECT_EQ(entered.got, 0);
+  ASSERT_TRUE(queued.got.has_value());
+  EXPECT_NE(queued.statusGot, 0);
+
+  answer(MT.GetDailyJYs, reply(MT.GetDailyJYs, 0, {{"cnts", {4}}}));
+  Result<std::vector<long long>> again;
+  user->getDailyJYs({11}, again.fn());
+  ASSERT_TRUE(again.wait());
+  EXPECT_EQ(std::get<0>(*again.got), std::vector<long long>{4});
+  EXPECT_FALSE(lost.got.has_value());
+}
+
 TEST_F(LoginTest, ServerTime) {
   TestServer game;
   serve(game);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <optional>
+
 #include "config/chapter_config.h"
 #include "config/exp_config.h"
 #include "config/mail_config.h"
@@ -393,6 +397,47 @@ TEST(SettleBounds, NumbersTheirFieldCannotHoldAreLeftOut) {
   EXPECT_EQ(user->props->at(6001)->count, 3);
   EXPECT_FALSE(user->_settleTaskData(Json{{"mbt", 1e30}}).mainLine);
   EXPECT_TRUE(user->_settleTaskData(Json{{"dts", {1e30, 2147483647}}}).daily->empty());
+}
+
+// Sums of counts the server sent, each of which fits its field alone.
+TEST(SettleBounds, BagAndEliteCountsStayInsideTheirRange) {
+  const long long big = std::numeric_limits<long long>::max();
+  const long long low = std::numeric_limits<long long>::min();
+  struct Case {
+    const char* name;
+    std::function<void(CUser&)> change;
+    std::optional<long long> left;  // of item 6002, 3 held; none: gone
+  };
+  const Case cases[] = {
+      {"added past the top", [&](CUser& u) { u._addProp(6002, big); }, big},
+      {"added past the top twice",
+       [&](CUser& u) {
+         u.addAwards(Json{{"propIDs", {6002, 6002}}, {"propCounts", {big, big}}});
+       },
+       big},
+      {"added past the bottom",
+       [&](CUser& u) {
+         u._addProp(6002, low);
+         u._addProp(6002, low);
+       },
+       low},
+      {"taken out past the bottom", [&](CUser& u) { u.subProp(6002, low); }, big},
+      {"taken out, all of it", [&](CUser& u) { u.subProp(6002, big); }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto user = richPlayer();
+    c.change(*user);
+    auto it = user->props->find(6002);
+    std::optional<long long> left;
+    if (it != user->props->end()) left = it->second->count;
+    EXPECT_EQ(left, c.left);
+  }
+
+  auto user = richPlayer();
+  user->_dailyJY[3] = big;
+  user->simulateEnterBarrierReturn(3, true, 0, Json());
+  EXPECT_EQ(user->_dailyJY.at(3), big);
 }
 
 TEST(SettleCards, OnlyFormationSlotsDeployACard) {

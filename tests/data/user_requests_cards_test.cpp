@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <utility>
+
 #include "data/data_manager_login.h"
 #include "data/fixtures/request_fixture.h"
 #include "data/user_requests.h"
@@ -200,6 +204,30 @@ TEST_F(CardRequestsTest, CachedOrNoEliteCountsAnswerAtOnceWhileARequestIsOut) {
   EXPECT_EQ(std::get<0>(*out.got), std::vector<long long>{7});
 }
 
+TEST_F(CardRequestsTest, EliteCountsOutWhenTheLinkClosesAreAskedAgain) {
+  // No reply is scripted: the first request stays out, and the second call waits behind it.
+  Result<std::vector<long long>> lost, queued, whileDown;
+  user_->getDailyJYs({11}, lost.fn());
+  user_->getDailyJYs({12}, queued.fn());
+  EXPECT_FALSE(queued.got.has_value());
+  // A close leaves the request's callback stored and never called; the calls after it get the
+  // link's answer instead of waiting behind it for good.
+  ws_client::closeServer();
+  user_->getDailyJYs({13}, whileDown.fn());
+  ASSERT_TRUE(queued.got.has_value());
+  EXPECT_EQ(queued.statusGot, ws_client::EServerError);
+  ASSERT_TRUE(whileDown.got.has_value());
+  EXPECT_EQ(whileDown.statusGot, ws_client::EServerError);
+
+  connect(game_);
+  answer(75, reply(75, 0, {{"cnts", {4}}}));
+  Result<std::vector<long long>> again;
+  user_->getDailyJYs({11}, again.fn());
+  ASSERT_TRUE(again.wait());
+  EXPECT_EQ(std::get<0>(*again.got), std::vector<long long>{4});
+  EXPECT_FALSE(lost.got.has_value());
+}
+
 TEST_F(CardRequestsTest, DailyEliteCountsAreFetchedOnce) {
   user_->_dailyJY[3] = 1;
   answer(75, reply(75, 0, {{"cnts", {"2"}}}));
@@ -224,6 +252,33 @@ TEST_F(CardRequestsTest, DailyEliteCountsAreFetchedOnce) {
   user_->enterBarrier(3, true, entered.fn());
   ASSERT_TRUE(entered.wait());
   EXPECT_EQ(user_->_dailyJY[3], 2);
+}
+
+TEST_F(CardRequestsTest, OneEliteCountIsFetchedOnceWhenTheReplyHasIt) {
+  answer(74, reply(74, 0, {{"cnt", "3"}}));
+  Result<std::optional<long long>> first;
+  user_->getDailyJingYing(8, first.fn());
+  ASSERT_TRUE(first.wait());
+  EXPECT_EQ(lastFrame(), Json::parse("[74,7,8]"));
+  EXPECT_EQ(std::get<0>(*first.got), 3);
+  game_.clearFrames();
+  Result<std::optional<long long>> cached;
+  user_->getDailyJingYing(8, cached.fn());
+  ASSERT_TRUE(cached.got.has_value());
+  EXPECT_EQ(std::get<0>(*cached.got), 3);
+  EXPECT_TRUE(game_.frames().empty());
+
+  // No count in the reply: none is answered or cached, and the stage is asked again.
+  answer(74, reply(74));
+  for (int round = 0; round < 2; ++round) {
+    Result<std::optional<long long>> missing;
+    user_->getDailyJingYing(9, missing.fn());
+    ASSERT_TRUE(missing.wait());
+    EXPECT_EQ(missing.statusGot, 0);
+    EXPECT_FALSE(std::get<0>(*missing.got).has_value());
+    EXPECT_FALSE(user_->_dailyJY.count(9));
+  }
+  EXPECT_EQ(game_.frames().size(), 2u);
 }
 
 TEST_F(CardRequestsTest, HelperGeneralsByKind) {
@@ -363,6 +418,27 @@ TEST_F(CardRequestsTest, RankListsMarkTheOwnEntryTheLastIncluded) {
   EXPECT_NE(rtop[0]["jiangIconFile"], rtop[1]["jiangIconFile"]);  // no type: the default face
   EXPECT_EQ(raround[1]["isMe"], true);
   EXPECT_EQ(raround[1]["rank"], 6);
+
+  // Offsets at the ends of the whole numbers: no rank is worked out of them and
+  // nothing is marked.
+  const long long big = std::numeric_limits<long long>::max();
+  for (const auto& [my, as] : {std::pair{big, -big}, std::pair{-big, big}, std::pair{5LL, big}}) {
+    SCOPED_TRACE(std::to_string(my) + " / " + std::to_string(as));
+    Json fields = {{"udsa", {triple(2)}}, {"av", {50}}, {"an", {"c"}}, {"my", my}, {"as", as}};
+    answer(42, reply(42, 0, fields));
+    Result<std::vector<UserPtr>, std::vector<UserPtr>> points;
+    user_->getTotalpointList(3, 2, points.fn());
+    ASSERT_TRUE(points.wait());
+    const auto& around = std::get<1>(*points.got);
+    ASSERT_EQ(around.size(), 1u);
+    EXPECT_FALSE(around[0]->isMe);
+    EXPECT_EQ(around[0]->rank, 1);
+    answer(43, reply(43, 0, fields));
+    Result<std::vector<Json>, std::vector<Json>> named;
+    user_->getReputeList(3, 2, named.fn());
+    ASSERT_TRUE(named.wait());
+    EXPECT_EQ(std::get<1>(*named.got).at(0)["isMe"], false);
+  }
 }
 
 TEST_F(CardRequestsTest, PvpTargetsWithAPaidRefresh) {
@@ -375,8 +451,8 @@ TEST_F(CardRequestsTest, PvpTargetsWithAPaidRefresh) {
   EXPECT_EQ(lastFrame(), Json::array({41, 7, true}));
   const auto& targets = std::get<0>(*got.got);
   ASSERT_EQ(targets.size(), 2u);
-  EXPECT_EQ(targets[0]->pvpResult, data_manager::PvpLose);
-  EXPECT_EQ(targets[1]->pvpResult, data_manager::PvpWin);
+  EXPECT_EQ(targets[0]->pvpResult, data_manager::PvpResult.Lose);
+  EXPECT_EQ(targets[1]->pvpResult, data_manager::PvpResult.Win);
   EXPECT_EQ(num("ingot"), 30);
 }
 

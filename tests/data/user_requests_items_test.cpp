@@ -95,6 +95,31 @@ TEST_F(ItemRequestsTest, ItemUseTakesFromTheBag) {
   EXPECT_EQ(absent.statusGot, 0);
 }
 
+TEST_F(ItemRequestsTest, ItemUseAnnouncesOnlyTheItemsItGives) {
+  struct Case {
+    const char* name;
+    Json fields;
+    int propChanges;
+  };
+  const Case cases[] = {
+      {"copper only", {{"money", 10}}, 0},
+      {"a second item taken", {{"__ppID", 5001}, {"__ppCount", 10}}, 0},
+      {"two items given", {{"propIDs", {1001, 1003}}, {"propCounts", {1, 2}}}, 2},
+      {"one item given", {{"ps", {{{"pid", 1001}, {"count", 1}}}}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answer(35, reply(35, 0, c.fields));
+    user_->props->at(6002)->count = 3;
+    user_fixtures::PropChanges changes;
+    Result<VisualAwardInfoPtr> used;
+    user_->useProp(6002, used.fn());
+    ASSERT_TRUE(used.wait());
+    EXPECT_EQ(changes.count, c.propChanges);
+    EXPECT_EQ(held(6002), 2);
+  }
+}
+
 TEST_F(ItemRequestsTest, PurchasesSetThePaidCurrencyAndCountTheDailyLimits) {
   std::vector<std::pair<int, long long>> vipCounted;
   user_requests::setVipShopHook([&](int pid, long long n) { vipCounted.emplace_back(pid, n); });
