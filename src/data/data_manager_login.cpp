@@ -191,6 +191,22 @@ void reconnectToServer(StatusFn onFinish) {
   });
 }
 
+// A peer that closes before it answers a re-login would leave the login's callback waiting for
+// good (a close calls no waiting callback), and the reconnection cover up with it: the loss of
+// the socket open now answers `onFinish` as a failed link instead. Whichever comes first
+// answers, once.
+StatusFn endedWithTheSocket(StatusFn onFinish) {
+  auto once = std::make_shared<StatusFn>(std::move(onFinish));
+  auto finish = [once](int status) {
+    if (auto f = std::exchange(*once, nullptr)) f(status);
+  };
+  ws_client::whenSocketLost([finish] {
+    logger::warn("re-login: the link closed before the login was answered");
+    finish(ws_client::EServerError);
+  });
+  return finish;
+}
+
 void channelRelogin(StatusFn onFinish) {
   reconnectToServer([onFinish](int status) {
     logger::debug("reconnectToServer result: " + std::to_string(status));
@@ -202,20 +218,21 @@ void channelRelogin(StatusFn onFinish) {
       onFinish(RT.ENotLogin);
       return;
     }
-    pfLogin(*L().sessionId, [onFinish](int rt, UserPtr user) {
+    auto finish = endedWithTheSocket(std::move(onFinish));
+    pfLogin(*L().sessionId, [finish](int rt, UserPtr user) {
       logger::debug("pfLogin result: " + std::to_string(rt));
       if (rt != 0) {
-        onFinish(rt);
+        finish(rt);
         return;
       }
       if (!gCurrentUser || !user || user->id != gCurrentUser->id) {
         L().sessionId.reset();
-        onFinish(RT.ENotLogin);
+        finish(RT.ENotLogin);
         return;
       }
       // The screens hold the current player: it stays, the new one is dropped.
       bindChannels(gCurrentUser);
-      onFinish(0);
+      finish(0);
     });
   });
 }
@@ -447,7 +464,7 @@ void reconnectAndLogin(StatusFn onFinish) {
       return;
     }
     auto user = gCurrentUser;
-    user->login(user->id, finish);
+    user->login(user->id, endedWithTheSocket(finish));
   });
 }
 

@@ -472,6 +472,12 @@ void CUser::getDailyJYs(const std::vector<int>& bids, ResultFn<std::vector<long 
   for (int bid : missing) sent.push_back(bid);
   _dailyJYOut = true;
   unsigned serial = ++_dailyJYSerial;
+  // A close by the peer never answers the request: the calls that wait behind it must not wait
+  // for good.
+  std::weak_ptr<CUser> weak = weak_from_this();
+  ws_client::whenSocketLost([weak, serial] {
+    if (auto self = weak.lock(); self && self->_dailyJYSerial == serial) giveUpEliteCounts(*self);
+  });
   sendUserRequest(
       MT.GetDailyJYs, Json::array({sent}),
       [missing, counts, onFinish, serial](CUser& self, int status, const Json& reply) {

@@ -32,6 +32,8 @@ struct State {
   std::optional<int> attempts;
   engine::TimerHandle deadline = 0;
   LinkOptions options;
+  // Watchers of the open socket's loss (whenSocketLost).
+  std::vector<std::function<void()>> lostWatchers;
 };
 
 State& S() {
@@ -66,18 +68,28 @@ void call(const ResponseCallback& f, int status, const Json& reply) {
   if (f) engine::guardedCall([&] { f(status, reply); });
 }
 
-// Forgets the current socket; it gets no more events from here.
-void forgetSocket() {
+// Forgets the current socket; it gets no more events from here. Answers the watchers of its
+// loss, which the caller calls once its own state is settled, or drops when the socket was
+// closed on purpose.
+std::vector<std::function<void()>> forgetSocket() {
   auto& s = S();
   auto socket = std::move(s.socket);
   s.socket.reset();
   s.socketOpened = false;
+  auto watchers = std::move(s.lostWatchers);
+  s.lostWatchers.clear();
   // Half a message of one connection must never prefix the next one's first.
   s.parts.clear();
   if (socket) {
     socket->clearHandlers();
     socket->close();
   }
+  return watchers;
+}
+
+void callLost(const std::vector<std::function<void()>>& watchers) {
+  for (const auto& f : watchers)
+    if (f) engine::guardedCall([&] { f(); });
 }
 
 void failWaitingCallbacks() {
@@ -113,9 +125,10 @@ void onSocketError(const std::string& reason) {
   auto& s = S();
   bool opened = s.socketOpened;
   logger::debug("ws_client: socket error: " + reason);
-  forgetSocket();
+  auto lost = forgetSocket();
   failWaitingCallbacks();
   if (!opened && s.connecting) attempt();
+  callLost(lost);
 }
 
 void onSocketClose() {
@@ -124,8 +137,9 @@ void onSocketClose() {
     // A close before open is a failed attempt like an error.
     return onSocketError("closed before open");
   }
-  forgetSocket();
+  auto lost = forgetSocket();
   s.custom = nullptr;
+  callLost(lost);
 }
 
 void attempt() {
@@ -300,6 +314,10 @@ void registerListener(int mt, Listener func) {
 
 void directSend(const std::string& msg) {
   if (S().socket) S().socket->send(msg);
+}
+
+void whenSocketLost(std::function<void()> f) {
+  if (isServerConnected() && f) S().lostWatchers.push_back(std::move(f));
 }
 
 bool isServerConnected() {

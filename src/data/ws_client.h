@@ -64,6 +64,11 @@ void registerListener(int mt, Listener func);
 void directSend(const std::string& msg);
 // True when a socket exists and is open.
 bool isServerConnected();
+// Calls `f` once if the socket open now is closed by the peer or fails. A close leaves the
+// callbacks waiting on it uncalled, so a road that must end when its connection does (the
+// re-login) watches here; the watch ends with that socket, whatever ends it, and never fires
+// for a later one. Without an open socket nothing is watched.
+void whenSocketLost(std::function<void()> f);
 
 // The core library's whole-number reader for the fields that route a message
 // (`mt`, `s`, `pt`, `_smt`, `_spt`): a JSON number holding a whole value within

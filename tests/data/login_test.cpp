@@ -318,6 +318,29 @@ TEST_F(LoginTest, ReloginKeepsThePlayerObjectOrForgetsTheSession) {
   EXPECT_TRUE(ws_client::isServerConnected());
 }
 
+TEST_F(LoginTest, APeerThatClosesBeforeAnsweringTheReloginFailsIt) {
+  TestServer game;
+  connectDirect(game);
+  auto user = pfLogin(loginData(901));
+  gCurrentUser = user;
+  // The server takes the login and closes the connection without a word.
+  silence(MT.PFLogin);
+  silence(MT.Login);
+  serve(game, [](TestServer::Connection& conn, const std::string& frame) {
+    if (Json::parse(frame)[0] == MT.PFLogin) conn.close();
+  });
+  EXPECT_EQ(run(data_manager::reconnectAndLogin), ws_client::EServerError);
+  EXPECT_EQ(gCurrentUser, user);
+  EXPECT_TRUE(logged("re-login: the link closed before the login was answered"));
+
+  // The local-id road too.
+  gRuntimeConfig.IsMB = true;
+  serve(game, [](TestServer::Connection& conn, const std::string& frame) {
+    if (Json::parse(frame)[0] == MT.Login) conn.close();
+  });
+  EXPECT_EQ(run(data_manager::reconnectAndLogin), ws_client::EServerError);
+}
+
 TEST_F(LoginTest, ReloginWithoutAPlayerIsNotLoggedIn) {
   TestServer game;
   connectDirect(game);

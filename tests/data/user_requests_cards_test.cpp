@@ -228,6 +228,27 @@ TEST_F(CardRequestsTest, EliteCountsOutWhenTheLinkClosesAreAskedAgain) {
   EXPECT_FALSE(lost.got.has_value());
 }
 
+TEST_F(CardRequestsTest, EliteCountsWaitingWhenThePeerClosesAreAnsweredAtOnce) {
+  Result<std::vector<long long>> lost, queued;
+  user_->getDailyJYs({11}, lost.fn());
+  user_->getDailyJYs({12}, queued.fn());
+  ASSERT_TRUE(pollUntil([&] { return !game_.frames().empty(); }));
+  // The peer's close answers nothing that waits on the socket, but the call queued behind the
+  // lost request gets the link's answer without waiting for another call.
+  game_.latest().close();
+  ASSERT_TRUE(pollUntil([&] { return queued.got.has_value(); }));
+  EXPECT_EQ(queued.statusGot, ws_client::EServerError);
+  EXPECT_FALSE(lost.got.has_value());
+
+  // Reopened (as the reconnection does), the stage is asked again.
+  connect(game_);
+  answer(75, reply(75, 0, {{"cnts", {4}}}));
+  Result<std::vector<long long>> again;
+  user_->getDailyJYs({11}, again.fn());
+  ASSERT_TRUE(again.wait());
+  EXPECT_EQ(std::get<0>(*again.got), std::vector<long long>{4});
+}
+
 TEST_F(CardRequestsTest, DailyEliteCountsAreFetchedOnce) {
   user_->_dailyJY[3] = 1;
   answer(75, reply(75, 0, {{"cnts", {"2"}}}));

@@ -384,6 +384,45 @@ TEST_F(WsClientTest, PartBufferNeverCrossesIntoTheNextConnection) {
   }
 }
 
+TEST_F(WsClientTest, ALossWatchFiresOnceForThePeersEndOfTheSocketItWatched) {
+  TestServer server;
+  struct Case {
+    const char* name;
+    void (*end)(TestServer&);
+    int fired;
+  };
+  const Case cases[] = {
+      {"peer close", [](TestServer& s) { s.latest().close(); }, 1},
+      {"socket error", [](TestServer& s) { s.latest().fail(); }, 1},
+      {"closeServer", [](TestServer&) { ws_client::closeServer(); }, 0},
+      {"new host", [](TestServer& s) { ws_client::setGameHost(s.address()); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fired = 0;
+    ASSERT_EQ(connect(server), 0);
+    ws_client::whenSocketLost([&] { ++fired; });
+    c.end(server);
+    ASSERT_TRUE(pollUntil([] { return !ws_client::isServerConnected(); }));
+    pollFor(20ms);
+    EXPECT_EQ(fired, c.fired);
+    // The watch ended with its socket: the next one's end does not call it.
+    ASSERT_EQ(connect(server), 0);
+    server.latest().close();
+    ASSERT_TRUE(pollUntil([] { return !ws_client::isServerConnected(); }));
+    pollFor(20ms);
+    EXPECT_EQ(fired, c.fired);
+  }
+  // Without an open socket there is nothing to watch.
+  int fired = 0;
+  ws_client::whenSocketLost([&] { ++fired; });
+  ASSERT_EQ(connect(server), 0);
+  server.latest().close();
+  ASSERT_TRUE(pollUntil([] { return !ws_client::isServerConnected(); }));
+  pollFor(20ms);
+  EXPECT_EQ(fired, 0);
+}
+
 TEST_F(WsClientTest, DeadlineEmptiesThePartBuffer) {
   TestServer server;
   ASSERT_EQ(connect(server), 0);
