@@ -204,49 +204,47 @@ TEST_F(CardRequestsTest, CachedOrNoEliteCountsAnswerAtOnceWhileARequestIsOut) {
   EXPECT_EQ(std::get<0>(*out.got), std::vector<long long>{7});
 }
 
-TEST_F(CardRequestsTest, EliteCountsOutWhenTheLinkClosesAreAskedAgain) {
-  // No reply is scripted: the first request stays out, and the second call waits behind it.
-  Result<std::vector<long long>> lost, queued, whileDown;
-  user_->getDailyJYs({11}, lost.fn());
-  user_->getDailyJYs({12}, queued.fn());
-  EXPECT_FALSE(queued.got.has_value());
-  // A close leaves the request's callback stored and never called; the calls after it get the
+TEST_F(CardRequestsTest, EliteCountsOutWhenTheLinkEndsAreAskedAgain) {
+  // No reply is scripted: the first request stays out, and the second call waits behind it. A
+  // close leaves the request's callback stored and never called; the calls after it get the
   // link's answer instead of waiting behind it for good.
-  ws_client::closeServer();
-  user_->getDailyJYs({13}, whileDown.fn());
-  ASSERT_TRUE(queued.got.has_value());
-  EXPECT_EQ(queued.statusGot, ws_client::EServerError);
-  ASSERT_TRUE(whileDown.got.has_value());
-  EXPECT_EQ(whileDown.statusGot, ws_client::EServerError);
+  struct Case {
+    const char* name;
+    int stage;  // each case asks stages of its own, which the one before did not cache
+    bool byThePeer;
+  };
+  for (const Case& c : {Case{"our close, then a call while down", 11, false},
+                        Case{"the peer's close, answered at once", 21, true}}) {
+    SCOPED_TRACE(c.name);
+    silence(75);
+    game_.clearFrames();
+    Result<std::vector<long long>> lost, queued;
+    user_->getDailyJYs({c.stage}, lost.fn());
+    user_->getDailyJYs({c.stage + 1}, queued.fn());
+    ASSERT_TRUE(pollUntil([&] { return !game_.frames().empty(); }));
+    EXPECT_FALSE(queued.got.has_value());
+    if (c.byThePeer) {
+      game_.latest().close();
+      ASSERT_TRUE(pollUntil([&] { return queued.got.has_value(); }));
+    } else {
+      ws_client::closeServer();
+      Result<std::vector<long long>> whileDown;
+      user_->getDailyJYs({c.stage + 2}, whileDown.fn());
+      ASSERT_TRUE(whileDown.got.has_value());
+      EXPECT_EQ(whileDown.statusGot, ws_client::EServerError);
+      ASSERT_TRUE(queued.got.has_value());
+    }
+    EXPECT_EQ(queued.statusGot, ws_client::EServerError);
 
-  connect(game_);
-  answer(75, reply(75, 0, {{"cnts", {4}}}));
-  Result<std::vector<long long>> again;
-  user_->getDailyJYs({11}, again.fn());
-  ASSERT_TRUE(again.wait());
-  EXPECT_EQ(std::get<0>(*again.got), std::vector<long long>{4});
-  EXPECT_FALSE(lost.got.has_value());
-}
-
-TEST_F(CardRequestsTest, EliteCountsWaitingWhenThePeerClosesAreAnsweredAtOnce) {
-  Result<std::vector<long long>> lost, queued;
-  user_->getDailyJYs({11}, lost.fn());
-  user_->getDailyJYs({12}, queued.fn());
-  ASSERT_TRUE(pollUntil([&] { return !game_.frames().empty(); }));
-  // The peer's close answers nothing that waits on the socket, but the call queued behind the
-  // lost request gets the link's answer without waiting for another call.
-  game_.latest().close();
-  ASSERT_TRUE(pollUntil([&] { return queued.got.has_value(); }));
-  EXPECT_EQ(queued.statusGot, ws_client::EServerError);
-  EXPECT_FALSE(lost.got.has_value());
-
-  // Reopened (as the reconnection does), the stage is asked again.
-  connect(game_);
-  answer(75, reply(75, 0, {{"cnts", {4}}}));
-  Result<std::vector<long long>> again;
-  user_->getDailyJYs({11}, again.fn());
-  ASSERT_TRUE(again.wait());
-  EXPECT_EQ(std::get<0>(*again.got), std::vector<long long>{4});
+    // Reopened (as the reconnection does), the stage is asked again.
+    connect(game_);
+    answer(75, reply(75, 0, {{"cnts", {4}}}));
+    Result<std::vector<long long>> again;
+    user_->getDailyJYs({c.stage}, again.fn());
+    ASSERT_TRUE(again.wait());
+    EXPECT_EQ(std::get<0>(*again.got), std::vector<long long>{4});
+    EXPECT_FALSE(lost.got.has_value());
+  }
 }
 
 TEST_F(CardRequestsTest, DailyEliteCountsAreFetchedOnce) {
