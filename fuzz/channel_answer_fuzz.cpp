@@ -12,11 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static bool ready = (fuzz_support::quiet(), true);
   (void)ready;
   if (size == 0) return 0;
-  static constexpr int kStatuses[] = {200, 200, 201, 403, 500, 0};
-  engine::http::Response response;
-  response.status = kStatuses[(data[0] >> 1) % std::size(kStatuses)];
-  if (response.status == 0) response.error = "connection refused";
-  response.body = std::string(fuzz_support::text(data + 1, size - 1));
+  auto response =
+      fuzz_support::responseOf(data[0] >> 1, fuzz_support::text(data + 1, size - 1), 201, 403);
 
   namespace t = desktop_bridge::testing;
   if ((data[0] & 1) == 0) {

@@ -23,11 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static bool ready = (fuzz_support::quiet(), true);
   (void)ready;
   if (size == 0) return 0;
-  static constexpr int kStatuses[] = {200, 200, 204, 404, 500, 0};
-  engine::http::Response response;
-  response.status = kStatuses[data[0] % std::size(kStatuses)];
-  if (response.status == 0) response.error = "connection refused";
-  response.body = std::string(fuzz_support::text(data + 1, size - 1));
+  auto response =
+      fuzz_support::responseOf(data[0], fuzz_support::text(data + 1, size - 1), 204, 404);
 
   auto answer = engine::testing::readVersionAnswer(response);
   if (answer &&

@@ -12,6 +12,9 @@
 //
 // Whatever the package holds, the update folder is afterwards the old content or the new one
 // whole, nothing is left beside it, and nothing is written outside it.
+//
+// Marks before the version choose the road: "*" applies to a device without an update folder
+// yet, "~" swaps with two renames (filesystems without an atomic exchange).
 
 #include <stdlib.h>
 
@@ -33,6 +36,7 @@ namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
 struct Package {
+  bool noRoot = false, twoRenames = false;
   std::string version;
   std::string manifest;
   std::vector<update_tool::ZipEntry> entries;  // the input's own, in order
@@ -78,6 +82,8 @@ Package packageOf(std::string_view input) {
   auto parts = splitOn(input, "\n==\n");
   Package p;
   std::tie(p.version, p.manifest) = firstLineAndRest(parts[0]);
+  for (; !p.version.empty() && (p.version[0] == '*' || p.version[0] == '~'); p.version.erase(0, 1))
+    (p.version[0] == '*' ? p.noRoot : p.twoRenames) = true;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     auto [name, data] = firstLineAndRest(parts[i]);
     bool link = !name.empty() && name[0] == '@';
@@ -96,6 +102,7 @@ void writeTree(const fs::path& root, const Files& files) {
 
 Files treeOf(const fs::path& root) {
   Files out;
+  if (!fs::exists(fs::symlink_status(root))) return out;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (e.is_symlink() || (!e.is_regular_file() && !e.is_directory())) __builtin_trap();
     if (e.is_regular_file()) {
@@ -146,9 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path& outer = scratch.path;
   const fs::path work = outer / "work", root = work / "root", zip = work / "package.zip";
   fs::remove_all(work);
-  writeTree(root, kOld);
-
   Package p = packageOf(fuzz_support::text(data, size));
+  const Files old = p.noRoot ? Files{} : kOld;
+  fs::create_directories(work);
+  writeTree(root, old);
+  engine::update_package::testing::useTwoRenameSwap(p.twoRenames);
   std::vector<update_tool::ZipEntry> entries = {
       {engine::update_package::kManifest, p.manifest},
       {engine::update_package::kSignature, update_tool::sign(key.privatePem, p.manifest)}};
@@ -167,8 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto refused = engine::update_package::apply(zip.string(), p.version, options);
 
   if (namesIn(outer) != std::vector<std::string>{"work"}) __builtin_trap();
-  if (namesIn(work) != std::vector<std::string>{"package.zip", "root"}) __builtin_trap();
-  Files expected = kOld;
+  auto left = namesIn(work);
+  if (left != std::vector<std::string>{"package.zip", "root"} &&
+      !(refused && p.noRoot && left == std::vector<std::string>{"package.zip"}))
+    __builtin_trap();
+  Files expected = old;
   if (!refused) {
     for (const auto& e : p.entries) expected[e.name] = e.data;
   } else if (refused->empty()) {
