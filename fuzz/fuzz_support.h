@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "common/logger.h"
 #include "data/data_manager.h"
 #include "data/user.h"
+#include "engine/http_client.h"
 #include "engine/log.h"
 
 namespace fuzz_support {
@@ -37,6 +39,18 @@ inline std::string readFile(const std::string& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+// A service's response: `pick` chooses how it came (a success status twice as often as
+// each of another success status, two failing ones and no answer at all), `body` is its body.
+inline engine::http::Response responseOf(std::uint8_t pick, std::string_view body, int otherSuccess,
+                                         int clientError) {
+  const int statuses[] = {200, 200, otherSuccess, clientError, 500, 0};
+  engine::http::Response r;
+  r.status = statuses[pick % std::size(statuses)];
+  if (r.status == 0) r.error = "connection refused";
+  r.body = std::string(body);
+  return r;
 }
 
 // The player of tests/data/fixtures/login_full.json.

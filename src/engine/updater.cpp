@@ -31,6 +31,20 @@ std::string trimmed(std::string text) {
   return text.substr(first);
 }
 
+std::optional<std::string> readAnswer(http::Response r) {
+  if (!r.error.empty()) {
+    logWarn("updater: no answer to the version question: " + r.error);
+    return std::nullopt;
+  }
+  if (r.status != 200) {
+    logWarn("updater: the version question was answered " + std::to_string(r.status));
+    return std::nullopt;
+  }
+  std::string answer = trimmed(std::move(r.body));
+  if (answer.empty()) return std::nullopt;
+  return answer;
+}
+
 class HttpUpdater final : public OWUpdater, public std::enable_shared_from_this<HttpUpdater> {
  public:
   explicit HttpUpdater(UpdaterOptions options) : options_(std::move(options)) {
@@ -56,18 +70,7 @@ class HttpUpdater final : public OWUpdater, public std::enable_shared_from_this<
     if (released_ || version_.empty() || host_.empty()) return std::nullopt;
     http::Options o = httpOptions();
     o.bodyLimit = kMaxAnswer;
-    http::Response r = http::fetch("GET", host_ + "next?version=" + version_, o);
-    if (!r.error.empty()) {
-      logWarn("updater: no answer to the version question: " + r.error);
-      return std::nullopt;
-    }
-    if (r.status != 200) {
-      logWarn("updater: the version question was answered " + std::to_string(r.status));
-      return std::nullopt;
-    }
-    std::string answer = trimmed(std::move(r.body));
-    if (answer.empty()) return std::nullopt;
-    return answer;
+    return readAnswer(http::fetch("GET", host_ + "next?version=" + version_, o));
   }
 
   void setNewVersion(const std::string& version) override { newVersion_ = version; }
@@ -197,5 +200,11 @@ bool isVersionText(const std::string& text) {
   }
   return true;
 }
+
+namespace testing {
+std::optional<std::string> readVersionAnswer(const http::Response& response) {
+  return readAnswer(response);
+}
+}  // namespace testing
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/http_client.h"
 #include "engine/update_package.h"
 
 namespace engine {
@@ -67,5 +68,11 @@ using UpdaterPtr = std::shared_ptr<OWUpdater>;
 // Version texts that may reach a URL or a path: digits and dots, at most 15
 // characters, starting and ending with a digit.
 bool isVersionText(const std::string& text);
+
+namespace testing {
+// The real updater's reading of the service's response to the version
+// question, without a network: what getNextVersionInfo() gives for it.
+std::optional<std::string> readVersionAnswer(const http::Response& response);
+}  // namespace testing
 
 }  // namespace engine

@@ -52,6 +52,35 @@ int numberOf(const Json& doc, const char* key, int fallback) {
   return common_tools::readWhole<int>(*it).value_or(fallback);
 }
 
+// A login is a success only with the session and the player it names; anything
+// else answers no session and no player.
+std::optional<testing::LoginAnswer> loginAnswerOf(const engine::http::Response& r) {
+  auto doc = answerOf(r, "login");
+  if (!doc) return std::nullopt;
+  testing::LoginAnswer a;
+  a.status = numberOf(*doc, "status", -1);
+  a.nick = textOf(*doc, "nick");
+  std::string sid = textOf(*doc, "sid"), uid = textOf(*doc, "uid");
+  if (a.status == 1 && (sid.empty() || uid.empty())) a.status = -1;
+  if (a.status == 1) {
+    a.sid = std::move(sid);
+    a.uid = std::move(uid);
+  }
+  return a;
+}
+
+testing::DepositAnswer depositAnswerOf(const engine::http::Response& r) {
+  testing::DepositAnswer a;
+  auto doc = answerOf(r, "payment");
+  if (!doc || numberOf(*doc, "state", -1) != 1) return a;
+  a.state = 1;
+  a.transID = textOf(*doc, "transID");
+  a.amount = numberOf(*doc, "amount", 0);
+  a.platformID = textOf(*doc, "depPlatformID");
+  a.platformName = textOf(*doc, "depPlatformName");
+  return a;
+}
+
 }  // namespace
 
 bool isAccountName(const std::string& name) {
@@ -104,34 +133,31 @@ void CDesktopBridge::login(LoginCallback onResult, LogoutCallback onLogout) {
   logger::info("channel stand-in: logging in as " + _options.account);
   std::weak_ptr<CDesktopBridge> weak = shared_from_this();
   Json body = {{"account", _options.account}};
-  _login = engine::http::send(
-      "POST", _options.service + "/channel/login", _options.http, common_tools::JSON.encode(body),
-      "application/json", [weak, onResult](const engine::http::Response& r) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->_login.reset();
-        auto doc = answerOf(r, "login");
-        if (!doc) {
-          engine::Scheduler::instance().scheduleOnce(
-              [weak, onResult] {
-                if (weak.lock() && onResult) onResult(-1, "", "", "");
-              },
-              kRetryDelay, nullptr, engine::TimeKind::Unscaled);
-          return;
-        }
-        int status = numberOf(*doc, "status", -1);
-        std::string sid = textOf(*doc, "sid"), uid = textOf(*doc, "uid");
-        if (status == 1 && (sid.empty() || uid.empty())) status = -1;
-        if (status == 1) {
-          self->_sid = sid;
-          self->_uid = uid;
-          logger::info("channel stand-in: logged in, uid " + uid);
-        } else {
-          logger::info("channel stand-in: the service refused the login");
-        }
-        if (onResult)
-          onResult(status, status == 1 ? sid : "", status == 1 ? uid : "", textOf(*doc, "nick"));
-      });
+  _login = engine::http::send("POST", _options.service + "/channel/login", _options.http,
+                              common_tools::JSON.encode(body), "application/json",
+                              [weak, onResult](const engine::http::Response& r) {
+                                auto self = weak.lock();
+                                if (!self) return;
+                                self->_login.reset();
+                                auto answer = loginAnswerOf(r);
+                                if (!answer) {
+                                  engine::Scheduler::instance().scheduleOnce(
+                                      [weak, onResult] {
+                                        if (weak.lock() && onResult) onResult(-1, "", "", "");
+                                      },
+                                      kRetryDelay, nullptr, engine::TimeKind::Unscaled);
+                                  return;
+                                }
+                                if (answer->status == 1) {
+                                  self->_sid = answer->sid;
+                                  self->_uid = answer->uid;
+                                  logger::info("channel stand-in: logged in, uid " + answer->uid);
+                                } else {
+                                  logger::info("channel stand-in: the service refused the login");
+                                }
+                                if (onResult)
+                                  onResult(answer->status, answer->sid, answer->uid, answer->nick);
+                              });
 }
 
 void CDesktopBridge::setFloatButton(float x, float y, bool visible) {
@@ -169,14 +195,13 @@ void CDesktopBridge::deposit(int yuan, int reserved, const std::string& uid,
         auto self = weak.lock();
         if (!self) return;
         self->_deposit.reset();
-        auto doc = answerOf(r, "payment");
-        if (!doc || numberOf(*doc, "state", -1) != 1) {
+        auto answer = depositAnswerOf(r);
+        if (answer.state != 1) {
           failed();
           return;
         }
         if (callback)
-          callback(1, textOf(*doc, "transID"), numberOf(*doc, "amount", 0),
-                   textOf(*doc, "depPlatformID"), textOf(*doc, "depPlatformName"));
+          callback(1, answer.transID, answer.amount, answer.platformID, answer.platformName);
       });
 }
 
@@ -193,5 +218,14 @@ void CDesktopBridge::logout() {
   _uid.clear();
   if (auto fn = _onLogout) fn();
 }
+
+namespace testing {
+std::optional<LoginAnswer> readLoginAnswer(const engine::http::Response& response) {
+  return loginAnswerOf(response);
+}
+DepositAnswer readDepositAnswer(const engine::http::Response& response) {
+  return depositAnswerOf(response);
+}
+}  // namespace testing
 
 }  // namespace desktop_bridge

@@ -31,6 +31,25 @@ std::string accountFromEnvironment();
 // update host ("http://127.0.0.1:8088").
 std::string serviceFromSettings();
 
+namespace testing {
+// What the service's answers read as, without a network. A login without a
+// readable record is nothing (the bridge then answers the error after
+// kRetryDelay); status 1 always comes with its session and player.
+struct LoginAnswer {
+  int status = -1;
+  std::string sid, uid, nick;
+};
+std::optional<LoginAnswer> readLoginAnswer(const engine::http::Response& response);
+// A payment is confirmed (state 1) or failed (state -1, nothing else set).
+struct DepositAnswer {
+  int state = -1;
+  std::string transID;
+  int amount = 0;
+  std::string platformID, platformName;
+};
+DepositAnswer readDepositAnswer(const engine::http::Response& response);
+}  // namespace testing
+
 class CDesktopBridge : public channel_bridge::DERizizoveZOR,
                        public std::enable_shared_from_this<CDesktopBridge> {
  public:
