@@ -184,6 +184,14 @@ requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)std::optional<T> whol
   return static_cast<T>(d);
 }
 
+// a + b, held at the nearer bound when no long long can hold it: counts summed from
+// server numbers that each fit alone.
+inline long long saturatingAdd(long long a, long long b) {
+  long long sum;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b < 0 ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+}
+
 // The whole number a value stands for when `T` can hold it (12, 12.0 and "12"
 // alike); none for a fraction, a value out of T's range, or anything else.
 template <class T>

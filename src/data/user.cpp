@@ -182,10 +182,7 @@ Ptr storeCard(std::map<long long, Ptr>& table, std::optional<std::map<int, long 
 bool putInBag(std::map<int, PropPtr>& bag, int pid, long long count) {
   if (auto it = bag.find(pid); it != bag.end()) {
     // Counts come from the server; a sum no count can hold stays at the bound.
-    long long& held = it->second->count;
-    if (__builtin_add_overflow(held, count, &held))
-      held =
-          count < 0 ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    it->second->count = common_tools::saturatingAdd(it->second->count, count);
     return true;
   }
   auto prop = prop_config::CProp::newInstance1(pid);

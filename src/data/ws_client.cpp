@@ -68,9 +68,9 @@ void call(const ResponseCallback& f, int status, const Json& reply) {
   if (f) engine::guardedCall([&] { f(status, reply); });
 }
 
-// Forgets the current socket; it gets no more events from here. Answers the watchers of its
-// loss, which the caller calls once its own state is settled, or drops when the socket was
-// closed on purpose.
+// Forgets the current socket; it gets no more events from here. Gives back the watchers of
+// its loss: a caller whose socket was lost calls them once its own state is settled, one that
+// closed it on purpose drops them.
 std::vector<std::function<void()>> forgetSocket() {
   auto& s = S();
   auto socket = std::move(s.socket);

@@ -1,7 +1,6 @@
 #include "modules/vipshop_data.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/logger.h"
 #include "config/shop_config.h"
@@ -146,9 +145,7 @@ void updateCache(int pid, long long addedCount) {
   if (!row || !row->count(pid) || !C().bought) return;
   long long& bought = (*C().bought)[pid];
   // The server's count may already stand at the top of the range.
-  bought = addedCount > 0 && bought > std::numeric_limits<long long>::max() - addedCount
-               ? std::numeric_limits<long long>::max()
-               : bought + addedCount;
+  bought = common_tools::saturatingAdd(bought, addedCount);
   if (C().left) {
     long long& left = (*C().left)[pid];
     left = std::max<long long>(0, left - addedCount);
