@@ -14,6 +14,7 @@
 #include "config/res_config.h"
 #include "data/channel_bridge.h"
 #include "engine/app.h"
+#include "game/game_modules.h"
 #include "shell/desktop_bridge.h"
 #include "shell/main_sequence.h"
 #include "shell/startup.h"
@@ -152,6 +153,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
+  // The screens and services above the shell, before anything can open one (the
+  // development battles use the tutorial's showcase and the result screen too).
+  game_modules::load();
 #ifdef SANGUO_DEV
   if (o.dev != Options::Dev::None) {
     if (!o.headless) {

@@ -502,6 +502,9 @@ void initGame() {
   forget();
   ++s.login;
   s.inHall = true;
+  // The hall's return from a battle runs before every other module's (which the hooks
+  // below may register), whatever the order of the first registrations.
+  gUIEventMgr().addListener(MT::BATTLE_RETURN, kId, onBattleReturn);
 
   // 2-4. The scene, its game layer with the background, the UI and frame layers, and the
   // touch mask (attached last).
@@ -534,6 +537,10 @@ void initGame() {
   s.scene->addChild(s.gameLayer);
   s.tipsLayer = engine::Layer::create();
   s.scene->addChild(s.tipsLayer);
+
+  // The modules above the shell stand up what they keep while a hall does (their jump
+  // events, the ten-card show) before anything can ask for them.
+  screen_registry::runHallHooks();
 
   // 8. The home screen; then the tutorial or the login checks.
   const bool inTutorial = user && user->isNewBie().value_or(false);

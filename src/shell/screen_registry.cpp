@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "common/logger.h"
 #include "config/res_config.h"
@@ -43,6 +44,7 @@ struct Registry {
   std::map<int, ScreenPtr> screens, screenPlaceholders;
   std::map<int, OverlayPtr> overlays, overlayPlaceholders;
   std::function<void()> hubCheck;
+  std::vector<std::pair<std::string, std::function<void()>>> hallHooks;
 };
 Registry& reg() {
   static Registry r;
@@ -153,6 +155,23 @@ void setHubLoginCheck(std::function<void()> check) {
 
 void hubLoginCheck() {
   if (auto& check = reg().hubCheck) check();
+}
+
+void addHallHook(const std::string& key, std::function<void()> hook) {
+  auto& hooks = reg().hallHooks;
+  for (auto& h : hooks)
+    if (h.first == key) {
+      h.second = std::move(hook);
+      return;
+    }
+  hooks.emplace_back(key, std::move(hook));
+}
+
+void runHallHooks() {
+  // A copy: a hook may register another, which runs from the next hall on.
+  auto hooks = reg().hallHooks;
+  for (auto& h : hooks)
+    if (h.second) h.second();
 }
 
 namespace testing {

@@ -67,6 +67,14 @@ std::optional<std::string> title(int uid);
 void setHubLoginCheck(std::function<void()> check);
 void hubLoginCheck();
 
+// What the modules above the shell do each time the hall builds its game scene (their
+// listeners that stand while a hall does, such as a mode's jump events or the ten-card
+// show): the hall runs every hook, in the order of registration, at each initGame after
+// its own listeners are reset and before the home screen is built. A hook registered
+// again under the same key replaces the earlier one in its place.
+void addHallHook(const std::string& key, std::function<void()> hook);
+void runHallHooks();
+
 namespace testing {
 // Forgets every registration and placeholder.
 void reset();

@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,19 +206,54 @@ class HallTest : public shell_fixture::ShellTest {
 
   // ---- a scripted game server ----
 
-  // Connects the link to a scripted server that answers each request type from
-  // `replies` (mt -> reply fields; "mt" and "s" 0 are added unless given).
+  // Connects the link to a scripted server. A request takes the next reply script()ed
+  // for its type and sub-type (the third element of a channel request), else the next one
+  // scripted for its type alone, else the standing reply of its type in `replies`
+  // (mt -> reply fields); "mt" and "s" 0 are added unless given, and "_smt" on the
+  // module and activity channels (types from 1000) when the reply was scripted for a
+  // sub-type. A request of a type (and sub-type) that hold() holds is answered only at
+  // release().
   void serve() {
     server = std::make_unique<TestServer>();
+    scripted.clear();
+    held.clear();
+    holding.clear();
     server->onFrame([this](TestServer::Connection& conn, const std::string& frame) {
       Json v = Json::parse(frame, nullptr, false);
       if (!v.is_array() || v.empty() || !v[0].is_number_integer()) return;
       int mt = v[0].get<int>();
-      auto it = replies.find(mt);
-      if (it == replies.end()) return;
-      Json r = it->second;
+      std::optional<int> smt;
+      if (v.size() > 2 && v[2].is_number_integer()) smt = v[2].get<int>();
+      std::optional<Json> reply;
+      bool bySub = false;
+      if (smt) {
+        auto& q = scripted[{mt, *smt}];
+        if (!q.empty()) {
+          reply = q.front();
+          q.pop_front();
+          bySub = true;
+        }
+      }
+      if (!reply) {
+        auto& q = scripted[{mt, std::nullopt}];
+        if (!q.empty()) {
+          reply = q.front();
+          q.pop_front();
+        }
+      }
+      if (!reply) {
+        auto it = replies.find(mt);
+        if (it == replies.end()) return;
+        reply = it->second;
+      }
+      Json r = *reply;
       r["mt"] = mt;
       if (!r.contains("s")) r["s"] = 0;
+      if (bySub && mt >= 1000 && !r.contains("_smt")) r["_smt"] = *smt;
+      if (holding.count({mt, smt}) || holding.count({mt, std::nullopt})) {
+        held.push_back({{mt, smt}, r});
+        return;
+      }
       conn.sendJson(r);
     });
     ws_client::setGameHost(server->address());
@@ -224,6 +262,29 @@ class HallTest : public shell_fixture::ShellTest {
     ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
     ASSERT_EQ(*result, 0);
   }
+  // The next request of `mt` (with `smt` third, when given) is answered with `reply`;
+  // replies queue in the order given.
+  void script(int mt, Json reply) { scripted[{mt, std::nullopt}].push_back(std::move(reply)); }
+  void script(int mt, int smt, Json reply) { scripted[{mt, smt}].push_back(std::move(reply)); }
+  // Answers of `mt` (of its sub-type `smt` alone, when given) wait from now on until
+  // release() sends them.
+  void hold(int mt, std::optional<int> smt = std::nullopt) { holding.insert({mt, smt}); }
+  // Sends the held answers of `mt` (and `smt`) in the order they were asked, on the
+  // latest connection, and answers at once again.
+  void release(int mt, std::optional<int> smt = std::nullopt) {
+    holding.erase({mt, smt});
+    for (auto it = held.begin(); it != held.end();) {
+      if (it->first.first == mt && (!smt || it->first.second == smt)) {
+        server->latest().sendJson(it->second);
+        it = held.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // Answers held and not yet released.
+  std::size_t heldCount() const { return held.size(); }
+
   // The request types the server received, in order.
   std::vector<int> requestTypes() const {
     std::vector<int> out;
@@ -276,6 +337,10 @@ class HallTest : public shell_fixture::ShellTest {
   std::vector<Event> events;
   std::vector<std::string> log;
   std::map<int, Json> replies;
+  using ReplyKey = std::pair<int, std::optional<int>>;
+  std::map<ReplyKey, std::deque<Json>> scripted;
+  std::set<ReplyKey> holding;
+  std::vector<std::pair<ReplyKey, Json>> held;
   std::unique_ptr<TestServer> server;
   std::shared_ptr<common_tools::FixedClock> clock_;
   std::shared_ptr<common_tools::DeviceClock> oldClock_;

@@ -69,6 +69,35 @@ TEST_F(HallSwitch, InitGameBuildsTheSceneWithItsLayersInOrder) {
   EXPECT_EQ(count("UI_CHANGE_OVER"), 0u);
 }
 
+TEST_F(HallSwitch, HallHooksRunAtEachBuildBeforeTheHomeScreenAndAfterTheHallsOwnReturn) {
+  std::vector<std::string> runs;
+  // A module's return-from-battle listener, registered by its hook, hears the event
+  // after the hall has handled it (the hall's SCENE_CHANGE is its last step).
+  auto modeHook = [&](const std::string& name) {
+    return [&, name] {
+      runs.push_back(hall::uiLayer()->getChildrenCount() ? name + " after home" : name);
+      gUIEventMgr().addListener(
+          MT::BATTLE_RETURN, common::ListenerId(this, "mode"), [&](const common::EventArgs&) {
+            runs.push_back(count("SCENE_CHANGE") ? "mode after hall" : "mode first");
+          });
+    };
+  };
+  screen_registry::addHallHook("a", modeHook("a"));
+  screen_registry::addHallHook("b", [&] { runs.push_back("b"); });
+  screen_registry::addHallHook("a", modeHook("a again"));  // replaced in its place
+  enter();
+  EXPECT_EQ(runs, (std::vector<std::string>{"a again", "b"}));
+  runs.clear();
+  events.clear();
+  send(MT::BATTLE_RETURN);
+  EXPECT_EQ(runs, (std::vector<std::string>{"mode after hall"}));
+  // Each login's hall runs them again.
+  runs.clear();
+  send(MT::LOGOUT);
+  enter();
+  EXPECT_EQ(runs, (std::vector<std::string>{"a again", "b"}));
+}
+
 TEST_F(HallSwitch, EveryScreenIdOfTheTableSwitchesAndAnnouncesItself) {
   enter();
   for (int id = UIID.tent; id <= UIID.smsd; ++id) {

@@ -37,6 +37,7 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/ui_layout.h"
+#include "game/game_modules.h"
 #include "shell/desktop_bridge.h"
 #include "shell/hall_fixture.h"
 #include "shell/main_sequence.h"
@@ -140,6 +141,9 @@ class GameWorld : public hall_fixture::HallTest {
  protected:
   void SetUp() override {
     HallTest::SetUp();
+    // The real screens above the shell, as the game registers them at start (the hall's
+    // reset above forgot every registration).
+    game_modules::load();
     now_ = static_cast<double>(kNoon);
     clock_->setNow(kNoon);
     engine::setLogSink([this](const char* level, const std::string& m) {

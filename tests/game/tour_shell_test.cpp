@@ -1,92 +1,21 @@
-// The tour: the game played headless against the bundled server, screen by screen, from
-// the start through the login, the hall with each frame tab and home entry, the settings,
-// a level-up, the banners, and a logout and login again. Every screen it visits is
-// checked (no two visible labels overlap, no error, no missing picture, font, animation
-// or layout name) and written as a PNG into the screens folder.
+// The tour's first segment: the start, the update question and the notice, the zone list,
+// the hall with each frame tab and home entry and back, the buff strip, the settings and
+// their spending panel, a level-up, the banners, and a logout to the zone list and in
+// again. It ends on the home screen.
 
 #include <gtest/gtest.h>
 
 #include "config/res_config.h"
-#include "engine/image_view.h"
 #include "engine/input.h"
-#include "engine/layout_reader.h"
 #include "shell/startup.h"
-#include "support/game_fixture.h"
-#include "widgets/widget_tools.h"
+#include "tour.h"
 
-namespace {
+namespace tour {
 
-using game_fixture::GameWorld;
-using game_fixture::Json;
 namespace MT = event::MessageType;
 using res_config::UIID;
 
-class Tour : public GameWorld {
- protected:
-  engine::WidgetPtr frameTab(const std::string& name) {
-    return engine::findWidgetOrNull<engine::Widget>(uFrame::testing::root().get(), name);
-  }
-  engine::WidgetPtr named(const engine::NodePtr& root, const std::string& name) {
-    return std::dynamic_pointer_cast<engine::Widget>(engine::findNodeByName(root.get(), name));
-  }
-  // A level-up as play brings one: a won stage with the experience just short of the
-  // next level.
-  void winALevel() {
-    auto me = getCurrentUserData();
-    long long exp = static_cast<long long>(me->userNumOr("exp", 0));
-    long long target = nextLevelExp(exp) - 1;
-    editPlayer(me->id, [&](Json& doc) { doc["b"]["exp"] = target; });
-    me->userData["exp"] = target;
-    me->clearCache();
-    std::optional<int> entered, finished;
-    me->enterBarrier(1, false, [&](int s) { entered = s; });
-    ASSERT_TRUE(runUntil([&] { return entered.has_value(); }));
-    me->finishBarrier(1, false, true, 100,
-                      [&](int s, const data_manager::BarrierResult*) { finished = s; });
-    ASSERT_TRUE(runUntil([&] { return finished.has_value(); }));
-    ASSERT_EQ(*finished, 0);
-  }
-};
-
-// The tour's own check, on a small scene: which shown labels clash, and which a later picture
-// hides.
-TEST(TourCheck, OverlappingShownLabelsAreFoundAndHiddenOnesAreNot) {
-  engine::Headless app;
-  res_config::bindAssetSizes();
-  struct Case {
-    const char* name;
-    float secondX;  // where the second label stands; the first is at 100
-    bool coverFirst, hideSecond;
-    std::size_t clashes;
-  };
-  const std::vector<Case> cases = {
-      {"one over the other", 100, false, false, 1},
-      {"side by side", 300, false, false, 0},
-      {"the first under a picture", 100, true, false, 0},
-      {"the second invisible", 100, false, true, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto root = engine::Node::create();
-    auto first = widget_tools::text("主公等级", "DH", 24);
-    first->setPosition(100, 100);
-    root->addChild(first, 1);
-    if (c.coverFirst) {
-      auto picture = engine::ImageView::create(res_config::RES["ComLoginInfo"]);
-      picture->setPosition(100, 100);
-      root->addChild(picture, 2);
-    }
-    auto second = widget_tools::text("再按一次", "DH", 24);
-    second->setPosition(c.secondX, 100);
-    second->setVisible(!c.hideSecond);
-    root->addChild(second, 3);
-    std::vector<game_fixture::ShownLabel> shown;
-    game_fixture::collectShown(*root, shown);
-    EXPECT_EQ(game_fixture::overlaps(shown).size(), c.clashes);
-  }
-}
-
-TEST_F(Tour, EveryScreenOfTheGame) {
+void Tour::shellSegment() {
   startup::run();
   app.runFor(0.2);
   look("start");
@@ -189,4 +118,4 @@ TEST_F(Tour, EveryScreenOfTheGame) {
   look("home-again");
 }
 
-}  // namespace
+}  // namespace tour

@@ -1,0 +1,7 @@
+#include "activities/activities_modules.h"
+
+namespace activities_modules {
+
+void load() {}
+
+}  // namespace activities_modules

@@ -1,0 +1,7 @@
+#include "army/army_modules.h"
+
+namespace army_modules {
+
+void load() {}
+
+}  // namespace army_modules

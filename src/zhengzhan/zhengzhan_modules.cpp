@@ -1,0 +1,7 @@
+#include "zhengzhan/zhengzhan_modules.h"
+
+namespace zhengzhan_modules {
+
+void load() {}
+
+}  // namespace zhengzhan_modules

@@ -1,0 +1,57 @@
+#pragma once
+
+// The tour: the game played headless against the bundled server, screen by screen, on one
+// account from the first start on. It is one test (Tour.EveryScreenOfTheGame, in
+// tour_test.cpp) made of segments run in order, each in a file of its own
+// (tour_<segment>_test.cpp), each starting where the one before it ended: on the home
+// screen of the hall. Every screen a segment visits is checked with look() (no two visible
+// labels overlap, no error, no missing picture, font, animation or layout name) and written
+// as a PNG into the screens folder.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/layout_reader.h"
+#include "engine/widget.h"
+#include "shell/uFrame.h"
+#include "support/game_fixture.h"
+
+namespace tour {
+
+using game_fixture::Json;
+
+class Tour : public game_fixture::GameWorld {
+ protected:
+  engine::WidgetPtr frameTab(const std::string& name) {
+    return engine::findWidgetOrNull<engine::Widget>(uFrame::testing::root().get(), name);
+  }
+  static engine::WidgetPtr named(const engine::NodePtr& root, const std::string& name) {
+    return std::dynamic_pointer_cast<engine::Widget>(engine::findNodeByName(root.get(), name));
+  }
+  // A level-up as play brings one: a won stage with the experience just short of the
+  // next level.
+  void winALevel() {
+    auto me = getCurrentUserData();
+    long long exp = static_cast<long long>(me->userNumOr("exp", 0));
+    long long target = nextLevelExp(exp) - 1;
+    editPlayer(me->id, [&](Json& doc) { doc["b"]["exp"] = target; });
+    me->userData["exp"] = target;
+    me->clearCache();
+    std::optional<int> entered, finished;
+    me->enterBarrier(1, false, [&](int s) { entered = s; });
+    ASSERT_TRUE(runUntil([&] { return entered.has_value(); }));
+    me->finishBarrier(1, false, true, 100,
+                      [&](int s, const data_manager::BarrierResult*) { finished = s; });
+    ASSERT_TRUE(runUntil([&] { return finished.has_value(); }));
+    ASSERT_EQ(*finished, 0);
+  }
+
+  // The segments, in the order the test runs them.
+  // From the first start through the login, every frame tab and home entry, the
+  // settings, a level-up, the banners, a logout and the login again.
+  void shellSegment();
+};
+
+}  // namespace tour
