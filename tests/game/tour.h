@@ -22,6 +22,10 @@ namespace tour {
 
 using game_fixture::Json;
 
+// The tutorial step of a player who has finished it (a new player starts at 0, which the
+// hall treats as in the tutorial).
+inline constexpr int kPastTheTutorial = 12;
+
 class Tour : public game_fixture::GameWorld {
  protected:
   engine::WidgetPtr frameTab(const std::string& name) {
@@ -50,7 +54,8 @@ class Tour : public game_fixture::GameWorld {
 
   // The segments, in the order the test runs them.
   // From the first start through the login, every frame tab and home entry, the
-  // settings, a level-up, the banners, a logout and the login again.
+  // settings, a level-up, the banners, a logout and the login again, after which the
+  // account is past the tutorial.
   void shellSegment();
 };
 

@@ -102,7 +102,9 @@ void Tour::shellSegment() {
   app.runFor(0.8);
   look("banners");
 
-  // Logout to the zone list and in again.
+  // Logout to the zone list and in again, now as a player past the tutorial (the
+  // segments after this one play the screens of such a player).
+  editPlayer(getCurrentUserData()->id, [](Json& doc) { doc["o"]["nb"] = kPastTheTutorial; });
   tap(uHome::testing::button("btn_setting"));
   app.runFor(0.3);
   tap(named(mSetting::testing::root(), "btn_logout"));
@@ -116,6 +118,7 @@ void Tour::shellSegment() {
   look("login-again");
   enterHall();
   look("home-again");
+  ASSERT_FALSE(getCurrentUserData()->isNewBie().value_or(true));
 }
 
 }  // namespace tour
