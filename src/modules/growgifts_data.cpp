@@ -20,6 +20,12 @@ void queryState(int subType, const std::vector<int>& ids, OnStates onFinish) {
 
 }  // namespace
 
+bool isDepositEventRunning(std::int64_t serverSecond) {
+  // Read in the device's zone at each call: the dates are local calendar dates.
+  return common_tools::dbTimeToEpoch(GGSTART_TIME) <= serverSecond &&
+         serverSecond <= common_tools::dbTimeToEpoch(GGEND_TIME);
+}
+
 void queryState1(const std::vector<int>& ids, OnStates onFinish) {
   queryState(SubAMT.QueryState1, ids, std::move(onFinish));
 }

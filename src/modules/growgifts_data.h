@@ -3,6 +3,7 @@
 // The growth gifts' requests on the activity channel (ActGrowGifts): the states
 // of the level, recharge and online rows, and the claim of a row's gift.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -35,5 +36,17 @@ void queryState2(const std::vector<int>& ids, OnStates onFinish);
 void queryState3(const std::vector<int>& ids, OnStates onFinish);
 // Claims row `id` (sub-type 4).
 void getMyGifts(int id, OnGifts onFinish);
+
+// The deposit event, as local date records: it runs while GGSTART_TIME <= the server
+// second <= GGEND_TIME, both ends included.
+inline const common_tools::DateRecord GGSTART_TIME{2015, 6, 5, 0, 0, 0};
+inline const common_tools::DateRecord GGEND_TIME{2015, 6, 13, 0, 0, 0};
+// Whether the deposit event runs at `serverSecond`.
+bool isDepositEventRunning(std::int64_t serverSecond);
+// The event's closing text.
+inline constexpr const char* kEndTime = "开服7日之后";
+inline const char* getEndTime() {
+  return kEndTime;
+}
 
 }  // namespace growgifts_data

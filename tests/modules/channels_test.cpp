@@ -322,3 +322,21 @@ TEST_F(ChannelsTest, GiftClaimsApplyTheirGiftsToTheBoundPlayer) {
 }
 
 }  // namespace
+
+TEST(GrowGiftsDates, TheDepositEventRunsFromItsFirstToItsLastLocalSecondBothIncluded) {
+  // The dates are local: at UTC+8 the event opens at 2015-06-04 16:00 UTC.
+  auto clock = std::make_shared<common_tools::FixedClock>(0, 8 * 3600);
+  auto old = common_tools::setDeviceClock(clock);
+  const std::int64_t start = 1433462400 - 8 * 3600, end = 1434153600 - 8 * 3600;
+  struct Case {
+    std::int64_t second;
+    bool running;
+  };
+  for (const Case& c :
+       std::vector<Case>{{start - 1, false}, {start, true}, {end, true}, {end + 1, false}}) {
+    SCOPED_TRACE(c.second);
+    EXPECT_EQ(growgifts_data::isDepositEventRunning(c.second), c.running);
+  }
+  EXPECT_STREQ(growgifts_data::getEndTime(), "开服7日之后");
+  common_tools::setDeviceClock(old);
+}
