@@ -170,11 +170,15 @@ void BM_Rasterise_BareSdl(benchmark::State& state) {
   Headless app;
   Offscreen out;
   auto file = file_utils::findFile(benchImage());
-  SDL_Surface* image = file ? IMG_Load(file->c_str()) : nullptr;
+  if (!file) {
+    state.SkipWithError(("no file for the sprites' picture " + benchImage()).c_str());
+    return;
+  }
+  SDL_Surface* image = IMG_Load(file->c_str());
   SDL_Texture* sprite = image ? SDL_CreateTextureFromSurface(out.sdl, image) : nullptr;
   if (!sprite) {
     state.SkipWithError(
-        ("the sprite's picture did not load: " + std::string(SDL_GetError())).c_str());
+        ("the sprites' picture did not load: " + *file + ": " + SDL_GetError()).c_str());
     if (image) SDL_FreeSurface(image);
     return;
   }
