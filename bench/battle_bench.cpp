@@ -12,9 +12,11 @@
 
 #include "battle/battle.h"
 #include "battle/battle_services.h"
+#include "bench_support.h"
 #include "common/common_tools.h"
 #include "config/chapter_config.h"
 #include "config/exp_config.h"
+#include "config/res_config.h"
 #include "config/static_data.h"
 #include "config/vip_config.h"
 #include "data/data_manager.h"
@@ -22,6 +24,7 @@
 #include "data/user.h"
 #include "engine/app.h"
 #include "engine/director.h"
+#include "engine/renderer.h"
 
 namespace {
 
@@ -49,12 +52,18 @@ data_manager::UserPtr player() {
 void BM_StageBattleThroughTheFacade(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   engine::Headless app;
+  // Its log lines (every general's every try) would measure the console.
+  bench_support::dropLines();
   static_data::load();
+  // The hall loads the common sheet before any battle: the strips' backs, the flags and the
+  // generals' frames are its pictures.
+  res_config::loadSpriteFrameCache();
   common_tools::randomSeed(20150620);  // the same battles on every run
   data_manager::gCurrentUser = player();
   battle_services::setResultScreen({[](bool, int) {}, nullptr});
   auto& rc = data_manager::gRuntimeConfig;
   double watched = 0, turns = 0, won = 0;
+  bool checked = false;
   for (auto _ : state) {
     data_manager::setCurrentBarrier(chapter_config::getNormalBarrierByID(kStage));
     battle::turnOffTBMode();
@@ -64,8 +73,24 @@ void BM_StageBattleThroughTheFacade(benchmark::State& state) {
     auto scene = engine::Scene::create();
     engine::Director::instance().runWithScene(scene);
     bool ready = false;
-    if (!battle::init(scene, [&] { ready = true; })) throw std::runtime_error("no battle");
+    if (!battle::init(scene, [&] { ready = true; })) {
+      state.SkipWithError("the stage's battle could not be set up");
+      break;
+    }
     while (!ready && app.advanceToNextEvent(1)) {
+    }
+    if (!ready) {
+      state.SkipWithError("the battle never became ready");
+      break;
+    }
+    if (!checked) {
+      // What the player watches is drawn from the game's pictures (checked once, untimed).
+      state.PauseTiming();
+      engine::Renderer renderer;
+      engine::Director::instance().drawScene(renderer);
+      checked = true;
+      if (!bench_support::drawsTheGamesPictures(state, renderer)) break;
+      state.ResumeTiming();
     }
     battle::start();
     const double begin = app.now();
@@ -73,7 +98,10 @@ void BM_StageBattleThroughTheFacade(benchmark::State& state) {
     while (!c._isPeaceful && app.now() - begin < kLongest) {
       if (!app.advanceToNextEvent(kLongest)) break;
     }
-    if (!c._isPeaceful) throw std::runtime_error("the battle did not end");
+    if (!c._isPeaceful) {
+      state.SkipWithError("the battle did not end");
+      break;
+    }
     watched += app.now() - begin;
     turns += battle::getTurnCount() - 1;
     won += battle::getMyArmy()->cdMorale > 0 ? 1 : 0;

@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
-#include "common/console.h"
-#include "common/logger.h"
+#include "bench_support.h"
+#include "config/res_config.h"
 #include "engine/director.h"
-#include "engine/log.h"
 #include "engine/renderer.h"
 #include "support/battle_fixtures.h"
 #include "support/seeded_battle.h"
@@ -15,16 +15,29 @@
 namespace {
 
 using seeded_battle::CSeededBattle;
+using seeded_battle::Mode;
 
 // The battle's log lines ("I'm not ready!!!" of every general the play tries) would measure
-// the console.
-const bool kQuiet = [] {
-  console::setWriter([](std::string_view) {});
-  engine::setLogSink([](const char*, const std::string&) {});
-  logger::setReporter(nullptr);
+// the console. The hall loads the common sheet before any battle: the strips' backs, the flags
+// and the generals' frames are its pictures.
+const bool kReady = [] {
+  bench_support::dropLines();
+  res_config::loadSpriteFrameCache();
   return true;
 }();
-using seeded_battle::Mode;
+
+// A seeded battle that did not end, or ran no clock, did not do its work.
+bool foughtOut(benchmark::State& state, const seeded_battle::Result& r, bool toTheEnd) {
+  if (r.clockSteps == 0 || r.gameTime <= 0) {
+    state.SkipWithError("the battle's clock never ran");
+    return false;
+  }
+  if (toTheEnd && r.winner.empty()) {
+    state.SkipWithError("the battle did not end");
+    return false;
+  }
+  return true;
+}
 
 // 56 soldiers a side with their generals, fighting under the automatic play: soldiers'
 // keyframed animations, life bars, floating numbers, skill shows and points in flight.
@@ -39,6 +52,9 @@ void BM_BattleFrame_56ASide(benchmark::State& state) {
   auto& f = battle.field();
   f.app.runFor(5);  // into the fighting
   engine::Renderer renderer;
+  engine::Director::instance().drawScene(renderer);
+  if (battle.ended()) state.SkipWithError("the battle ended before the frames were timed");
+  if (!bench_support::drawsTheGamesPictures(state, renderer)) return;
   for (auto _ : state) {
     f.app.advance(1.0 / 60);
     engine::Director::instance().drawScene(renderer);
@@ -58,6 +74,7 @@ void BM_SeededBattle(benchmark::State& state) {
     o.seed = seed++ % 8 + 1;
     o.keepLog = false;
     auto r = seeded_battle::run(o);
+    if (!foughtOut(state, r, true)) break;
     steps += r.clockSteps;
     gameTime += r.gameTime;
   }
@@ -80,8 +97,15 @@ void BM_Skip60s_56ASide(benchmark::State& state) {
     o.gameSeconds = 60;
     auto battle = std::make_unique<CSeededBattle>(o);
     state.ResumeTiming();
-    steps += battle->run().clockSteps;
+    auto r = battle->run();
     state.PauseTiming();
+    if (!foughtOut(state, r, false)) break;
+    // A million morale a side fights the whole minute.
+    if (r.gameTime < o.gameSeconds - 1) {
+      state.SkipWithError("the battle ended before its minute was out");
+      break;
+    }
+    steps += r.clockSteps;
     battle.reset();
     state.ResumeTiming();
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/action.h"
 #include "engine/app.h"
 #include "engine/armature.h"
@@ -23,6 +24,7 @@
 #include "engine/renderer.h"
 #include "engine/scheduler.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "support/temp_dir.h"
 
 // Counts heap allocations, so that the frame benchmarks can show they make none.
@@ -100,6 +102,7 @@ void runDrawLists(benchmark::State& state, const ScenePtr& scene) {
   Director::instance().runWithScene(scene);
   Renderer renderer;
   Director::instance().mainLoop(1.0 / 60, &renderer);  // warm up capacities
+  if (!bench_support::drawsTheGamesPictures(state, renderer)) return;
   long before = gAllocations.load();
   for (auto _ : state) {
     Director::instance().mainLoop(1.0 / 60, &renderer);
@@ -148,6 +151,7 @@ void BM_Rasterise_Ours(benchmark::State& state) {
   Offscreen out;
   Renderer renderer;
   Director::instance().drawScene(renderer);
+  if (!bench_support::drawsTheGamesPictures(state, renderer)) return;
   renderer.rasterise(out.sdl, Director::kDesignSize);  // uploads textures once
   long before = gAllocations.load();
   for (auto _ : state) {
@@ -160,12 +164,24 @@ void BM_Rasterise_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Rasterise_Ours)->Unit(benchmark::kMicrosecond);
 
-// The same sprites and labels with bare SDL calls: textures made once, one copy each.
+// The same sprites and labels with bare SDL calls: textures made once, one copy each. The
+// image is the file the game's lookup finds for the sprites' name, wherever the run started.
 void BM_Rasterise_BareSdl(benchmark::State& state) {
   Headless app;
   Offscreen out;
-  SDL_Surface* image = IMG_Load(benchImage().c_str());
-  SDL_Texture* sprite = SDL_CreateTextureFromSurface(out.sdl, image);
+  auto file = file_utils::findFile(benchImage());
+  if (!file) {
+    state.SkipWithError(("no file for the sprites' picture " + benchImage()).c_str());
+    return;
+  }
+  SDL_Surface* image = IMG_Load(file->c_str());
+  SDL_Texture* sprite = image ? SDL_CreateTextureFromSurface(out.sdl, image) : nullptr;
+  if (!sprite) {
+    state.SkipWithError(
+        ("the sprites' picture did not load: " + *file + ": " + SDL_GetError()).c_str());
+    if (image) SDL_FreeSurface(image);
+    return;
+  }
   SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
   std::vector<SDL_FRect> spriteRects;
   // Same z order as the scene: sprites by z (7 groups), then labels.
@@ -183,7 +199,12 @@ void BM_Rasterise_BareSdl(benchmark::State& state) {
     auto l = Label::createWithTTF("标签 " + std::to_string(i), "", 24);
     Size s = l->getContentSize();
     Vec2 p = spot(i * 3 + 1);
-    labels.push_back(l->getTexture()->sdlTexture(out.sdl));
+    SDL_Texture* text = l->getTexture() ? l->getTexture()->sdlTexture(out.sdl) : nullptr;
+    if (!text) {
+      state.SkipWithError("a label's text could not be made");
+      break;
+    }
+    labels.push_back(text);
     labelRects.push_back({p.x - s.width / 2, 1280 - p.y - s.height / 2, s.width, s.height});
     keep.push_back(l);
   }
@@ -214,6 +235,7 @@ void runFrames(benchmark::State& state, const ScenePtr& scene) {
     SDL_RenderFlush(out.sdl);
   };
   frame();  // targets, textures and capacities made once
+  if (!bench_support::drawsTheGamesPictures(state, renderer)) return;
   long before = gAllocations.load();
   for (auto _ : state) frame();
   reportAllocations(state, before);

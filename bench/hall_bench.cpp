@@ -1,11 +1,14 @@
 // Screen switching in the hall: from the home screen to a screen and back, each switch with
 // its layout loaded, the old screen released and the textures nobody uses dropped, as the
-// player's tab taps and back key do it. Goal: under 8 ms a switch.
+// player's tab taps and back key do it; every switch is checked to have happened. Goal: under
+// 8 ms a switch.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "common/common_tools.h"
 #include "common/event.h"
 #include "common/global.h"
@@ -31,6 +34,7 @@ struct Hall {
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("hall_bench_" + std::to_string(::getpid()));
   Hall() {
+    bench_support::linesToStandardError();
     std::filesystem::create_directories(dir);
     engine::file_utils::setWritablePath(dir.string());
     engine::reopenUserStore((dir / "settings.db").string());
@@ -58,12 +62,32 @@ struct Hall {
 void BM_SwitchFromHomeToAScreenAndBack(benchmark::State& state) {
   Hall hall;
   const int screen = static_cast<int>(state.range(0));
+  const auto target = hall::screenFor(screen), home = hall::screenFor(UIID.home);
+  if (!target) {
+    state.SkipWithError("the hall has no screen of this id");
+    return;
+  }
+  if (!home || hall::testing::currentScreen() != home) {
+    state.SkipWithError("the hall did not open on its home screen");
+    return;
+  }
+  // The hall announces each switch it finished.
+  std::int64_t finished = 0;
+  gUIEventMgr().addListener(MT::UI_CHANGE_OVER, common::ListenerId(&finished, "bench"),
+                            [&finished](const common::EventArgs&) { ++finished; });
   for (auto _ : state) {
     gUIEventMgr().dispatchEvent(MT::UI_CHANGE, screen);
     hall.app.advance(0);
+    const bool there = hall::testing::currentScreen() == target;
     gUIEventMgr().dispatchEvent(MT::UI_CHANGE, UIID.home);
     hall.app.advance(0);
+    if (!there || hall::testing::currentScreen() != home) {
+      state.SkipWithError("a switch did not happen");
+      break;
+    }
   }
+  gUIEventMgr().removeListenersOf(&finished);
+  if (finished != state.iterations() * 2) state.SkipWithError("a switch did not finish");
   state.counters["switches"] = benchmark::Counter(static_cast<double>(state.iterations() * 2));
   state.counters["per_switch"] =
       benchmark::Counter(static_cast<double>(state.iterations() * 2),

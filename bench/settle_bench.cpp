@@ -37,10 +37,25 @@ void warmUp() {
   user->_settleLoginData(common_tools::JSON.decode(loginText()));
 }
 
+// A settled player has its id and the soldiers of its formation.
+bool settled(benchmark::State& state, const data_manager::UserPtr& user) {
+  if (user && user->userWhole("id") && !user->getUsingBings().empty()) return true;
+  state.SkipWithError("the login reply did not settle into a player");
+  return false;
+}
+
+// A decoded login reply is its record.
+bool decoded(benchmark::State& state, const common_tools::Json& reply) {
+  if (reply.is_object() && reply.contains("b")) return true;
+  state.SkipWithError("the login reply did not decode");
+  return false;
+}
+
 // The yardstick: the library's own parse of the same text, with none of the
 // game's rules.
 void BM_PlainParseLoginReply(benchmark::State& state) {
   const std::string& text = loginText();
+  if (!decoded(state, nlohmann::json::parse(text))) return;
   for (auto _ : state) {
     auto reply = nlohmann::json::parse(text);
     benchmark::DoNotOptimize(reply);
@@ -51,6 +66,7 @@ BENCHMARK(BM_PlainParseLoginReply);
 
 void BM_DecodeLoginReply(benchmark::State& state) {
   const std::string& text = loginText();
+  if (!decoded(state, common_tools::JSON.decode(text))) return;
   for (auto _ : state) {
     auto reply = common_tools::JSON.decode(text);
     benchmark::DoNotOptimize(reply);
@@ -62,23 +78,26 @@ BENCHMARK(BM_DecodeLoginReply);
 void BM_DecodeAndSettleLoginReply(benchmark::State& state) {
   warmUp();
   const std::string& text = loginText();
+  data_manager::UserPtr user;
   for (auto _ : state) {
-    auto user = data_manager::CUser::newInstance();
+    user = data_manager::CUser::newInstance();
     user->_settleLoginData(common_tools::JSON.decode(text));
     benchmark::DoNotOptimize(user);
   }
-  state.SetItemsProcessed(state.iterations());
+  if (settled(state, user)) state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DecodeAndSettleLoginReply);
 
 void BM_SettleDecodedLoginReply(benchmark::State& state) {
   warmUp();
   const auto reply = common_tools::JSON.decode(loginText());
+  data_manager::UserPtr user;
   for (auto _ : state) {
-    auto user = data_manager::CUser::newInstance();
+    user = data_manager::CUser::newInstance();
     user->_settleLoginData(reply);
     benchmark::DoNotOptimize(user);
   }
+  settled(state, user);
 }
 BENCHMARK(BM_SettleDecodedLoginReply);
 

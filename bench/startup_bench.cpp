@@ -31,6 +31,10 @@ std::vector<std::string> catalogueFiles() {
 
 void BM_DecodeEveryCatalogueFile(benchmark::State& state) {
   const auto names = catalogueFiles();
+  if (names.empty()) {
+    state.SkipWithError("no catalogue file under " SANGUO_ASSET_DIR "/data");
+    return;
+  }
   for (auto _ : state) {
     for (const auto& name : names) {
       catalog_loader::CatalogFile file(name);
@@ -48,9 +52,17 @@ std::string jiangsText() {
   return out.str();
 }
 
+// The general catalogue is a record of rows.
+bool readJiangs(benchmark::State& state, const std::string& text) {
+  if (!text.empty() && nlohmann::json::parse(text, nullptr, false).is_object()) return true;
+  state.SkipWithError("no general catalogue at " SANGUO_ASSET_DIR "/data/jiangs.json");
+  return false;
+}
+
 // The largest catalogue through the game's reader, beside the library's own parse.
 void BM_DecodeJiangs(benchmark::State& state) {
   const std::string text = jiangsText();
+  if (!readJiangs(state, text)) return;
   for (auto _ : state) benchmark::DoNotOptimize(common_tools::JSON.decode(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
@@ -58,6 +70,7 @@ BENCHMARK(BM_DecodeJiangs);
 
 void BM_PlainParseJiangs(benchmark::State& state) {
   const std::string text = jiangsText();
+  if (!readJiangs(state, text)) return;
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }

@@ -4,11 +4,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "engine/director.h"
+#include "engine/error_hook.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/net_io.h"
 #include "engine/scheduler.h"
 #include "engine/texture.h"
 
@@ -177,9 +180,11 @@ int WindowApp::run() {
 
 Headless::Headless() {
   resetFrameState();
+  Director::instance().setNetworkWait([this](double dt) { waitForTheNetwork(dt); });
 }
 
 Headless::~Headless() {
+  Director::instance().setNetworkWait(nullptr);
   resetFrameState();
   if (_sdl) {
     SDL_DestroyRenderer(_sdl);
@@ -192,6 +197,24 @@ void Headless::advance(double seconds) {
   if (seconds < 0) seconds = 0;
   _now += seconds;
   Director::instance().mainLoop(seconds, nullptr);
+}
+
+// Inside the frame, after its network callbacks: the deadlines this frame would fire wait
+// until they have also stood in real time, unless what they wait for comes first and cancels
+// them, or the last connection ends.
+void Headless::waitForTheNetwork(double seconds) {
+  auto& context = io();
+  while (standingConnections() > 0) {
+    auto by = Scheduler::instance().deadlinesStandBy(seconds, _networkGrace);
+    if (!by || std::chrono::steady_clock::now() >= *by) return;
+    std::size_t ran = 0;
+    guardedCall([&] { ran = context.run_one_until(*by); });
+    if (context.stopped()) {
+      // Out of work: nothing more can come by the network.
+      context.restart();
+      if (ran == 0) return;
+    }
+  }
 }
 
 void Headless::advanceFrames(int frames, double frameSeconds) {

@@ -56,8 +56,20 @@ class WindowApp {
 // between events. Drawing happens only on demand, into an off-screen 720 x 1280 surface.
 // Making or destroying one resets the director, every timer, the time scale and queued input,
 // so that each test starts from a clean frame.
+//
+// The network is real, though, and the virtual clock outruns it many times over: a 3 s
+// connect deadline could pass in a few milliseconds, before a loopback peer even answered.
+// So a network deadline (a one-shot unscaled timer, the form of every connect and answer
+// deadline of the game) that falls due while a connection stands (net_io.h) passes only once
+// it has stood for its delay in real time too, up to the network grace; meanwhile the frame
+// runs the network's callbacks as they come, so an answer still cancels its deadline in time.
+// Without a connection, or for any other timer, virtual time runs as fast as it is asked.
 class Headless {
  public:
+  // The real time a network deadline waits for at most: a real chance for a peer on this
+  // machine, not a player's patience.
+  static constexpr double kNetworkGrace = 1;
+
   Headless();
   ~Headless();
   Headless(const Headless&) = delete;
@@ -75,6 +87,8 @@ class Headless {
   void runFor(double seconds);
   // Virtual seconds since this back end started.
   double now() const { return _now; }
+  // The real time a network deadline waits for at most (0: none, as fast as asked).
+  void setNetworkGrace(double seconds) { _networkGrace = seconds; }
 
   // Draws the running scene into the off-screen surface (created on first use).
   SDL_Surface* renderFrame();
@@ -84,7 +98,9 @@ class Headless {
 
  private:
   void ensureSurface();
+  void waitForTheNetwork(double seconds);
   double _now = 0;
+  double _networkGrace = kNetworkGrace;
   Renderer _renderer;
   SDL_Surface* _surface = nullptr;
   SDL_Renderer* _sdl = nullptr;

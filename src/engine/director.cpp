@@ -60,6 +60,7 @@ void Director::mainLoop(double dt, Renderer* renderer) {
   for (int i = 0; i < 64; ++i) {
     if (guardedCall([] { pollIo(); })) break;
   }
+  if (_networkWait) _networkWait(dt);
   scheduler.update(dt);
   if (renderer) drawScene(*renderer);
   ++_frames;

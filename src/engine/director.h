@@ -1,6 +1,7 @@
 // Stable interface: the director, which shows one running scene and runs the frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/renderer.h"
@@ -32,6 +33,9 @@ class Director {
   // One frame: input, network callbacks, the scheduler in scaled time, then (if `renderer`
   // is given) building the draw list of the running scene.
   void mainLoop(double dt, Renderer* renderer);
+  // A step run in each frame after the network callbacks and before the scheduler, with the
+  // frame's length: the headless back end's wait for the network (app.h). Empty: none.
+  void setNetworkWait(std::function<void(double dt)> wait) { _networkWait = std::move(wait); }
   // Builds the draw list of the running scene into `renderer` (cleared first).
   void drawScene(Renderer& renderer);
   uint64_t frameCount() const { return _frames; }
@@ -40,6 +44,7 @@ class Director {
   ScenePtr _running;
   std::vector<ScenePtr> _stack;  // pushed scenes below the running one
   std::vector<ScenePtr> _retired;
+  std::function<void(double dt)> _networkWait;
   uint64_t _frames = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "engine/error_hook.h"
@@ -52,6 +53,9 @@ class Exchange final : public ExchangeBase, public std::enable_shared_from_this<
         sink_(std::move(sink)),
         wholeDeadline_(wholeDeadline),
         done_(std::move(done)) {
+    // Only the game's own exchanges stand for the headless clock; a blocking one holds its
+    // caller anyway.
+    if (&ctx == &io()) standing_.emplace();
     req_.method(verb);
     req_.target(url_.target);
     req_.version(11);
@@ -80,6 +84,7 @@ class Exchange final : public ExchangeBase, public std::enable_shared_from_this<
   void cancel() override {
     if (over_) return;
     over_ = true;
+    standing_.reset();
     done_ = nullptr;
     sink_.progress = nullptr;
     resolver_.cancel();
@@ -216,6 +221,7 @@ class Exchange final : public ExchangeBase, public std::enable_shared_from_this<
   void finish() {
     if (over_) return;
     over_ = true;
+    standing_.reset();
     beast::error_code ignored;
     lowest().socket().close(ignored);
     if (file_.is_open()) file_.close();
@@ -241,6 +247,7 @@ class Exchange final : public ExchangeBase, public std::enable_shared_from_this<
   Response response_;
   std::uint64_t received_ = 0;
   std::optional<std::uint64_t> total_;
+  std::optional<ConnectionMark> standing_;
   bool over_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 
+#include <atomic>
 #include <charconv>
 
 namespace engine {
@@ -17,6 +18,21 @@ void pollIo() {
   context.poll();
   // poll() stops the context when it runs out of work; later work must still run.
   if (context.stopped()) context.restart();
+}
+
+namespace {
+// Atomic: a connection may be let go on another thread than the game's.
+std::atomic<std::size_t> gStandingConnections{0};
+}  // namespace
+
+ConnectionMark::ConnectionMark() {
+  gStandingConnections.fetch_add(1, std::memory_order_relaxed);
+}
+ConnectionMark::~ConnectionMark() {
+  gStandingConnections.fetch_sub(1, std::memory_order_relaxed);
+}
+std::size_t standingConnections() {
+  return gStandingConnections.load(std::memory_order_relaxed);
 }
 
 std::optional<NetUrl> parseNetUrl(std::string_view url, std::string_view plainScheme,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,19 @@ boost::asio::io_context& io();
 
 // Runs the handlers that are ready now, without blocking.
 void pollIo();
+
+// The game's connections that stand now: a WebSocket from its start to its end, an
+// asynchronous HTTP exchange until its answer. A headless run lets no network deadline pass
+// while one stands before that deadline has passed in real time too (engine/app.h). Each
+// connection holds a mark while it stands.
+class ConnectionMark {
+ public:
+  ConnectionMark();
+  ~ConnectionMark();
+  ConnectionMark(const ConnectionMark&) = delete;
+  ConnectionMark& operator=(const ConnectionMark&) = delete;
+};
+std::size_t standingConnections();
 
 // A URL as the network clients use it: scheme kind, host, port and target.
 struct NetUrl {

@@ -34,6 +34,7 @@ TimerHandle Scheduler::schedule(Callback callback, const Options& options) {
   entry->firstDue = options.delay > 0 ? options.delay : entry->interval;
   entry->remaining = options.repeat == kRepeatForever ? kRepeatForever : options.repeat + 1;
   entry->frame = _frame;
+  entry->since = std::chrono::steady_clock::now();
   entry->time = options.time;
   entry->key = options.key;
   entry->node = options.node;
@@ -188,6 +189,22 @@ std::optional<double> Scheduler::timeToNextEvent() const {
     if (auto a = ActionManager::instance().timeToNextEvent()) keepMin(best, *a / _timeScale);
   }
   return best;
+}
+
+std::optional<std::chrono::steady_clock::time_point> Scheduler::deadlinesStandBy(double seconds,
+                                                                                 double cap) const {
+  std::optional<std::chrono::steady_clock::time_point> by;
+  for (auto& e : _entries) {
+    // What update() would fire in a frame of `seconds`, of the one-shot unscaled entries.
+    if (e->dead || e->frame >= _frame || e->time != TimeKind::Unscaled) continue;
+    if (e->fired || e->remaining != 1) continue;
+    if (e->node && !e->node->isRunning()) continue;
+    if (e->elapsed + std::max(0.0, seconds) + kDueEps < e->firstDue) continue;
+    auto stood = e->since + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(std::min(e->firstDue, cap)));
+    if (!by || stood > *by) by = stood;
+  }
+  return by;
 }
 
 // ---- actions ----

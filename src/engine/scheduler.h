@@ -1,6 +1,7 @@
 // Stable interface: the frame scheduler (timers, the global time scale, the action manager).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +77,12 @@ class Scheduler {
   // simulation; timers and actions run as in any frame, at their exact times and in order.
   bool isSkipping() const { return _skipping; }
   void setSkipping(bool skipping) { _skipping = skipping; }
+  // For a virtual clock: the real moment by which every network deadline falling due within
+  // the next `seconds` has stood for its delay in real time too, each delay counted up to
+  // `cap` seconds; nothing when none falls due. A network deadline is a one-shot unscaled
+  // timer (TimeKind::Unscaled). Asked inside a frame, before update().
+  std::optional<std::chrono::steady_clock::time_point> deadlinesStandBy(double seconds,
+                                                                        double cap) const;
   // Game (scaled) seconds elapsed in total, and unscaled seconds.
   double scaledTime() const { return _scaledTime; }
   double unscaledTime() const { return _unscaledTime; }
@@ -87,6 +94,7 @@ class Scheduler {
     double interval, elapsed, firstDue;
     unsigned remaining;  // firings left after the next; kRepeatForever = endless
     uint64_t frame;      // the frame it was scheduled in
+    std::chrono::steady_clock::time_point since;  // the real moment it was scheduled
     bool fired = false, dead = false;
     TimeKind time;
     const void* key;

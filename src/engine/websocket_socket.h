@@ -12,6 +12,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -224,6 +225,7 @@ class Socket final : public WebSocket, public std::enable_shared_from_this<Socke
   void finish(bool error, const std::string& reason) {
     if (state_ == ReadyState::Closed) return;
     state_ = ReadyState::Closed;
+    standing_.reset();
     outbox_.clear();
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -248,6 +250,7 @@ class Socket final : public WebSocket, public std::enable_shared_from_this<Socke
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
   ReadyState state_ = ReadyState::Connecting;
+  std::optional<ConnectionMark> standing_{std::in_place};
   bool reading_ = false;
   OpenHandler onOpen_;
   MessageHandler onMessage_;
