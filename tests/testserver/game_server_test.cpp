@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -104,22 +102,6 @@ TEST_F(GameServerTest, AMessageAboveTheTransportBoundEndsOnlyItsConnection) {
   EXPECT_EQ(loginRaw(again, "alice").value("s", -1), 0);
 }
 
-// A masked WebSocket text frame, as a client sends it.
-std::string unreadClientFrame(const std::string& text) {
-  std::string f = "\x81";
-  if (text.size() < 126) {
-    f.push_back(static_cast<char>(0x80 | text.size()));
-  } else {
-    f.push_back(static_cast<char>(0x80 | 126));
-    f.push_back(static_cast<char>(text.size() >> 8));
-    f.push_back(static_cast<char>(text.size() & 0xFF));
-  }
-  const char mask[4] = {0x12, 0x34, 0x56, 0x78};
-  f.append(mask, 4);
-  for (std::size_t i = 0; i < text.size(); ++i) f.push_back(text[i] ^ mask[i % 4]);
-  return f;
-}
-
 TEST_F(GameServerTest, APeerThatNeverReadsItsAnswersIsClosedAndOthersAreStillServed) {
   RawClient other(ports_.game), first(ports_.game);
   long long otherId = login(other, "bob");
@@ -127,19 +109,13 @@ TEST_F(GameServerTest, APeerThatNeverReadsItsAnswersIsClosedAndOthersAreStillSer
   Json session = channelLogin("alice");
   // A plain socket: it sends the handshake and requests for the player's
   // whole record, and never reads a byte.
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = ts_fixture::connectLoopback(ports_.game);
   ASSERT_GE(fd, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(ports_.game);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   std::string pending =
-      "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" +
-      unreadClientFrame(Json::array({78, 4, session["sid"], session["uid"], "alice"}).dump());
-  const std::string ask = unreadClientFrame(Json::array({11, id}).dump());
+      ts_fixture::upgradeRequest() +
+      ts_fixture::clientFrame(Json::array({78, 4, session["sid"], session["uid"], "alice"}).dump());
+  const std::string ask = ts_fixture::clientFrame(Json::array({11, id}).dump());
   bool cut = false;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!cut && std::chrono::steady_clock::now() < until) {

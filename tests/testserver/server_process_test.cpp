@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <thread>
@@ -41,63 +42,121 @@ class ServerProcessTest : public ::testing::Test {
 
   // The answer's JSON object; an empty one when none came.
   Json post(const ServerProcess& server, const std::string& target, const Json& body) {
-    Json answer =
-        Json::parse(ts_fixture::http(server.ports().http, "POST", target, body.dump()).body,
-                    nullptr, false);
+    Json answer = Json::parse(
+        ts_fixture::http(server.ports().http, "POST", target, body.dump()).body, nullptr, false);
     return answer.is_object() ? answer : Json::object();
   }
+
+  // One HTTP exchange on a blocking socket, over as soon as the answer is
+  // whole: a client that acts on an answer at once. An empty object when
+  // none came.
+  static Json postAtOnce(unsigned short port, const std::string& target, const Json& body) {
+    int fd = ts_fixture::connectLoopback(port);
+    if (fd < 0) return Json::object();
+    std::string text = body.dump();
+    std::string request = "POST " + target +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                          "Content-Length: " +
+                          std::to_string(text.size()) + "\r\n\r\n" + text;
+    std::string received;
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+        static_cast<ssize_t>(request.size())) {
+      char buffer[4096];
+      while (!ts_fixture::detail::wholeAnswer(received)) {
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    ::close(fd);
+    auto head = received.find("\r\n\r\n");
+    Json answer =
+        head == std::string::npos ? Json() : Json::parse(received.substr(head + 4), nullptr, false);
+    return answer.is_object() ? answer : Json::object();
+  }
+
+  // A logged-in player on a connection of its own, who asks for its whole
+  // record again and again: requests that take the server a while.
+  struct Player {
+    Player(const ServerProcess& server, const std::string& account) : client(server.ports().game) {
+      Json session = Json::parse(ts_fixture::http(server.ports().http, "POST", "/channel/login",
+                                                  Json{{"account", account}}.dump())
+                                     .body,
+                                 nullptr, false);
+      if (!session.is_object() || !client.connect()) return;
+      Json data = client.ask({78, 4, session["sid"], session["uid"], account});
+      if (data.is_object() && data.value("s", -1) == 0) id = data["b"]["id"].get<long long>();
+    }
+    void keepBusy() {
+      for (int i = 0; i < 10; ++i) client.send(Json::array({11, id}));
+    }
+    RawClient client;
+    long long id = 0;
+  };
 
   std::string dir_;
 };
 
 TEST_F(ServerProcessTest, AKillRightAfterAnAnswerLosesNothingItAnswered) {
-  struct Answered {
-    std::string account, sid, uid, transID;
-  };
-  std::vector<Answered> answered;
   ServerProcess server(dir_);
-  for (int round = 0; round < 12; ++round) {
+  ASSERT_TRUE(server.start());
+  // Players keep the server busy in the turns that take the HTTP requests.
+  std::vector<std::unique_ptr<Player>> busy;
+  for (int i = 0; i < 20; ++i) {
+    busy.push_back(std::make_unique<Player>(server, "busy" + std::to_string(i)));
+    ASSERT_NE(busy.back()->id, 0);
+  }
+  auto keepBusy = [&] {
+    for (auto& player : busy) player->keepBusy();
+    test_support::pollFor(std::chrono::milliseconds(3));
+  };
+  // Another reader of the player file sees what a kill at that moment would
+  // leave: what is written, whatever the server still holds.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir_ + "/players.db").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  auto onDisk = [&](const char* sql, const std::string& key) {
+    sqlite3_stmt* q = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(reader, sql, -1, &q, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(q) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    }
+    sqlite3_finalize(q);
+    return value;
+  };
+  std::string account, sid, uid, transID;
+  for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_TRUE(server.start());
-    // A game client keeps the server busy in the turns that take the HTTP
-    // request, as a playing game does.
-    RawClient busy(server.ports().game);
-    ASSERT_TRUE(busy.connect());
-    for (int i = 0; i < 200; ++i) busy.send(Json::array({25, 10001}));
-    Answered a;
-    a.account = "acct" + std::to_string(round);
-    Json session = post(server, "/channel/login", {{"account", a.account}});
+    account = "acct" + std::to_string(round);
+    keepBusy();
+    Json session = postAtOnce(server.ports().http, "/channel/login", {{"account", account}});
+    std::string digest = onDisk("SELECT token_digest FROM accounts WHERE account = ?", account);
     ASSERT_EQ(session.value("status", 0), 1);
-    a.sid = session["sid"];
-    a.uid = session["uid"];
-    if (round % 2) {
-      for (int i = 0; i < 200; ++i) busy.send(Json::array({25, 10001}));
-      Json order = post(server, "/channel/deposit",
-                        {{"sid", a.sid}, {"uid", a.uid}, {"amount", 50}, {"ext", "{}"}});
-      ASSERT_EQ(order.value("state", 0), 1);
-      a.transID = order["transID"];
-    }
-    server.kill9();
-    answered.push_back(a);
+    sid = session["sid"];
+    uid = session["uid"];
+    EXPECT_EQ(digest, accounts::sha256Hex(sid)) << "a channel login answered before it was written";
+    keepBusy();
+    Json order = postAtOnce(server.ports().http, "/channel/deposit",
+                            {{"sid", sid}, {"uid", uid}, {"amount", 50}, {"ext", "{}"}});
+    ASSERT_EQ(order.value("state", 0), 1);
+    transID = order["transID"];
+    EXPECT_EQ(onDisk("SELECT uid FROM deposits WHERE trans_id = ?", transID), uid)
+        << "a recharge order answered before it was written";
+    if (::testing::Test::HasFailure()) break;
   }
-  {
-    player_store::CPlayerStore store(dir_ + "/players.db");
-    for (const auto& a : answered) {
-      SCOPED_TRACE(a.account);
-      auto account = store.account(a.account);
-      ASSERT_TRUE(account) << "an answered channel login is unknown after the kill";
-      EXPECT_EQ(account->tokenDigest, accounts::sha256Hex(a.sid));
-      if (!a.transID.empty()) {
-        EXPECT_TRUE(store.deposit(a.transID)) << "an answered order is unknown after the kill";
-      }
-    }
-  }
-  // The server started again takes the last session it answered.
+  sqlite3_close(reader);
+  server.kill9();
+  busy.clear();
+  // The server started again on the folder takes the last session and order.
   ASSERT_TRUE(server.start());
   RawClient game(server.ports().game);
   ASSERT_TRUE(game.connect());
-  const auto& last = answered.back();
-  EXPECT_EQ(game.ask({78, 4, last.sid, last.uid, last.account}).value("s", -1), 0);
+  Json login = game.ask({78, 4, sid, uid, account});
+  ASSERT_EQ(login.value("s", -1), 0);
+  long long id = login["b"]["id"].get<long long>();
+  EXPECT_EQ(game.ask({79, id, 4, transID, 50, "local"}).value("s", -1), 0);
 }
 
 TEST_F(ServerProcessTest, AFullDiskEndsTheServerWithAFailureAndKeepsWhatItAnswered) {
@@ -141,14 +200,9 @@ TEST_F(ServerProcessTest, AtItsDescriptorLimitTheServerWaitsForAFreeOneInsteadOf
   limits.descriptors = 32;
   ServerProcess server(dir_, limits);
   ASSERT_TRUE(server.start());
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(server.ports().game);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   auto connectToGame = [&] {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = ts_fixture::connectLoopback(server.ports().game);
     EXPECT_GE(fd, 0);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
     return fd;
   };
   // The sanitised build checks the type of an error's category the first time
