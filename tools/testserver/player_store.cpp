@@ -99,12 +99,11 @@ std::string storeOpenError(const std::string& file, int sqliteCode, const std::s
   namespace fs = std::filesystem;
   fs::path folder = fs::path(file).parent_path();
   if (folder.empty()) folder = ".";
-  const std::string untouched = "; the player file " + file + " is left as it is";
   if (std::string refusal = storeFolderRefusal(folder); !refusal.empty())
     return "the data folder " + folder.string() + " is read-only (" + refusal +
            "): the server writes its players there; make it writable or use another data "
-           "folder" +
-           untouched;
+           "folder (the player file " +
+           file + " is left as it is)";
   std::error_code ec;
   if (fs::exists(file, ec)) {
     int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
@@ -113,14 +112,14 @@ std::string storeOpenError(const std::string& file, int sqliteCode, const std::s
       ::close(fd);
     } else if (storeWriteRefused(error)) {
       return "the player file " + file + " is read-only (" + std::strerror(error) +
-             "): the server writes its players there; make it writable";
+             "): the server writes its players there; make it writable (it is left as it is)";
     }
   }
   int primary = sqliteCode & 0xFF;
   if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
-    return "the player file " + file + " is not a readable player file (" + why + ")" + untouched +
-           ": move it aside to start with no players";
-  return "cannot open the player file " + file + " (" + why + ")" + untouched;
+    return "the player file " + file + " is not a readable player file (" + why +
+           "); it is left as it is: move it aside to start with no players";
+  return "cannot open the player file " + file + " (" + why + "); it is left as it is";
 }
 
 }  // namespace
