@@ -86,6 +86,10 @@ struct CTestServer::Impl {
     }
   }
 
+  void sendNow(server_net::ConnId id, const std::string& message) {
+    for (auto& frame : wire::splitFrames(message)) net.send(id, std::move(frame));
+  }
+
   // An HTTP request joins the turn's batch like a game request: its answer
   // goes out once what it changed is on disk.
   void answerHttp(const http_service::Request& request, server_net::HttpReply reply) {
@@ -99,9 +103,6 @@ struct CTestServer::Impl {
       response.status = 500;
     }
     outbox.emplace_back([reply = std::move(reply), response] { reply(response); });
-  }
-  void sendNow(server_net::ConnId id, const std::string& message) {
-    for (auto& frame : wire::splitFrames(message)) net.send(id, std::move(frame));
   }
 
   unsigned short port(unsigned short offset) const {
