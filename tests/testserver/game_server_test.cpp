@@ -1,10 +1,18 @@
 // The game server's protocol over real sockets: what it does with frames it
-// can't or mustn't carry out, the channel login's checks, a second login of
-// one account, the development requests, chat, and the new day.
+// can't or mustn't carry out, a peer that never reads, the channel login's
+// checks, a second login of one account, the development requests, chat, and
+// the new day.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "server_fixture.h"
+#include "testserver/server_net.h"
 
 namespace {
 
@@ -45,6 +53,15 @@ TEST_F(GameServerTest, RefusedFramesGetTheirStatusAndChangeNoPlayer) {
       {"channel type without sub-type", "[1002," + uid + "]", {{"mt", 1002}, {"s", 34}}},
       {"unknown sub-type", "[1002," + uid + ",99]", {{"mt", 1002}, {"s", 40}, {"_smt", 99}}},
       {"stage out of range", "[23," + uid + ",100000,false]", {{"mt", 23}, {"s", 16}}},
+      {"stage id past every number", "[23," + uid + ",1e308,false]", {{"mt", 23}, {"s", 34}}},
+      // 2^32 + 10, which an int would take as tier 10
+      {"activeness tier past its field",
+       "[1001," + uid + ",2,4294967306]",
+       {{"mt", 1001}, {"s", 34}, {"_smt", 2}}},
+      // 2^32 + 1, which an int would take as chapter 1
+      {"chapter past its field",
+       "[1002," + uid + ",3,4294967297]",
+       {{"mt", 1002}, {"s", 34}, {"_smt", 3}}},
       {"locked stage", "[23," + uid + ",5,false]", {{"mt", 23}, {"s", 16}}},
       {"another player's id", "[23," + oid + ",1,false]", {{"mt", 23}, {"s", 2}}},
       {"another player's purchase", "[32," + oid + ",6002,1]", {{"mt", 32}, {"s", 2}}},
@@ -81,6 +98,45 @@ TEST_F(GameServerTest, AMessageAboveTheTransportBoundEndsOnlyItsConnection) {
   me.send("[32," + std::to_string(id) + ",6002,1,\"" + std::string(100000, 'x') + "\"]");
   EXPECT_TRUE(ts_fixture::pollUntil([&] { return me.closed(); }));
   EXPECT_EQ(record(id), before);
+  RawClient again(ports_.game);
+  EXPECT_EQ(loginRaw(again, "alice").value("s", -1), 0);
+}
+
+TEST_F(GameServerTest, APeerThatNeverReadsItsAnswersIsClosedAndOthersAreStillServed) {
+  RawClient other(ports_.game), first(ports_.game);
+  long long otherId = login(other, "bob");
+  long long id = login(first, "alice");
+  Json session = channelLogin("alice");
+  // A plain socket: it sends the handshake and requests for the player's
+  // whole record, and never reads a byte.
+  int fd = ts_fixture::connectLoopback(ports_.game);
+  ASSERT_GE(fd, 0);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  std::string pending =
+      ts_fixture::upgradeRequest() +
+      ts_fixture::clientFrame(Json::array({78, 4, session["sid"], session["uid"], "alice"}).dump());
+  const std::string ask = ts_fixture::clientFrame(Json::array({11, id}).dump());
+  bool cut = false;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!cut && std::chrono::steady_clock::now() < until) {
+    if (pending.empty())
+      for (int i = 0; i < 50; ++i) pending += ask;
+    while (!pending.empty()) {
+      ssize_t n = ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL);
+      if (n > 0) {
+        pending.erase(0, static_cast<std::size_t>(n));
+      } else {
+        cut = errno != EAGAIN && errno != EWOULDBLOCK;
+        break;
+      }
+    }
+    engine::pollIo();
+  }
+  ::close(fd);
+  EXPECT_TRUE(cut) << "the server still takes requests from a peer that reads no answer";
+  EXPECT_TRUE(logged("wait unread; closed"));
+  // Everybody else is served as before.
+  EXPECT_EQ(other.ask({25, otherId}).value("s", -1), 0);
   RawClient again(ports_.game);
   EXPECT_EQ(loginRaw(again, "alice").value("s", -1), 0);
 }

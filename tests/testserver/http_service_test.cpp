@@ -100,4 +100,37 @@ TEST_F(HttpServiceTest, TheChannelLoginMakesAccountsAndKeepsOnlyTheTokensDigest)
             413);
 }
 
+TEST_F(HttpServiceTest, ARechargeOrderTakesOnlyAnAmountItsFieldCanHold) {
+  Json session = channelLogin("local");
+  auto order = [&](const Json& amount) {
+    Json body = {{"sid", session["sid"]}, {"uid", session["uid"]}, {"ext", "{}"}};
+    body["amount"] = amount;
+    auto answer = ts_fixture::http(ports_.http, "POST", "/channel/deposit", body.dump());
+    EXPECT_EQ(answer.status, 200);
+    return Json::parse(answer.body, nullptr, false).value("state", 0);
+  };
+  struct Case {
+    const char* name;
+    Json amount;
+    int state;
+  };
+  const Case cases[] = {
+      {"an offer's price", 50, 1},
+      {"the same as a whole float", 50.0, 1},
+      {"past every whole number", 1e308, -1},
+      {"far below", -1e308, -1},
+      {"past a long long", 1e19, -1},
+      {"past a long long, unsigned", 18446744073709551615ULL, -1},
+      {"past 2^53", 9007199254740993LL, -1},
+      {"a fraction", 50.5, -1},
+      {"text", "50", -1},
+      {"a flag", true, -1},
+      {"nothing", nullptr, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(order(c.amount), c.state);
+  }
+}
+
 }  // namespace

@@ -8,12 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
 #include <array>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -53,11 +60,25 @@ struct HttpExchange {
   bool done = false;
 };
 
+// Whether `received` holds a whole answer: its head and as many body bytes
+// as its Content-Length names (a client that reads that far acts on it, also
+// before the connection closes).
+inline bool wholeAnswer(const std::string& received) {
+  auto head = received.find("\r\n\r\n");
+  if (head == std::string::npos) return false;
+  std::string lower = received.substr(0, head);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto field = lower.find("\r\ncontent-length:");
+  if (field == std::string::npos) return false;
+  std::size_t length = std::strtoull(lower.c_str() + field + 17, nullptr, 10);
+  return received.size() - (head + 4) >= length;
+}
+
 inline void readAll(std::shared_ptr<HttpExchange> s) {
   s->socket.async_read_some(boost::asio::buffer(s->buffer),
                             [s](boost::system::error_code ec, std::size_t n) {
                               s->received.append(s->buffer.data(), n);
-                              if (ec) {
+                              if (ec || wholeAnswer(s->received)) {
                                 s->done = true;
                                 return;
                               }
@@ -67,8 +88,8 @@ inline void readAll(std::shared_ptr<HttpExchange> s) {
 
 }  // namespace detail
 
-// One HTTP/1.1 exchange with the server on loopback (the server closes after
-// answering).
+// One HTTP/1.1 exchange with the server on loopback, done once the answer is
+// whole (the server closes after answering).
 inline HttpAnswer http(unsigned short port, const std::string& method, const std::string& target,
                        const std::string& body = "") {
   namespace net = boost::asio;
@@ -98,6 +119,43 @@ inline HttpAnswer http(unsigned short port, const std::string& method, const std
   auto head = s->received.find("\r\n\r\n");
   if (head != std::string::npos) out.body = s->received.substr(head + 4);
   return out;
+}
+
+// A blocking TCP connection to a loopback port; -1 when none is made.
+inline int connectLoopback(unsigned short port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The opening of a WebSocket connection, as a plain socket writes it.
+inline std::string upgradeRequest() {
+  return "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+}
+
+// A masked WebSocket text frame, as a client sends it.
+inline std::string clientFrame(const std::string& text) {
+  std::string f = "\x81";
+  if (text.size() < 126) {
+    f.push_back(static_cast<char>(0x80 | text.size()));
+  } else {
+    f.push_back(static_cast<char>(0x80 | 126));
+    f.push_back(static_cast<char>(text.size() >> 8));
+    f.push_back(static_cast<char>(text.size() & 0xFF));
+  }
+  const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+  f.append(mask, 4);
+  for (std::size_t i = 0; i < text.size(); ++i) f.push_back(text[i] ^ mask[i % 4]);
+  return f;
 }
 
 // A WebSocket client that sends frames as they are and collects the

@@ -133,4 +133,35 @@ TEST(WireRequests, ArgumentsAreReadOnlyInTheirOwnKind) {
   EXPECT_EQ(*slots, (std::vector<std::optional<long long>>{1, std::nullopt}));
 }
 
+TEST(WireRequests, ANumberIsReadOnlyWhenItsFieldCanHoldIt) {
+  Json a = Json::parse(R"([0, 1e308, -1e308, 4294967297, 2147483647, 2147483648, -2147483648,
+                            -2147483649, 18446744073709551615, 12.0, 1e-300, "7"])");
+  wire::Args args(a);
+  struct Case {
+    std::size_t index;
+    std::optional<long long> asWhole;
+    std::optional<int> asInt;
+  };
+  const Case cases[] = {
+      {1, std::nullopt, std::nullopt},
+      {2, std::nullopt, std::nullopt},
+      {3, 4294967297LL, std::nullopt},
+      {4, 2147483647LL, 2147483647},
+      {5, 2147483648LL, std::nullopt},
+      {6, -2147483648LL, -2147483647 - 1},
+      {7, -2147483649LL, std::nullopt},
+      {8, std::nullopt, std::nullopt},
+      {9, 12, 12},
+      {10, std::nullopt, std::nullopt},
+      {11, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(a[c.index].dump());
+    EXPECT_EQ(args.whole(c.index), c.asWhole);
+    EXPECT_EQ(args.whole<int>(c.index), c.asInt);
+  }
+  EXPECT_EQ(args.number(1), 1e308);
+  EXPECT_EQ(args.number(11), std::nullopt);
+}
+
 }  // namespace

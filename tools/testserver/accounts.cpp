@@ -4,11 +4,11 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cmath>
 #include <stdexcept>
 
 #include "config/vip_config.h"
 #include "testserver/server_log.h"
+#include "testserver/wire.h"
 
 namespace accounts {
 
@@ -97,12 +97,10 @@ Json CAccounts::deposit(const Json& body) {
   auto uid = textField(body, "uid");
   if (!sid || !uid || !verify(*uid, *sid)) return refused;
   auto amount = body.find("amount");
-  if (amount == body.end() || !amount->is_number()) return refused;
-  double yuan = amount->get<double>();
-  if (!std::isfinite(yuan) || std::floor(yuan) != yuan ||
-      !isOfferPrice(static_cast<long long>(yuan)))
-    return refused;
-  player_store::Deposit order{"T" + randomHex(12), *uid, static_cast<long long>(yuan), false};
+  if (amount == body.end()) return refused;
+  auto yuan = wire::wholeOf(*amount);
+  if (!yuan || !isOfferPrice(*yuan)) return refused;
+  player_store::Deposit order{"T" + randomHex(12), *uid, *yuan, false};
   store_.saveDeposit(order);
   server_log::info("recharge order " + order.transID + " of " + std::to_string(order.amount) +
                    " yuan for uid " + *uid);

@@ -10,6 +10,7 @@
 #include "modules/mods_data.h"
 #include "testserver/bot_players.h"
 #include "testserver/card_rules.h"
+#include "testserver/player_names.h"
 #include "testserver/server_clock.h"
 
 namespace daily_rules {
@@ -27,7 +28,6 @@ using game_world::Json;
 constexpr int kLastTutorialStep = 12;
 constexpr int kSoldierGiftStep = 5;
 const int kSoldierGift[] = {4340, 4365, 4390, 4415, 4440, 4465};
-constexpr std::size_t kNameMaxChars = 12;
 
 // The items of catalogue lists, with the game's count rules: no count list
 // gives one of each, a missing count gives none.
@@ -227,9 +227,9 @@ int activenessState(Ctx& ctx) {
 }
 
 int activenessAwards(Ctx& ctx) {
-  auto tier = ctx.args.whole(3);
+  auto tier = ctx.args.whole<int>(3);
   if (!tier) return RT.EInvalidArgument;
-  auto it = activeness_data::ActAwards.find(static_cast<int>(*tier));
+  auto it = activeness_data::ActAwards.find(*tier);
   if (it == activeness_data::ActAwards.end()) return RT.EInvalidArgument;
   auto& act = activeness(ctx);
   if (taken(act, it->first)) return RT.EAlreadyDone;
@@ -264,26 +264,12 @@ int finishNB(Ctx& ctx) {
   return 0;
 }
 
-bool validName(const std::string& name) {
-  if (name.empty() || wire::charCount(name) > kNameMaxChars) return false;
-  for (char c : name) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F || c == ' ') return false;
-  }
-  return true;
-}
-
 bool nameTaken(Ctx& ctx, const std::string& name) {
-  auto holder = ctx.world.store.playerOfName(name);
-  return holder && *holder != ctx.player.id();
+  return player_names::heldByAnother(ctx.world.store, name, ctx.player.id());
 }
 
 std::string freeName(Ctx& ctx) {
-  for (int tries = 0; tries < 20; ++tries) {
-    std::string name = bot_players::randomName(ctx.world.rng);
-    if (!nameTaken(ctx, name)) return name;
-  }
-  return "主公" + std::to_string(ctx.player.id());
+  return player_names::freeName(ctx.world.store, ctx.world.rng, ctx.player.id());
 }
 
 int randomNickName(Ctx& ctx) {
@@ -302,7 +288,7 @@ int setName(Ctx& ctx) {
   auto name = ctx.args.text(2, 64);
   if (!name) return RT.EInvalidArgument;
   // A refused name is answered with a free one in `nn`.
-  if (!validName(*name) || nameTaken(ctx, *name)) {
+  if (!player_names::valid(*name) || nameTaken(ctx, *name)) {
     ctx.reply["nn"] = freeName(ctx);
     return 0;
   }

@@ -11,6 +11,7 @@
 #include "testserver/bot_players.h"
 #include "testserver/card_rules.h"
 #include "testserver/daily_rules.h"
+#include "testserver/player_names.h"
 #include "testserver/pvp_rules.h"
 #include "testserver/server_log.h"
 #include "testserver/shop_rules.h"
@@ -283,7 +284,9 @@ int CGameServer::loginRoad(ConnId id, const wire::Args& args, int mt, Json& repl
 int CGameServer::development(const wire::Args& args, int mt, Json& reply) {
   if (mt == MT.DGiveMeAFreshID || mt == MT.DGiveMeAFreshID1 || mt == MT.DGiveMeAFreshID2) {
     long long newId = world_.store.nextPlayerId();
-    auto doc = player_doc::newPlayer(newId, uniqueName("主公", newId), world_.clock.seconds());
+    auto doc = player_doc::newPlayer(
+        newId, player_names::forNewPlayer(world_.store, world_.rng, "主公", newId),
+        world_.clock.seconds());
     world_.store.savePlayer(newId, "", doc);
     server_log::info("development: fresh player " + std::to_string(newId));
     reply["id"] = newId;
@@ -307,13 +310,6 @@ int CGameServer::development(const wire::Args& args, int mt, Json& reply) {
   // DClearUserCache, DReinitializeData: the server keeps no cache apart from
   // its file, so there is nothing to drop.
   return 0;
-}
-
-std::string CGameServer::uniqueName(const std::string& wanted, long long id) const {
-  std::string base = cleanText(wanted);
-  if (base.empty() || wire::charCount(base) > 12) base = "主公";
-  if (!world_.store.playerOfName(base)) return base;
-  return base + std::to_string(id);
 }
 
 void CGameServer::bind(ConnId id, long long playerId) {
@@ -347,7 +343,8 @@ int CGameServer::pfLogin(ConnId id, const wire::Args& args, Json& reply) {
     if (!player) return RT.EDataError;
   } else {
     long long newId = world_.store.nextPlayerId();
-    player = CPlayer(player_doc::newPlayer(newId, uniqueName(*nick, newId), now));
+    player = CPlayer(player_doc::newPlayer(
+        newId, player_names::forNewPlayer(world_.store, world_.rng, *nick, newId), now));
     player->doc["uid"] = *uid;
     server_log::info("new player " + std::to_string(newId) + " for uid " + *uid);
   }

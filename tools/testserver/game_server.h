@@ -62,7 +62,6 @@ class CGameServer {
   int development(const wire::Args& args, int mt, Json& reply);
   int pfLogin(ConnId id, const wire::Args& args, Json& reply);
   void bind(ConnId id, long long playerId);
-  std::string uniqueName(const std::string& wanted, long long id) const;
   void addChat();
 
   game_world::CWorld& world_;

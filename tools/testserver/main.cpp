@@ -82,6 +82,13 @@ int main(int argc, char** argv) {
   if (options.dataDir.empty()) options.dataDir = engine::file_utils::writablePath() + "/testserver";
 
   boost::asio::io_context io;
+  // A server that stopped on its own (its player file can't be written) ends
+  // the process with a failure, so that whoever started it sees it.
+  bool failed = false;
+  options.onFailure = [&](const std::string&) {
+    failed = true;
+    io.stop();
+  };
   testserver::CTestServer server(io, options);
   try {
     server.start();
@@ -108,5 +115,5 @@ int main(int argc, char** argv) {
   };
   tick();
   io.run();
-  return 0;
+  return failed ? 1 : 0;
 }

@@ -66,7 +66,9 @@ class CPlayerStore {
   std::optional<long long> playerOfName(std::string_view name) const;
   long long nextPlayerId() const;
   // Inserts or replaces a player; `uid` is the channel user id (empty for a
-  // player made by a development request).
+  // player made by a development request). A document that would give the
+  // player a name another player holds is a std::runtime_error, and nothing
+  // is saved.
   void savePlayer(long long id, const std::string& uid, const Json& doc);
 
   std::optional<Deposit> deposit(std::string_view transID);
@@ -75,7 +77,8 @@ class CPlayerStore {
   // One transaction for the changes until commit(), which writes them all
   // with one synchronisation (the transaction opens with the first change, so
   // a batch without one costs nothing). A commit that fails is a
-  // std::runtime_error.
+  // std::runtime_error, and so is every commit once a change failed with the
+  // file itself (a full disk, an I/O error): the owner must stop.
   void begin();
   void commit();
 
@@ -88,9 +91,12 @@ class CPlayerStore {
   void exec(const char* sql);
   void loadPlayers();
   void indexName(long long id, const Json& doc);
+  void checkNameFree(long long id, const Json& doc) const;
 
   std::string file_;
   sqlite3* db_ = nullptr;
+  // Why the file failed, once it did.
+  std::string broken_;
   bool batch_ = false;
   bool inTransaction_ = false;
   // Opens the batch's transaction before its first change.

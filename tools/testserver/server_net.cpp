@@ -1,6 +1,7 @@
 #include "testserver/server_net.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -43,16 +44,25 @@ void guarded(F&& f) {
 
 }  // namespace
 
+// A listening socket and the timer of its pause after a failed accept.
+struct NetListener {
+  explicit NetListener(net::io_context& io) : acceptor(io), pause(io) {}
+  tcp::acceptor acceptor;
+  net::steady_timer pause;
+  // Whether the failure that started the current pause was logged already.
+  bool pausing = false;
+};
+
 struct CNetServer::Impl : std::enable_shared_from_this<CNetServer::Impl> {
   explicit Impl(net::io_context& io) : io(io) {}
 
   net::io_context& io;
   bool stopped = false;
   ConnId nextId = 1;
-  std::vector<std::shared_ptr<tcp::acceptor>> acceptors;
+  std::vector<std::shared_ptr<NetListener>> listeners;
   std::map<ConnId, std::shared_ptr<WsSession>> sessions;
 
-  tcp::acceptor& bind(unsigned short port);
+  std::shared_ptr<NetListener> bind(unsigned short port);
 };
 
 namespace {
@@ -91,7 +101,15 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   }
 
   void send(std::string message) {
-    if (!open_ || closing_) return;
+    if (!open_ || closing_ || dropped_) return;
+    if (unsent_ + message.size() > kMaxUnsent) {
+      server_log::warn("connection " + std::to_string(id_) + ": more than " +
+                       std::to_string(kMaxUnsent / 1024) + " KiB of answers wait unread; closed");
+      dropped_ = true;
+      drop();
+      return;
+    }
+    unsent_ += message.size();
     outbox_.push_back(std::move(message));
     if (outbox_.size() == 1) writeNext();
   }
@@ -127,8 +145,10 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
     ws_.async_write(net::buffer(outbox_.front()), [self](beast::error_code ec, std::size_t) {
       if (ec) {
         self->outbox_.clear();
+        self->unsent_ = 0;
         return;
       }
+      self->unsent_ -= self->outbox_.front().size();
       self->outbox_.pop_front();
       if (!self->outbox_.empty()) {
         self->writeNext();
@@ -161,8 +181,12 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   websocket::stream<beast::tcp_stream> ws_;
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
+  // The bytes of outbox_ (the message being written included).
+  std::size_t unsent_ = 0;
   bool open_ = false;
   bool closing_ = false;
+  // Closed for not reading: nothing more is queued.
+  bool dropped_ = false;
 };
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
@@ -197,22 +221,29 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     auto& req = parser_.get();
     http_service::Request request{std::string(req.method_string()), std::string(req.target()),
                                   req.body()};
-    http_service::Response response;
+    unsigned version = req.version();
+    bool headOnly = req.method() == http::verb::head;
     if (server_->stopped || !*handler_) {
-      response.status = 503;
-    } else {
-      try {
-        response = (*handler_)(request);
-      } catch (const std::exception& e) {
-        server_log::error(std::string("HTTP request failed: ") + e.what());
-        response = http_service::Response{};
-        response.status = 500;
-      }
+      http_service::Response unavailable;
+      unavailable.status = 503;
+      return answer(unavailable, version, headOnly);
     }
-    answer(response, req.version(), req.method() == http::verb::head);
+    auto self = shared_from_this();
+    try {
+      (*handler_)(request, [self, version, headOnly](http_service::Response response) {
+        self->answer(response, version, headOnly);
+      });
+    } catch (const std::exception& e) {
+      server_log::error(std::string("HTTP request failed: ") + e.what());
+      http_service::Response failed;
+      failed.status = 500;
+      answer(failed, version, headOnly);
+    }
   }
 
   void answer(const http_service::Response& r, unsigned version, bool headOnly) {
+    if (answered_) return;
+    answered_ = true;
     auto self = shared_from_this();
     if (!r.file.empty()) {
       http::file_body::value_type body;
@@ -233,6 +264,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       http_service::Response missing;
       missing.status = 404;
       missing.contentType = "text/plain";
+      answered_ = false;
       return answer(missing, version, headOnly);
     }
     auto res = std::make_shared<http::response<http::string_body>>(
@@ -256,38 +288,57 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   http::request_parser<http::string_body> parser_;
+  bool answered_ = false;
 };
 
 template <class OnSocket>
-void acceptLoop(std::shared_ptr<CNetServer::Impl> server, std::shared_ptr<tcp::acceptor> acceptor,
+void acceptLoop(std::shared_ptr<CNetServer::Impl> server, std::shared_ptr<NetListener> listener,
                 OnSocket onSocket) {
-  acceptor->async_accept([server, acceptor, onSocket](beast::error_code ec, tcp::socket socket) {
-    if (server->stopped) return;
-    if (!ec) {
-      // Replies are small and awaited one by one: no batching delay.
-      beast::error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      onSocket(std::move(socket));
-    }
-    if (acceptor->is_open()) acceptLoop(server, acceptor, onSocket);
-  });
+  listener->acceptor.async_accept(
+      [server, listener, onSocket](beast::error_code ec, tcp::socket socket) {
+        if (server->stopped || !listener->acceptor.is_open()) return;
+        if (!ec || ec == net::error::connection_aborted) {
+          if (!ec) {
+            if (listener->pausing) server_log::info("accepting connections again");
+            listener->pausing = false;
+            // Replies are small and awaited one by one: no batching delay.
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            onSocket(std::move(socket));
+          }
+          return acceptLoop(server, listener, onSocket);
+        }
+        // No descriptor (or memory) is free: an accept at once would fail at once
+        // again, and the loop would spin on a core. The waiting connections stay
+        // in the backlog until one is free.
+        if (!listener->pausing)
+          server_log::warn("cannot accept a connection (" + ec.message() +
+                           "); trying again every " + std::to_string(kAcceptPauseMs) + " ms");
+        listener->pausing = true;
+        listener->pause.expires_after(std::chrono::milliseconds(kAcceptPauseMs));
+        listener->pause.async_wait([server, listener, onSocket](beast::error_code waited) {
+          if (waited || server->stopped || !listener->acceptor.is_open()) return;
+          acceptLoop(server, listener, onSocket);
+        });
+      });
 }
 
 }  // namespace
 
-tcp::acceptor& CNetServer::Impl::bind(unsigned short port) {
-  auto acceptor = std::make_shared<tcp::acceptor>(io);
+std::shared_ptr<NetListener> CNetServer::Impl::bind(unsigned short port) {
+  auto listener = std::make_shared<NetListener>(io);
+  auto& acceptor = listener->acceptor;
   tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), port);
   beast::error_code ec;
-  acceptor->open(endpoint.protocol(), ec);
-  if (!ec) acceptor->set_option(net::socket_base::reuse_address(true), ec);
-  if (!ec) acceptor->bind(endpoint, ec);
-  if (!ec) acceptor->listen(net::socket_base::max_listen_connections, ec);
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
   if (ec)
     throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
                              ec.message());
-  acceptors.push_back(acceptor);
-  return *acceptor;
+  listeners.push_back(listener);
+  return listener;
 }
 
 CNetServer::CNetServer(net::io_context& io) : impl_(std::make_shared<Impl>(io)) {}
@@ -298,26 +349,26 @@ CNetServer::~CNetServer() {
 
 unsigned short CNetServer::listenWebSocket(unsigned short port, WsHandlers handlers,
                                            std::size_t maxMessage) {
-  auto& acceptor = impl_->bind(port);
+  auto listener = impl_->bind(port);
   auto shared = std::make_shared<WsHandlers>(std::move(handlers));
   auto server = impl_;
-  acceptLoop(impl_, impl_->acceptors.back(), [server, shared, maxMessage](tcp::socket socket) {
+  acceptLoop(impl_, listener, [server, shared, maxMessage](tcp::socket socket) {
     ConnId id = server->nextId++;
     auto session = std::make_shared<WsSession>(server, shared, id, std::move(socket), maxMessage);
     server->sessions[id] = session;
     session->start();
   });
-  return acceptor.local_endpoint().port();
+  return listener->acceptor.local_endpoint().port();
 }
 
 unsigned short CNetServer::listenHttp(unsigned short port, HttpHandler handler) {
-  auto& acceptor = impl_->bind(port);
+  auto listener = impl_->bind(port);
   auto shared = std::make_shared<HttpHandler>(std::move(handler));
   auto server = impl_;
-  acceptLoop(impl_, impl_->acceptors.back(), [server, shared](tcp::socket socket) {
+  acceptLoop(impl_, listener, [server, shared](tcp::socket socket) {
     std::make_shared<HttpSession>(server, shared, std::move(socket))->start();
   });
-  return acceptor.local_endpoint().port();
+  return listener->acceptor.local_endpoint().port();
 }
 
 void CNetServer::send(ConnId id, std::string message) {
@@ -333,9 +384,10 @@ void CNetServer::close(ConnId id) {
 void CNetServer::stop() {
   if (impl_->stopped) return;
   impl_->stopped = true;
-  for (auto& acceptor : impl_->acceptors) {
+  for (auto& listener : impl_->listeners) {
     beast::error_code ignored;
-    acceptor->close(ignored);
+    listener->acceptor.close(ignored);
+    listener->pause.cancel();
   }
   auto sessions = std::move(impl_->sessions);
   impl_->sessions.clear();

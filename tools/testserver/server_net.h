@@ -28,7 +28,21 @@ struct WsHandlers {
   std::function<void(ConnId id)> onClose;
 };
 
-using HttpHandler = std::function<http_service::Response(const http_service::Request& request)>;
+// Answers one HTTP request; called once per request, at once or later (the
+// owner answers once what the request changed is on disk).
+using HttpReply = std::function<void(http_service::Response response)>;
+// Hands a request over with the way to answer it. A handler that throws gets a
+// 500 answer, and its `reply` must then not be called.
+using HttpHandler = std::function<void(const http_service::Request& request, HttpReply reply)>;
+
+// The most bytes that may wait to be sent on one WebSocket connection: a peer
+// that does not read its answers is closed past it, so that it cannot grow the
+// server without bound (a healthy client reads on every frame; the largest
+// reply, a login's, is far smaller).
+inline constexpr std::size_t kMaxUnsent = 1024 * 1024;
+// While no descriptor is free (or an accept fails otherwise), a listener waits
+// this long before it accepts again; the connections wait in its backlog.
+inline constexpr int kAcceptPauseMs = 100;
 
 class CNetServer {
  public:
@@ -43,7 +57,9 @@ class CNetServer {
   unsigned short listenWebSocket(unsigned short port, WsHandlers handlers, std::size_t maxMessage);
   unsigned short listenHttp(unsigned short port, HttpHandler handler);
 
-  // Queues one text message; nothing for a connection that is gone.
+  // Queues one text message; nothing for a connection that is gone. A
+  // connection whose unsent messages would pass kMaxUnsent is closed at once
+  // (without a close handshake: its peer does not read).
   void send(ConnId id, std::string message);
   // Closes a connection normally once its queued messages are written.
   void close(ConnId id);

@@ -225,17 +225,17 @@ Json& boxes(Ctx& ctx, long long cid) {
 }
 
 int boxInfo(Ctx& ctx) {
-  auto cid = ctx.args.whole(3);
-  if (!cid || !chapter_config::getChapterByID(static_cast<int>(*cid))) return RT.EInvalidArgument;
+  auto cid = ctx.args.whole<int>(3);
+  if (!cid || !chapter_config::getChapterByID(*cid)) return RT.EInvalidArgument;
   ctx.reply["status"] = boxes(ctx, *cid);
   return 0;
 }
 
 int boxAwards(Ctx& ctx) {
-  auto cid = ctx.args.whole(3);
+  auto cid = ctx.args.whole<int>(3);
   auto box = ctx.args.whole(4);
   if (!cid || !box || *box < 1 || *box > 3) return RT.EInvalidArgument;
-  auto chapter = chapter_config::getChapterByID(static_cast<int>(*cid));
+  auto chapter = chapter_config::getChapterByID(*cid);
   if (!chapter) return RT.EInvalidArgument;
   auto& state = boxes(ctx, *cid);
   if (state[*box - 1] == 1) return RT.EAlreadyDone;

@@ -3,6 +3,7 @@
 #include <boost/asio/post.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -38,8 +39,10 @@ struct CTestServer::Impl {
   // The requests that arrive in one turn of the I/O loop are written with one
   // synchronisation: their changes share a transaction, and their replies and
   // pushes go out only once it is on disk.
+  // The HTTP answers wait in the same way, so that an acknowledged channel
+  // login or recharge order survives a crash right after its answer.
   bool batchOpen = false;
-  std::vector<std::pair<server_net::ConnId, std::string>> outbox;
+  std::vector<std::function<void()>> outbox;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
   void openBatch() {
@@ -61,26 +64,45 @@ struct CTestServer::Impl {
     try {
       store->commit();
     } catch (const std::exception& e) {
-      // Nothing of this turn is on disk, so none of its answers may go out,
-      // and the players held in memory are ahead of the file: stop.
-      server_log::error(std::string(e.what()) + "; the server stops");
+      // Nothing of this turn is on disk, so none of its answers may go out
+      // (its HTTP requests are closed unanswered), and the players held in
+      // memory are ahead of the file: stop, and tell the owner.
+      std::string why = std::string(e.what()) + "; the server stops";
+      server_log::error(why);
       started = false;
       net.stop();
+      if (options.onFailure) options.onFailure(why);
       return;
     }
-    for (auto& [id, message] : out) sendNow(id, message);
+    for (auto& deliver : out) deliver();
   }
 
   // Every message goes out in the game's frames.
   void send(server_net::ConnId id, const std::string& message) {
     if (batchOpen) {
-      outbox.emplace_back(id, message);
+      outbox.emplace_back([this, id, message] { sendNow(id, message); });
     } else {
       sendNow(id, message);
     }
   }
+
   void sendNow(server_net::ConnId id, const std::string& message) {
     for (auto& frame : wire::splitFrames(message)) net.send(id, std::move(frame));
+  }
+
+  // An HTTP request joins the turn's batch like a game request: its answer
+  // goes out once what it changed is on disk.
+  void answerHttp(const http_service::Request& request, server_net::HttpReply reply) {
+    openBatch();
+    http_service::Response response;
+    try {
+      response = http->handle(request);
+    } catch (const std::exception& e) {
+      server_log::error(std::string("HTTP request failed: ") + e.what());
+      response = http_service::Response{};
+      response.status = 500;
+    }
+    outbox.emplace_back([reply = std::move(reply), response] { reply(response); });
   }
 
   unsigned short port(unsigned short offset) const {
@@ -153,7 +175,9 @@ const Ports& CTestServer::start() {
   d.listenGateway();
   d.listenGame();
   d.ports.http = d.net.listenHttp(
-      d.port(kHttpOffset), [&d](const http_service::Request& r) { return d.http->handle(r); });
+      d.port(kHttpOffset), [&d](const http_service::Request& r, server_net::HttpReply reply) {
+        d.answerHttp(r, std::move(reply));
+      });
   d.started = true;
   server_log::info("listening: " + portsJson() +
                    (d.options.dev ? " (development requests on)" : ""));

@@ -13,6 +13,7 @@
 // in one loop on the one thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ struct Options {
   server_clock::Source clock;
   // Seeds the server's random generator; 0 takes one from the system.
   std::uint64_t seed = 0;
+  // Called once if the server stops on its own: its player file could not be
+  // written (a full disk), so nothing of that turn was answered. The
+  // executable then ends with a non-zero status.
+  std::function<void(const std::string& why)> onFailure;
 };
 
 struct Ports {

@@ -1,6 +1,5 @@
 #include "testserver/wire.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "data/data_manager.h"
@@ -8,8 +7,6 @@
 namespace wire {
 
 namespace {
-
-constexpr double kMaxWhole = 9007199254740992.0;  // 2^53
 
 bool isContinuation(unsigned char c) {
   return (c & 0xC0) == 0x80;
@@ -116,32 +113,8 @@ const Json& Args::at(std::size_t i) const {
   return i < a_.size() ? a_[i] : none;
 }
 
-std::optional<long long> Args::whole(std::size_t i) const {
-  const Json& v = at(i);
-  if (v.is_number_integer()) {
-    if (v.is_number_unsigned()) {
-      auto u = v.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(kMaxWhole)) return std::nullopt;
-      return static_cast<long long>(u);
-    }
-    auto n = v.get<long long>();
-    if (std::fabs(static_cast<double>(n)) > kMaxWhole) return std::nullopt;
-    return n;
-  }
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > kMaxWhole) return std::nullopt;
-    return static_cast<long long>(d);
-  }
-  return std::nullopt;
-}
-
 std::optional<double> Args::number(std::size_t i) const {
-  const Json& v = at(i);
-  if (!v.is_number()) return std::nullopt;
-  double d = v.get<double>();
-  if (!std::isfinite(d)) return std::nullopt;
-  return d;
+  return common_tools::readNumber(at(i), common_tools::NumberText::Refused);
 }
 
 std::optional<bool> Args::flag(std::size_t i) const {

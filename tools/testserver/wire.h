@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/common_tools.h"
+
 namespace wire {
 
 using Json = nlohmann::json;
@@ -52,6 +54,19 @@ struct Parsed {
 };
 Parsed parseRequest(std::string_view frame);
 
+// The one reader of whole numbers from a peer (a request's arguments, the
+// channel service's bodies): a JSON number (12 and 12.0 alike) within +-2^53
+// that `T` can hold; none for a fraction, text, a value out of range or
+// anything else. It keeps the game's rules (common_tools::readWhole), so a
+// value like 1e308 is refused here and never reaches a conversion.
+template <class T = long long>
+std::optional<T> wholeOf(const Json& value) {
+  constexpr long long kMaxWhole = 9007199254740992LL;  // 2^53
+  auto n = common_tools::readWhole<long long>(value, common_tools::NumberText::Refused);
+  if (!n || *n > kMaxWhole || *n < -kMaxWhole) return std::nullopt;
+  return common_tools::readWhole<T>(Json(*n), common_tools::NumberText::Refused);
+}
+
 // A request's elements by position, read as the rules need them; each reader
 // gives none for an element that is absent or of another kind.
 class Args {
@@ -61,8 +76,11 @@ class Args {
   std::size_t size() const { return a_.size(); }
   const Json& at(std::size_t i) const;
 
-  // A whole number within +-2^53 (1 and 1.0 alike).
-  std::optional<long long> whole(std::size_t i) const;
+  // A whole number within +-2^53 (1 and 1.0 alike) that `T` can hold.
+  template <class T = long long>
+  std::optional<T> whole(std::size_t i) const {
+    return wholeOf<T>(at(i));
+  }
   // A finite number.
   std::optional<double> number(std::size_t i) const;
   // true/false, or 0/1 as the numbers the client may send.
