@@ -1732,10 +1732,12 @@ void CArmy::_restoreGrid(const common_tools::Json& r) {
   }
   std::map<int, game_config::BingPtr> cards;
   for (const auto& card : _usingBings) cards.emplace(card->oType, card);
-  for (const auto& b : allBings()) {
-    b->release();
-    _retire(b);
-  }
+  // The replaced soldiers go with their pictures, and so do those earlier refills retired
+  // (the containers emptied below held what they had left to finish): keeping them would grow
+  // the army with every restore.
+  for (const auto& b : allBings()) b->release();
+  for (const auto& b : _retired) dropApps(*b);
+  _retired.clear();
   if (layers) {
     for (int k = 1; k <= game_config::kBingKindCount; ++k) {
       if (auto c = layers->kind(k)) c->removeAllChildren();
