@@ -387,7 +387,8 @@ void CJiang::showInfo(const engine::NodePtr& panel) {
 
 namespace {
 constexpr double kShowIn = 0.3;
-}
+constexpr double kShowPortraitScale = 1.5;
+}  // namespace
 
 void CJiang::_onEnd(const std::shared_ptr<engine::Armature>& anim,
                     std::function<void(CJiang&)> step) {
@@ -423,12 +424,18 @@ void CJiang::_playOpeningAnimation(const skill_app::AppPtr& app) {
     _afterOpening(app);
     return;
   }
-  const double dx = a->isNPC ? BF.TopSkillX : BF.BottomSkillX;
   const double dy = a->isNPC ? BF.TopSkillY : BF.BottomSkillY;
   const auto& top = a->layers->TopLayer;
   auto pt = [](double x, double y) {
     return engine::Vec2(static_cast<float>(x), static_cast<float>(y));
   };
+  auto portrait = engine::Sprite::create(jdata->getBigFile());
+  const double w = portrait->getContentSize().width;
+  // The big portrait rests at the anchor + 10 at 1.5 times its size: a wide one would cross
+  // the screen's right edge there, so the whole show moves left by what would be off it.
+  const double anchorX = a->isNPC ? BF.TopSkillX : BF.BottomSkillX;
+  const double dx = anchorX - std::max(0.0, anchorX + 10 + w * kShowPortraitScale / 2 -
+                                                static_cast<double>(BF.TotalWidth));
   auto back = jdata->createShowBackArmatureNode();
   if (back) {
     back->setPosition(pt(dx, dy));
@@ -437,9 +444,7 @@ void CJiang::_playOpeningAnimation(const skill_app::AppPtr& app) {
     back->play(std::string(res_config::JBack.In), engine::Armature::kLoopOnce);
     back->runAction(engine::FadeIn::create(ARMY.tJShowIn));
   }
-  auto portrait = engine::Sprite::create(jdata->getBigFile());
-  const double w = portrait->getContentSize().width;
-  portrait->setScale(1.5f);
+  portrait->setScale(static_cast<float>(kShowPortraitScale));
   portrait->setPosition(pt(BF.TotalWidth + w, dy));
   top->addChild(portrait);
   portrait->runAction(engine::Sequence::create(
