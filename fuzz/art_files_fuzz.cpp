@@ -5,8 +5,6 @@
 // drawn for a moment. A crash, another exception or undefined behaviour (a number beyond its
 // field reaching a conversion) is a finding.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -27,11 +25,7 @@ namespace fs = std::filesystem;
 // A writable folder of the run, whose update folder the file lookup searches first.
 const std::string& updateFolder() {
   static const std::string dir = [] {
-    fs::path d =
-        fs::temp_directory_path() / ("sanguo_art_files_fuzz_" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    engine::file_utils::setWritablePath(d.string());
+    engine::file_utils::setWritablePath(fuzz_support::freshFolder("art_files_fuzz").string());
     return engine::file_utils::updatePath();
   }();
   return dir;

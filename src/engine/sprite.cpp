@@ -52,9 +52,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath) {
     // can come with an update package, and a value its field cannot hold (a place or size
     // below 0 or beyond 1e9) refuses the sheet, naming the frame and the key.
     std::map<std::string, SpriteFramePtr> read;
-    for (auto& [name, f] : doc.at("frames").items()) {
+    for (auto& item : doc.at("frames").items()) {
+      const std::string name = item.key();
+      const auto& f = item.value();
       if (!f.is_object()) throw std::runtime_error("frame \"" + name + "\" is not a record");
-      auto field = [&, name = name](const char* key, float fallback, bool signedValue) {
+      auto field = [&](const char* key, float fallback, bool signedValue) {
         if (!f.contains(key)) return fallback;
         const double low = signedValue ? -json_numbers::kLargest : 0;
         if (auto v = json_numbers::finite(f[key], low, json_numbers::kLargest)) return *v;

@@ -117,28 +117,6 @@ std::size_t readLiteral(const std::string& s, std::size_t i, std::string& out) {
   return std::string::npos;
 }
 
-// From the "(" of a call at `i`: the place of its top-level comma (or of the
-// closing parenthesis when it has one argument); npos when unbalanced.
-std::size_t firstArgumentEnd(const std::string& s, std::size_t i) {
-  int depth = 0;
-  for (; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '"') {
-      std::string ignored;
-      i = readLiteral(s, i, ignored);
-      if (i == std::string::npos) return i;
-      --i;
-    } else if (c == '(' || c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ')' || c == ']' || c == '}') {
-      if (--depth == 0) return i;
-    } else if (c == ',' && depth == 1) {
-      return i;
-    }
-  }
-  return std::string::npos;
-}
-
 // From the "(" of a call at `i`: the places of its top-level commas and, last, of its closing
 // parenthesis; empty when unbalanced.
 std::vector<std::size_t> argumentEnds(const std::string& s, std::size_t i) {
@@ -163,6 +141,13 @@ std::vector<std::size_t> argumentEnds(const std::string& s, std::size_t i) {
     }
   }
   return {};
+}
+
+// From the "(" of a call at `i`: the place of its top-level comma (or of the closing
+// parenthesis when it has one argument); npos when unbalanced.
+std::size_t firstArgumentEnd(const std::string& s, std::size_t i) {
+  auto ends = argumentEnds(s, i);
+  return ends.empty() ? std::string::npos : ends.front();
 }
 
 // Whether the word at `i` is called as a member (`x.f(`, `x->f(`), read backwards over blanks.
