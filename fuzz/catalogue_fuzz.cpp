@@ -2,8 +2,6 @@
 // rest is its file. A bad file must end in a CatalogError naming it; any other
 // exception, a crash or undefined behaviour is a finding.
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "config/catalog_loader.h"
@@ -20,10 +18,7 @@ namespace fs = std::filesystem;
 // A private copy of the data folder, made once.
 const fs::path& dataCopy() {
   static const fs::path dir = [] {
-    fs::path d =
-        fs::temp_directory_path() / ("sanguo_catalogue_fuzz_" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
+    fs::path d = fuzz_support::freshFolder("catalogue_fuzz");
     for (const auto& e : fs::directory_iterator(std::string(SANGUO_ASSET_DIR) + "/data"))
       fs::copy_file(e.path(), d / e.path().filename());
     catalog_loader::setDataDir(d.string());

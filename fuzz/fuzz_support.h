@@ -3,14 +3,19 @@
 // What the fuzz targets share: the input as text, and the logged-in player of
 // the recorded full login reply, settled once.
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/common_tools.h"
 #include "common/console.h"
@@ -32,6 +37,25 @@ inline void quiet() {
   console::setWriter([](std::string_view) {});
   engine::setLogSink([](const char*, const std::string&) {});
   logger::setReporter(nullptr);
+}
+
+// An empty folder of this run, `name` and the process id under the temporary folder; it is
+// removed when the run ends.
+inline std::filesystem::path freshFolder(const std::string& name) {
+  namespace fs = std::filesystem;
+  static std::vector<fs::path>* made = [] {
+    auto* folders = new std::vector<fs::path>();
+    std::atexit([] {
+      std::error_code ec;
+      for (const auto& f : *made) fs::remove_all(f, ec);
+    });
+    return folders;
+  }();
+  fs::path d = fs::temp_directory_path() / ("sanguo_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  made->push_back(d);
+  return d;
 }
 
 inline std::string readFile(const std::string& path) {

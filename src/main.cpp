@@ -10,7 +10,6 @@
 #include <string>
 
 #include "battle/skill_engine.h"
-#include "config/global_config.h"
 #include "config/res_config.h"
 #include "data/channel_bridge.h"
 #include "engine/app.h"
@@ -105,7 +104,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--env" && i + 1 < argc) {
-      ++i;  // read by global_config::load below
+      ++i;  // read by startup::loadSettings below
     } else if (arg.rfind("--env=", 0) == 0) {
     } else if (arg == "--headless") {
       o.headless = true;
@@ -139,7 +138,7 @@ int main(int argc, char** argv) {
   }
   // A broken settings file or an unknown environment stops the start with its reason.
   try {
-    global_config::load(argc, argv);
+    startup::loadSettings(argc, argv);
     res_config::bindAssetSizes();
 #ifdef SANGUO_DEV
     // A battle to watch skips the start-up: it needs only the static data, checked as the

@@ -115,6 +115,10 @@ bool CArmy::getReady(battle_layers::LayersPtr layersIn, army_data::ArmyDataPtr d
     logger::error("CArmy:getReady(): " + *why);
     return false;
   }
+  // The strip draws its backs and flags from the shared UI sheet. The hall loads it before any
+  // battle of the game; an army made without a hall (a development entry, a test, a benchmark)
+  // loads it here, or its strip would show labelled plates.
+  res_config::loadSpriteFrameCache();
   _usingBings = data->getUsingBings();
   for (const auto& card : _usingBings) card->setDir(dir);
   _usingJiangs = data->getUsingJiangs();
@@ -1535,7 +1539,12 @@ void CArmy::_showNBMask() {
 
   if (_nbTipIndex >= 1 && static_cast<std::size_t>(_nbTipIndex) <= _nbTips.size()) {
     auto tip = items::getNPCDialog(_nbTips[static_cast<std::size_t>(_nbTipIndex - 1)], false);
-    tip->setPosition(0, 730);
+    // The bubble reaches past the dialog's own box on the right: the tip moves left by what
+    // would be off the screen.
+    const auto bubble = tip->bubble()->getBoundingBox();
+    tip->setPosition(
+        -std::max(0.f, bubble.origin.x + bubble.size.width - static_cast<float>(BF.TotalWidth)),
+        730);
     container->addChild(tip);
     _nbTip = tip;
   }
@@ -1569,7 +1578,12 @@ bool CArmy::_doShowBJDescription() {
     _unselectBings();
   }
   const float W = static_cast<float>(BF.TotalWidth), H = static_cast<float>(BF.TotalHeight);
-  const engine::Vec2 centre(W * 0.54f, H * 0.72f);
+  // The big picture rests at twice its size; a tall one would lose its top past the screen's
+  // edge, so the whole card (picture, stage, title and text) moves down by what would be off.
+  constexpr float kBigScale = 2;
+  auto big = engine::Sprite::create(face.big);
+  const float drop = std::max(0.f, H * 0.72f + big->getContentSize().height * kBigScale / 2 - H);
+  const engine::Vec2 centre(W * 0.54f, H * 0.72f - drop);
   auto tint = gradeColour(face.color);
   auto layer = engine::LayerColor::create({tint.r, tint.g, tint.b, 0}, W, H);
   layer->runAction(engine::FadeTo::create(0.3, 196));
@@ -1587,15 +1601,14 @@ bool CArmy::_doShowBJDescription() {
        })}));
   layer->addChild(stage);
 
-  auto big = engine::Sprite::create(face.big);
   big->setPosition(static_cast<float>(fromX), static_cast<float>(fromY));
   big->setScale(0.3f);
   big->setOpacity(128);
-  big->runAction(
-      engine::Spawn::create({engine::EaseBackOut::create(engine::MoveTo::create(0.3, centre)),
-                             engine::FadeTo::create(0.3, 255),
-                             engine::Sequence::create({engine::ScaleTo::create(0.165, 2.4f),
-                                                       engine::ScaleTo::create(0.135, 2)})}));
+  big->runAction(engine::Spawn::create(
+      {engine::EaseBackOut::create(engine::MoveTo::create(0.3, centre)),
+       engine::FadeTo::create(0.3, 255),
+       engine::Sequence::create(
+           {engine::ScaleTo::create(0.165, 2.4f), engine::ScaleTo::create(0.135, kBigScale)})}));
   layer->addChild(big);
   _lpImage = big;
 
@@ -1608,11 +1621,11 @@ bool CArmy::_doShowBJDescription() {
   const engine::Size box(W * 0.7f, H / 2);
   _lpTitle = engine::Label::createWithSystemFont(title, "", 33, box, engine::TextHAlignment::LEFT,
                                                  engine::TextVAlignment::CENTER);
-  _lpTitle->setPosition(W / 2, 448);
+  _lpTitle->setPosition(W / 2, 448 - drop);
   layer->addChild(_lpTitle);
   _lpDesc = engine::Label::createWithSystemFont(
       face.description, "", 33, box, engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
-  _lpDesc->setPosition(W / 2, 0);
+  _lpDesc->setPosition(W / 2, -drop);
   layer->addChild(_lpDesc);
 
   if (auto l = link()) l->stopArmyTouchListeners();
@@ -1732,10 +1745,12 @@ void CArmy::_restoreGrid(const common_tools::Json& r) {
   }
   std::map<int, game_config::BingPtr> cards;
   for (const auto& card : _usingBings) cards.emplace(card->oType, card);
-  for (const auto& b : allBings()) {
-    b->release();
-    _retire(b);
-  }
+  // The replaced soldiers go with their pictures, and so do those earlier refills retired
+  // (the containers emptied below held what they had left to finish): keeping them would grow
+  // the army with every restore.
+  for (const auto& b : allBings()) b->release();
+  for (const auto& b : _retired) dropApps(*b);
+  _retired.clear();
   if (layers) {
     for (int k = 1; k <= game_config::kBingKindCount; ++k) {
       if (auto c = layers->kind(k)) c->removeAllChildren();

@@ -166,6 +166,9 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   virtual double getBingCellWidth() const;
   virtual double getBingCellHeight() const;
   virtual double getExtraBingIconScaleFactor() const { return 1; }
+  // Whether a cell of the grid may stand empty between refills (the march's enemy block);
+  // every refill of a plain army fills its grid, so a snapshot's empty cell is refused there.
+  virtual bool _mayHaveEmptyCells() const { return false; }
   std::pair<double, double> _getBingPositionByIndex(int row, int col) const;
   std::pair<double, double> _getBingPosition(const CBing& bing) const;
   std::pair<double, double> _getBingCurrentPosition(const CBing& bing) const;
@@ -262,7 +265,8 @@ class CArmy : public CEventDispatcher, public std::enable_shared_from_this<CArmy
   // field (nothing changed then).
   std::optional<std::string> restoreFrom(const common_tools::Json& record);
   // The two halves of a restore, on a checked record: the battle restores both grids before
-  // either army's generals.
+  // either army's generals. The soldiers a grid's restore replaces are let go at once (they
+  // are not kept with the army as the soldiers a refill retires are).
   void _restoreGrid(const common_tools::Json& record);
   void _restoreJiangs(const common_tools::Json& record);
 

@@ -1,5 +1,6 @@
 #include "battle/battle_snapshot.h"
 
+#include <algorithm>
 #include <set>
 
 #include "battle/army.h"
@@ -77,10 +78,18 @@ void needCells(Check& c, const Json& list, const std::string& path, int rows, in
   }
 }
 
+// The JSON writer writes an empty record as an empty list: both read as an empty table.
+bool isEmptyTable(const Json& v) {
+  return (v.is_object() || v.is_array()) && v.empty();
+}
+
 void checkBing(Check& c, const Json& b, const std::string& path, int row, int col,
-               const std::set<int>& fielded) {
+               const std::set<int>& fielded, bool mayBeEmpty) {
+  if (isEmptyTable(b)) {
+    if (!mayBeEmpty) c.fail(path, "an empty cell, which this army's grid never has");
+    return;
+  }
   if (!b.is_object()) return c.fail(path, "not a record");
-  if (b.empty()) return;  // an empty cell
   auto state = needWhole(c, b, "state", path);
   if (state && !known(game_config::BS, *state)) c.fail(path + ".state", "not a soldier state");
   auto kind = needWhole(c, b, "oType", path);
@@ -102,6 +111,20 @@ void checkBing(Check& c, const Json& b, const std::string& path, int row, int co
   needBool(c, b, "__isLifeShow", path);
 }
 
+// A list of the places of generals (0 the helper, 1 to 4 the slots, 5 the tactic card) that
+// the army `targets` has.
+void needPlaces(Check& c, const Json& list, const std::string& path, const CArmy* targets) {
+  if (!list.is_array()) return c.fail(path, "not a list");
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    auto n = list[i].is_number() ? common_tools::readWhole<int>(list[i], NumberText::Refused)
+                                 : std::nullopt;
+    const bool there = n && targets &&
+                       std::any_of(targets->_allJiangs.begin(), targets->_allJiangs.end(),
+                                   [&](const auto& g) { return g && g->nIndex == *n; });
+    if (!there) return c.fail(path + "[" + std::to_string(i) + "]", "no such general");
+  }
+}
+
 void checkJiang(Check& c, const Json& j, const std::string& path, const CArmy* targets) {
   if (!j.is_object()) return c.fail(path, "not a record");
   auto state = needWhole(c, j, "state", path);
@@ -113,6 +136,9 @@ void checkJiang(Check& c, const Json& j, const std::string& path, const CArmy* t
   const int cols = targets ? targets->_getColCount() : 0;
   if (const Json* own = field(j, "_CApp_destBings")) {
     needCells(c, *own, path + "._CApp_destBings", rows, cols);
+  }
+  if (const Json* own = field(j, "_CApp_destJiangs")) {
+    needPlaces(c, *own, path + "._CApp_destJiangs", targets);
   }
   const Json* apps = field(j, "_myApps");
   if (!apps) return;
@@ -129,6 +155,9 @@ void checkJiang(Check& c, const Json& j, const std::string& path, const CArmy* t
       c.fail(p + ".destBings", "missing");
     } else {
       needCells(c, *cells, p + ".destBings", rows, cols);
+    }
+    if (const Json* places = field(a, "destJiangs")) {
+      needPlaces(c, *places, p + ".destJiangs", targets);
     }
     auto last = needWhole(c, a, "cdLast", p);
     if (last && *last < 0) c.fail(p + ".cdLast", "below 0");
@@ -177,11 +206,11 @@ std::optional<std::string> checkArmy(const Json& record, const CArmy& army, cons
       }
       for (int k = 1; k <= nCols; ++k) {
         checkBing(c, row[static_cast<std::size_t>(k - 1)], p + "[" + std::to_string(k - 1) + "]", r,
-                  k, fielded);
+                  k, fielded, army._mayHaveEmptyCells());
       }
     }
   }
-  if (const Json* js = field(record, "jiangsInfo")) {
+  if (const Json* js = field(record, "jiangsInfo"); js && !isEmptyTable(*js)) {
     if (!js->is_object()) {
       c.fail(path + ".jiangsInfo", "not a record keyed by slot");
     } else {

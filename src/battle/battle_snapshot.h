@@ -6,15 +6,21 @@
 // Battle record: {myInfo: army, npcInfo: army, _gIsMyTurn, _gIsPeaceful}.
 // Army record (CArmy::saveTo): nBX, nBY, isNPC, dir, cdMorale, _isYuBeiOK, _isTouchUp,
 // _currentJiangIndex (absent when none), bingsInfo (rows 1 to 4, each a list of the
-// soldier records of columns 1 to 7; an empty cell is an empty record) and jiangsInfo: the
-// general records keyed by slot number ("1" to "4"), so an empty slot never shifts the
-// others (a list would come back shifted, the JSON reader dropping nulls).
+// soldier records of columns 1 to 7; an empty cell, which only the march's enemy block can
+// have, is an empty record) and jiangsInfo: the general records keyed by slot number ("1" to
+// "4"), so an empty slot never shifts the others (a list would come back shifted, the JSON
+// reader dropping nulls). The JSON writer writes an empty record as an empty list (an army
+// with slots and no general, an empty cell): an empty list reads back as the empty record.
 // Soldier record (CBing::saveTo): state, oType, cdLife, rdLife, cdAttack, cdDefense, nRow,
 // nCol, _nextCDLife and _orgType (absent when none), __cx, __cy, __isLifeShow.
 // General record (CJiang::saveTo): state, cdLife, cdCold, _CApp_destBings and _CApp_cdLast
 // (the skill class's own targets, absent when it holds none), _myApps: the live
 // applications that have targets, each {destBings, cdLast}. Target lists are flat lists of
 // row, column pairs on the general's own army (self-directed skills) or the opposing one.
+// A skill whose targets are generals (the JIANG_ scopes) has them in _CApp_destJiangs and
+// destJiangs beside the cells, by place (0 the helper, 1 to 4 the slots, 5 the tactic card);
+// the fields are absent when no general is a target. A soldier that has left the grid is no
+// target in a record.
 //
 // A record is outside input: it is checked whole before anything is touched, and a record
 // that fails is refused with an error naming the field. Restoring brings back both grids

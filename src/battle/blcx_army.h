@@ -48,6 +48,7 @@ class CBLCXArmyNpc : public CArmy {
   double getBingCellWidth() const override { return blcx_army::BING_CELL_WIDTH_NPC; }
   double getBingCellHeight() const override { return blcx_army::BING_CELL_HEIGHT_NPC; }
   double getExtraBingIconScaleFactor() const override { return blcx_army::BING_EXTRA_SCALE_NPC; }
+  bool _mayHaveEmptyCells() const override { return true; }
   bool getReady(battle_layers::LayersPtr layers, army_data::ArmyDataPtr data, bool isNPC,
                 const std::string& dir) override;
   // The march refill.

@@ -10,7 +10,6 @@
 #include "battle/battle_services.h"
 #include "battle/demo.h"
 #include "common/logger.h"
-#include "config/res_config.h"
 #include "data/data_manager.h"
 #include "data/data_manager_login.h"
 #include "engine/director.h"
@@ -23,7 +22,6 @@ bool gDemoOver = false;
 }  // namespace
 
 void _DDemo() {
-  res_config::loadSpriteFrameCache();
   auto scene = engine::Scene::create();
   engine::Director::instance().replaceScene(scene);
   gWatched = nullptr;
@@ -47,7 +45,6 @@ void _DDemo() {
 }
 
 void _DBattle(bool useCBattle, bool isNBMode, std::optional<int> autoLevel) {
-  res_config::loadSpriteFrameCache();
   CBattle& c = useCBattle ? battle1::controller() : battle::controller();
   gWatched = &c;
   gDemoOver = false;

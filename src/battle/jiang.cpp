@@ -387,7 +387,8 @@ void CJiang::showInfo(const engine::NodePtr& panel) {
 
 namespace {
 constexpr double kShowIn = 0.3;
-}
+constexpr double kShowPortraitScale = 1.5;
+}  // namespace
 
 void CJiang::_onEnd(const std::shared_ptr<engine::Armature>& anim,
                     std::function<void(CJiang&)> step) {
@@ -423,12 +424,18 @@ void CJiang::_playOpeningAnimation(const skill_app::AppPtr& app) {
     _afterOpening(app);
     return;
   }
-  const double dx = a->isNPC ? BF.TopSkillX : BF.BottomSkillX;
   const double dy = a->isNPC ? BF.TopSkillY : BF.BottomSkillY;
   const auto& top = a->layers->TopLayer;
   auto pt = [](double x, double y) {
     return engine::Vec2(static_cast<float>(x), static_cast<float>(y));
   };
+  auto portrait = engine::Sprite::create(jdata->getBigFile());
+  const double w = portrait->getContentSize().width;
+  // The big portrait rests at the anchor + 10 at 1.5 times its size: a wide one would cross
+  // the screen's right edge there, so the whole show moves left by what would be off it.
+  const double anchorX = a->isNPC ? BF.TopSkillX : BF.BottomSkillX;
+  const double dx = anchorX - std::max(0.0, anchorX + 10 + w * kShowPortraitScale / 2 -
+                                                static_cast<double>(BF.TotalWidth));
   auto back = jdata->createShowBackArmatureNode();
   if (back) {
     back->setPosition(pt(dx, dy));
@@ -437,9 +444,7 @@ void CJiang::_playOpeningAnimation(const skill_app::AppPtr& app) {
     back->play(std::string(res_config::JBack.In), engine::Armature::kLoopOnce);
     back->runAction(engine::FadeIn::create(ARMY.tJShowIn));
   }
-  auto portrait = engine::Sprite::create(jdata->getBigFile());
-  const double w = portrait->getContentSize().width;
-  portrait->setScale(1.5f);
+  portrait->setScale(static_cast<float>(kShowPortraitScale));
   portrait->setPosition(pt(BF.TotalWidth + w, dy));
   top->addChild(portrait);
   portrait->runAction(engine::Sequence::create(
@@ -672,22 +677,50 @@ void CJiang::_playSkillFinishAnimation(const skill_app::AppPtr& app) {
 
 namespace {
 
-common_tools::Json flatCells(const skill_app::BingList& list) {
-  auto out = common_tools::Json::array();
+// Targets as a record holds them: soldiers of the grid by their cells (a flat list of row,
+// column pairs), generals by their places (0 the helper, 1 to 4 the slots, 5 the tactic card).
+// A soldier that has left the grid carries nothing any more: its cell, which another soldier
+// holds now, is not written.
+struct RecordedTargets {
+  common_tools::Json cells = common_tools::Json::array();
+  common_tools::Json places = common_tools::Json::array();
+  bool empty() const { return cells.empty() && places.empty(); }
+};
+
+RecordedTargets recordedTargets(const skill_app::BingList& list) {
+  RecordedTargets out;
   for (const auto& b : list) {
-    out.push_back(b->nRow);
-    out.push_back(b->nCol);
+    if (b->isJiang()) {
+      out.places.push_back(static_cast<const CJiang&>(*b).nIndex);
+      continue;
+    }
+    auto a = b->army();
+    if (!a || a->bingAt(b->nRow, b->nCol) != b) continue;
+    out.cells.push_back(b->nRow);
+    out.cells.push_back(b->nCol);
   }
   return out;
 }
 
-skill_app::BingList cellsOn(const std::shared_ptr<CArmy>& grid, const common_tools::Json& flat) {
+skill_app::BingList targetsOn(const std::shared_ptr<CArmy>& grid, const common_tools::Json& cells,
+                              const common_tools::Json* places) {
   skill_app::BingList out;
   if (!grid) return out;
-  for (std::size_t i = 0; i + 1 < flat.size(); i += 2) {
-    if (auto b = grid->bingAt(flat[i].get<int>(), flat[i + 1].get<int>())) out.push_back(b);
+  for (std::size_t i = 0; i + 1 < cells.size(); i += 2) {
+    if (auto b = grid->bingAt(cells[i].get<int>(), cells[i + 1].get<int>())) out.push_back(b);
+  }
+  if (!places) return out;
+  for (const auto& p : *places) {
+    for (const auto& j : grid->_allJiangs) {
+      if (j && j->nIndex == p.get<int>()) out.push_back(j);
+    }
   }
   return out;
+}
+
+const common_tools::Json* member(const common_tools::Json& r, const char* name) {
+  auto it = r.find(name);
+  return it == r.end() ? nullptr : &*it;
 }
 
 }  // namespace
@@ -696,14 +729,22 @@ void CJiang::saveTo(common_tools::Json& r) const {
   r["state"] = state;
   r["cdLife"] = cdLife;
   r["cdCold"] = cdCold;
-  if (_CApp && _CApp->destBings && !_CApp->destBings->empty()) {
-    r["_CApp_destBings"] = flatCells(*_CApp->destBings);
+  if (_CApp && _CApp->destBings) {
+    auto targets = recordedTargets(*_CApp->destBings);
+    if (!targets.empty()) {
+      r["_CApp_destBings"] = std::move(targets.cells);
+      if (!targets.places.empty()) r["_CApp_destJiangs"] = std::move(targets.places);
+    }
   }
   if (_CApp) r["_CApp_cdLast"] = _CApp->cdLast;
   auto apps = common_tools::Json::array();
   for (const auto& app : _myApps) {
-    if (app->removed || !app->destBings || app->destBings->empty()) continue;
-    apps.push_back({{"destBings", flatCells(*app->destBings)}, {"cdLast", app->cdLast}});
+    if (app->removed || !app->destBings) continue;
+    auto targets = recordedTargets(*app->destBings);
+    if (targets.empty()) continue;
+    common_tools::Json rec = {{"destBings", std::move(targets.cells)}, {"cdLast", app->cdLast}};
+    if (!targets.places.empty()) rec["destJiangs"] = std::move(targets.places);
+    apps.push_back(std::move(rec));
   }
   r["_myApps"] = std::move(apps);
 }
@@ -726,7 +767,7 @@ void CJiang::restoreFrom(const common_tools::Json& r) {
   if (auto it = r.find("_CApp_destBings"); it != r.end() && _CApplication) {
     _CApp = std::make_shared<skill_app::CSkillApp>(_CApplication);
     _CApp->bomb = CBomb::newInstance();
-    auto targets = cellsOn(grid, *it);
+    auto targets = targetsOn(grid, *it, member(r, "_CApp_destJiangs"));
     for (const auto& b : targets) b->attachJApp(_CApp);
     _CApp->destBings = targets;
     if (auto last = r.find("_CApp_cdLast"); last != r.end()) _CApp->cdLast = last->get<int>();
@@ -736,7 +777,7 @@ void CJiang::restoreFrom(const common_tools::Json& r) {
   if (auto it = r.find("_myApps"); it != r.end() && _CApplication) {
     for (const auto& rec : *it) {
       auto app = skill_engine::createApplication(*this);
-      auto targets = cellsOn(grid, rec["destBings"]);
+      auto targets = targetsOn(grid, rec["destBings"], member(rec, "destJiangs"));
       for (const auto& b : targets) b->attachJApp(app);
       app->destBings = targets;
       app->cdLast = rec["cdLast"].get<int>();

@@ -192,18 +192,36 @@ void reconnectToServer(StatusFn onFinish) {
 }
 
 // A peer that closes before it answers a re-login would leave the login's callback waiting for
-// good (a close calls no waiting callback), and the reconnection cover up with it: the loss of
-// the socket open now answers `onFinish` as a failed link instead. Whichever comes first
-// answers, once.
-StatusFn endedWithTheSocket(StatusFn onFinish) {
-  auto once = std::make_shared<StatusFn>(std::move(onFinish));
-  auto finish = [once](int status) {
-    if (auto f = std::exchange(*once, nullptr)) f(status);
+// good (a close calls no waiting callback), and the reconnection cover up with it; so would a
+// peer that keeps the socket open, answers its pings and never answers the login. The loss of
+// the socket open now, or RELOGIN_TIME_OUT without an answer, answers `onFinish` as a failed
+// link instead; at the deadline the socket is closed, so that a late answer settles nothing
+// into the player the screens hold. Whichever comes first answers, once.
+StatusFn reloginAnswer(StatusFn onFinish) {
+  struct Wait {
+    StatusFn finish;
+    engine::TimerHandle deadline = 0;
+  };
+  auto wait = std::make_shared<Wait>();
+  wait->finish = std::move(onFinish);
+  auto finish = [wait](int status) {
+    if (wait->deadline) engine::Scheduler::instance().unschedule(wait->deadline);
+    wait->deadline = 0;
+    if (auto f = std::exchange(wait->finish, nullptr)) f(status);
   };
   ws_client::whenSocketLost([finish] {
     logger::warn("re-login: the link closed before the login was answered");
     finish(ws_client::EServerError);
   });
+  wait->deadline = engine::Scheduler::instance().scheduleOnce(
+      [wait, finish] {
+        wait->deadline = 0;
+        if (!wait->finish) return;
+        logger::warn("re-login: no answer in time");
+        ws_client::closeServer();
+        finish(ws_client::ETimeOut);
+      },
+      RELOGIN_TIME_OUT, nullptr, engine::TimeKind::Unscaled);
   return finish;
 }
 
@@ -218,7 +236,7 @@ void channelRelogin(StatusFn onFinish) {
       onFinish(RT.ENotLogin);
       return;
     }
-    auto finish = endedWithTheSocket(std::move(onFinish));
+    auto finish = reloginAnswer(std::move(onFinish));
     pfLogin(*L().sessionId, [finish](int rt, UserPtr user) {
       logger::debug("pfLogin result: " + std::to_string(rt));
       if (rt != 0) {
@@ -464,7 +482,7 @@ void reconnectAndLogin(StatusFn onFinish) {
       return;
     }
     auto user = gCurrentUser;
-    user->login(user->id, endedWithTheSocket(finish));
+    user->login(user->id, reloginAnswer(finish));
   });
 }
 

@@ -61,6 +61,9 @@ std::variant<std::monostate, BarrierPtr, UserPtr> getEnemy();
 // How long the zone-list and gateway exchanges wait for their answer once
 // their socket is open (unscaled seconds).
 inline constexpr double EXCHANGE_TIME_OUT = 5;
+// How long logging in again waits for the game server's answer once the socket is open
+// (unscaled seconds); then the attempt ends as ETimeOut.
+inline constexpr double RELOGIN_TIME_OUT = 5;
 // Attempts of the gateway exchange.
 inline constexpr int GATEWAY_ATTEMPTS = 2;
 
@@ -80,7 +83,9 @@ void connectToServer(StatusFn onFinish);
 void DConnectToServer(StatusFn onFinish);
 // The channel login: (0, the new player) or the status.
 void pfLogin(const std::string& sid, std::function<void(int status, UserPtr user)> onFinish);
-// Reconnects and logs the current player in again; the player object stays.
+// Reconnects and logs the current player in again; the player object stays. Ends once:
+// also when the socket is lost before the answer (EServerError) or no answer comes within
+// RELOGIN_TIME_OUT (ETimeOut, the socket closed).
 void reconnectAndLogin(StatusFn onFinish);
 // The same for the replayed requests (no local-id branch).
 void _reconnectAndLogin(StatusFn onFinish);

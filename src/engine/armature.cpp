@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 
 #include "engine/error_hook.h"
 #include "engine/file_utils.h"
+#include "engine/json_numbers.h"
 #include "engine/json_reader.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
@@ -25,11 +27,27 @@ const MovementData* ArmatureData::find(const std::string& movement) const {
 
 namespace {
 
+// Every number of an animation file goes through these (json_numbers.h): the file can come
+// with an update package, and the loader names the file beside the key of a refusal.
+double checked(const nlohmann::json& v, const std::string& key,
+               double low = -json_numbers::kLargest, double high = json_numbers::kLargest) {
+  if (auto d = json_numbers::within(v, low, high)) return *d;
+  char range[64];
+  std::snprintf(range, sizeof range, "from %g to %g", low, high);
+  throw std::runtime_error("\"" + key + "\" must be a number " + range);
+}
+
 float number(const nlohmann::json& j, const char* key, float fallback) {
   if (!j.contains(key)) return fallback;
-  if (!j[key].is_number())
-    throw std::runtime_error(std::string("\"") + key + "\" must be a number");
-  return j[key].get<float>();
+  return static_cast<float>(checked(j[key], key));
+}
+
+// [x, y] or [w, h] under `key` of `j`.
+Vec2 pair(const nlohmann::json& j, const char* key, const std::string& owner) {
+  const auto& v = j[key];
+  if (!v.is_array() || v.size() != 2)
+    throw std::runtime_error("\"" + std::string(key) + "\" of " + owner + " must be [x, y]");
+  return {static_cast<float>(checked(v[0], key)), static_cast<float>(checked(v[1], key))};
 }
 
 // The pose fields of a part or a key over `base` (fields it does not name keep base's value).
@@ -70,12 +88,9 @@ std::vector<ArmaturePart> readParts(const nlohmann::json& list, const std::strin
     part.image = p["image"].get<std::string>();
     if (!p.contains("size") || !p["size"].is_array() || p["size"].size() != 2)
       throw std::runtime_error("part \"" + part.name + "\" needs \"size\": [w, h]");
-    part.size = {p["size"][0].get<float>(), p["size"][1].get<float>()};
-    if (p.contains("anchor")) {
-      auto& a = p["anchor"];
-      if (!a.is_array() || a.size() != 2) throw std::runtime_error("\"anchor\" must be [x, y]");
-      part.anchor = {a[0].get<float>(), a[1].get<float>()};
-    }
+    const Vec2 size = pair(p, "size", "part \"" + part.name + "\"");
+    part.size = {size.x, size.y};
+    if (p.contains("anchor")) part.anchor = pair(p, "anchor", "part \"" + part.name + "\"");
     part.rest = readPose(p, PartPose{});
     std::string blend = p.value("blend", std::string("alpha"));
     if (blend == "add")
@@ -127,16 +142,12 @@ ArmatureData parseOne(const nlohmann::json& j) {
     throw std::runtime_error("\"armature\" (the animation's name) is missing");
   }
   d.name = j["armature"].get<std::string>();
+  const std::string owner = "\"" + d.name + "\"";
   if (j.contains("contentSize")) {
-    auto& s = j["contentSize"];
-    if (!s.is_array() || s.size() != 2) throw std::runtime_error("\"contentSize\" must be [w, h]");
-    d.contentSize = {s[0].get<float>(), s[1].get<float>()};
+    const Vec2 size = pair(j, "contentSize", owner);
+    d.contentSize = {size.x, size.y};
   }
-  if (j.contains("anchor")) {
-    auto& a = j["anchor"];
-    if (!a.is_array() || a.size() != 2) throw std::runtime_error("\"anchor\" must be [x, y]");
-    d.anchor = {a[0].get<float>(), a[1].get<float>()};
-  }
+  if (j.contains("anchor")) d.anchor = pair(j, "anchor", owner);
   d.defaultMovement = j.value("defaultMovement", std::string());
   if (j.contains("parts")) d.parts = readParts(j["parts"], d.name);
   if (!j.contains("movements") || !j["movements"].is_array()) {
@@ -148,10 +159,7 @@ ArmatureData parseOne(const nlohmann::json& j) {
       throw std::runtime_error("a movement of \"" + d.name + "\" has no name");
     }
     md.name = m["name"].get<std::string>();
-    md.duration = m.value("duration", 1.0);
-    if (!(md.duration >= 0)) {
-      throw std::runtime_error("movement \"" + md.name + "\" has a negative duration");
-    }
+    md.duration = m.contains("duration") ? checked(m["duration"], "duration", 0) : 1.0;
     md.loop = m.value("loop", false);
     if (m.contains("keys")) md.tracks = readTracks(m["keys"], d.parts, md.name);
     d.movements.push_back(md);
@@ -205,7 +213,7 @@ std::string armaturePartsFile(const std::string& file) {
 void mergeArmatureParts(std::vector<ArmatureData>& animations, const std::string& sideText) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(sideText);
+    j = json_reader::parse(sideText);
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(std::string("not JSON: ") + e.what());
   }

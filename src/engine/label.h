@@ -72,6 +72,9 @@ class Label : public Node {
   void setLineSpacing(float spacing);
   // Number of laid-out lines (after wrapping).
   int getLineCount();
+  // The size of the laid-out text, effects included; within fixed dimensions it stands where
+  // the alignments put it (screen checks read what a label shows from it).
+  Size getTextSize() const { return _textSize; }
   void setBlendFunc(BlendFunc blend) { _blend = blend; }
 
   void setContentSize(Size size) override;

@@ -13,6 +13,7 @@
 #include "engine/check_box.h"
 #include "engine/file_utils.h"
 #include "engine/image_view.h"
+#include "engine/json_numbers.h"
 #include "engine/json_reader.h"
 #include "engine/list_view.h"
 #include "engine/loading_bar.h"
@@ -77,9 +78,6 @@ const std::set<std::string>* kindKeys(const std::string& kind) {
   return it == byKind.end() ? nullptr : &it->second;
 }
 
-// Far beyond any position, size or scale on a 720 x 1280 screen.
-constexpr double kLargestNumber = 1e9;
-
 struct Reader {
   std::string source;
   mutable std::string widget;  // the path of the widget being read, for errors
@@ -94,26 +92,18 @@ struct Reader {
     }
   }
 
-  // Numbers go through these two: a layout can come with an update package, and a value its
-  // field cannot hold (1e30 for an int, a fraction for a tag) must be an error naming the widget,
-  // never an undefined conversion.
+  // Numbers go through these two (json_numbers.h): a layout can come with an update package,
+  // and a value its field cannot hold (1e30 for an int, a fraction for a tag) must be an error
+  // naming the widget, never an undefined conversion.
   float number(const json& v, const std::string& where, const char* key) const {
-    double d = v.is_number() ? v.get<double>() : std::nan("");
-    if (!std::isfinite(d) || std::fabs(d) > kLargestNumber)
-      fail(where, std::string("\"") + key + "\" must be a number within +-1e9");
-    return static_cast<float>(d);
+    if (auto f = json_numbers::finite(v)) return *f;
+    fail(where, std::string("\"") + key + "\" must be a number within +-1e9");
   }
 
   template <class T>
   T whole(const json& v, const std::string& where, const char* key) const {
-    double d = v.is_number() ? v.get<double>() : std::nan("");
-    if (!std::isfinite(d) || d != std::floor(d) ||
-        d < static_cast<double>(std::numeric_limits<T>::min()) ||
-        d > static_cast<double>(std::numeric_limits<T>::max()))
-      fail(where, std::string("\"") + key + "\" must be a whole number its field can hold");
-    if (v.is_number_unsigned()) return static_cast<T>(v.get<std::uint64_t>());
-    if (v.is_number_integer()) return static_cast<T>(v.get<std::int64_t>());
-    return static_cast<T>(d);
+    if (auto n = json_numbers::whole<T>(v)) return *n;
+    fail(where, std::string("\"") + key + "\" must be a whole number its field can hold");
   }
 
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 
 #include "engine/file_utils.h"
+#include "engine/json_numbers.h"
 #include "engine/json_reader.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
@@ -56,7 +59,7 @@ std::map<std::string, std::string> readJsonKeys(const std::string& text) {
     } else if (v.is_boolean()) {
       out[k] = v.get<bool>() ? "1" : "0";
     } else if (v.is_number()) {
-      out[k] = std::to_string(v.get<double>());
+      out[k] = v.dump();  // the shortest text that reads back as the same number
     }
   }
   return out;
@@ -154,16 +157,37 @@ std::shared_ptr<ParticleSystem> ParticleSystem::createWithFile(const std::string
     p->_active = false;
     return p;
   }
-  auto num = [&](const char* key, float fallback) {
+  // Every number goes through the engine's check of file numbers (json_numbers.h): the file
+  // can come with an update package, and a value its field cannot hold refuses the file,
+  // naming the key, instead of reaching a cast.
+  std::string refused;
+  auto numberIn = [&](const char* key, double fallback, double low, double high) {
     auto it = keys.find(key);
     if (it == keys.end() || it->second.empty()) return fallback;
-    try {
-      return std::stof(it->second);
-    } catch (...) {
-      return fallback;
+    auto v = json_numbers::fromText(it->second, low, high);
+    if (!v && refused.empty()) {
+      char range[64];
+      std::snprintf(range, sizeof range, "from %g to %g", low, high);
+      refused = std::string("\"") + key + "\" must be a number " + range;
     }
+    return v.value_or(fallback);
   };
-  p->setTotalParticles(static_cast<int>(num("maxParticles", 100)));
+  auto num = [&](const char* key, float fallback) {
+    return static_cast<float>(
+        numberIn(key, fallback, -json_numbers::kLargest, json_numbers::kLargest));
+  };
+  auto whole = [&](const char* key, double fallback, double high) {
+    double v = numberIn(key, fallback, 0, high);
+    if (v != std::floor(v) && refused.empty())
+      refused = std::string("\"") + key + "\" must be a whole number";
+    return std::floor(v);
+  };
+  const int total = static_cast<int>(whole("maxParticles", 100, kMaxFileParticles));
+  const auto blendSource =
+      static_cast<uint32_t>(whole("blendFuncSource", BlendFunc::SRC_ALPHA, UINT32_MAX));
+  const auto blendDestination =
+      static_cast<uint32_t>(whole("blendFuncDestination", BlendFunc::ONE, UINT32_MAX));
+  p->setTotalParticles(total);
   p->_duration = num("duration", kDurationInfinity);
   p->_life = num("particleLifespan", 1);
   p->_lifeVar = num("particleLifespanVariance", 0);
@@ -192,9 +216,15 @@ std::shared_ptr<ParticleSystem> ParticleSystem::createWithFile(const std::string
   p->_startRadius = num("maxRadius", 0);
   p->_endRadius = num("minRadius", 0);
   p->_rotatePerSecond = num("rotatePerSecond", 0);
-  BlendFunc blend{static_cast<uint32_t>(num("blendFuncSource", BlendFunc::SRC_ALPHA)),
-                  static_cast<uint32_t>(num("blendFuncDestination", BlendFunc::ONE))};
+  BlendFunc blend{blendSource, blendDestination};
   p->_blend = blend.mode();
+  if (!refused.empty()) {
+    logWarn("particle file " + path + " unreadable: " + refused);
+    p->setTotalParticles(0);
+    p->_rate = 0;
+    p->_active = false;
+    return p;
+  }
   auto tex = keys.find("textureFileName");
   if (tex != keys.end() && !tex->second.empty()) {
     std::string dir = path.substr(0, path.find_last_of('/') + 1);

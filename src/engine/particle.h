@@ -33,7 +33,11 @@ class ParticleSystem : public Node {
   static std::shared_ptr<ParticleSystem> create(int totalParticles = 100);
   static std::shared_ptr<ParticleSystem> createSun();
   static std::shared_ptr<ParticleSystem> createFire();
-  // A missing or malformed file logs a warning and gives an emitter that emits nothing.
+  // The most particles a particle file may ask for (its "maxParticles").
+  static constexpr int kMaxFileParticles = 10000;
+  // A missing or malformed file, or one with a number its field cannot hold (a count beyond
+  // kMaxFileParticles, a value beyond +-1e9, a fraction for a whole number), logs a warning
+  // naming the file and the key and gives an emitter that emits nothing.
   static std::shared_ptr<ParticleSystem> createWithFile(const std::string& path);
   ParticleSystem();
   const char* kindName() const override { return "ParticleSystem"; }

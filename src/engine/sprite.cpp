@@ -1,8 +1,11 @@
 #include "engine/sprite.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/file_utils.h"
+#include "engine/json_numbers.h"
 #include "engine/json_reader.h"
 #include "engine/log.h"
 
@@ -45,17 +48,33 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath) {
       if (slash != std::string::npos) texturePath = sheetPath.substr(0, slash + 1) + texturePath;
     }
     auto texture = TextureCache::instance().get(texturePath);
-    for (auto& [name, f] : doc.at("frames").items()) {
+    // Every number goes through the engine's check of file numbers (json_numbers.h): a sheet
+    // can come with an update package, and a value its field cannot hold (a place or size
+    // below 0 or beyond 1e9) refuses the sheet, naming the frame and the key.
+    std::map<std::string, SpriteFramePtr> read;
+    for (auto& item : doc.at("frames").items()) {
+      const std::string name = item.key();
+      const auto& f = item.value();
+      if (!f.is_object()) throw std::runtime_error("frame \"" + name + "\" is not a record");
+      auto field = [&](const char* key, float fallback, bool signedValue) {
+        if (!f.contains(key)) return fallback;
+        const double low = signedValue ? -json_numbers::kLargest : 0;
+        if (auto v = json_numbers::finite(f[key], low, json_numbers::kLargest)) return *v;
+        throw std::runtime_error("frame \"" + name + "\": \"" + key + "\" must be a number from " +
+                                 (signedValue ? "-1e9" : "0") + " to 1e9");
+      };
       auto frame = std::make_shared<SpriteFrame>();
       frame->texture = texture;
-      frame->rect =
-          Rect(f.value("x", 0.0f), f.value("y", 0.0f), f.value("w", 0.0f), f.value("h", 0.0f));
+      frame->rect = Rect(field("x", 0, false), field("y", 0, false), field("w", 0, false),
+                         field("h", 0, false));
       frame->rotated = f.value("rotated", false);
-      frame->offset = Vec2(f.value("offsetX", 0.0f), f.value("offsetY", 0.0f));
-      frame->originalSize = Size(f.value("sourceW", frame->rect.size.width),
-                                 f.value("sourceH", frame->rect.size.height));
-      _frames[name] = frame;
+      frame->offset = Vec2(field("offsetX", 0, true), field("offsetY", 0, true));
+      frame->originalSize = Size(field("sourceW", frame->rect.size.width, false),
+                                 field("sourceH", frame->rect.size.height, false));
+      read[name] = frame;
     }
+    // A refused sheet adds no frame at all.
+    for (auto& [name, frame] : read) _frames[name] = frame;
   } catch (const std::exception& e) {
     logWarn("bad sprite sheet " + sheetPath + ": " + e.what());
     return false;

@@ -20,6 +20,9 @@ void TouchDispatcher::install() {
 }
 
 void TouchDispatcher::reset() {
+  // Another sink may have taken the input since (a test of the input layer itself): the next
+  // install() makes this dispatcher the sink again.
+  _installed = false;
   _listeners.clear();
   _disabledNodes.clear();
   _backKeys.clear();

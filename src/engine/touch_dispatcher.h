@@ -38,7 +38,8 @@ class TouchDispatcher {
   static TouchDispatcher& instance();
   // Installs the dispatcher as the input sink (idempotent).
   void install();
-  // Forgets every touch in progress and every listener (between tests).
+  // Forgets every touch in progress, every listener and the installation (between tests;
+  // install() or the next listener or widget installs it again).
   void reset();
 
   // Listeners on a node (normally a layer); they live until removed or the node dies.

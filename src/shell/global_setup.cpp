@@ -29,6 +29,12 @@ bool hasRun() {
   return gRan;
 }
 
+namespace testing {
+void reset() {
+  gRan = false;
+}
+}  // namespace testing
+
 void installErrorHook() {
   engine::setErrorHook([](const std::string& message, const std::string& trace) {
     globalErrorHook(message, trace);

@@ -26,6 +26,11 @@ inline constexpr int DESIGN_HEIGHT = 1280;
 void run();
 bool hasRun();
 
+namespace testing {
+// Forgets that the set-up ran, so that a test sees its first run in any process.
+void reset();
+}  // namespace testing
+
 // Makes globalErrorHook the engine's hook for every error that escapes a callback
 // of the game loop. The main sequence calls it once the player-data layer is
 // loaded (so reports have somewhere to go); until then the start-up's print-only

@@ -568,8 +568,9 @@ void initGame() {
   scene_tools::SoundEnabled =
       inTutorial || local_data::getEnabledByName(local_data::ST.SOUND_ENABLED) == local_data::kOn;
 
-  // 12. The connection check every fifth server second.
+  // 12. The connection check every fifth server second, and both overlays' LOGOUT clean-up.
   reconnection::load();
+  uLoading::load();
 
   // 13. At step 0 the tutorial's opening battle replaces the running scene itself and
   // the hall comes up at its end through BATTLE_RETURN.

@@ -9,6 +9,7 @@
 #include "engine/error_hook.h"
 #include "engine/file_utils.h"
 #include "engine/scheduler.h"
+#include "engine/update_package.h"
 #include "shell/global_setup.h"
 #include "shell/main_sequence.h"
 #include "shell/version.h"
@@ -165,6 +166,11 @@ bool isTestNumber(const std::string& text) {
   for (char c : text)
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
   return true;
+}
+
+void loadSettings(int argc, const char* const* argv) {
+  engine::update_package::recover(engine::file_utils::updatePath());
+  global_config::load(argc, argv);
 }
 
 void run() {

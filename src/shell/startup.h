@@ -38,6 +38,12 @@ std::optional<Offer> splitAnswer(const std::optional<std::string>& answer);
 // Test numbers: letters and digits, at most 15 characters.
 bool isTestNumber(const std::string& text);
 
+// The first step of a run, before anything reads a file: clears what an interrupted apply of
+// an update left (a kill between the two renames of a swap leaves the update folder beside its
+// place; the file lookup searches that folder before the assets), then reads the settings
+// with the environment the command line or SANGUO_ENV names. A broken settings file throws.
+void loadSettings(int argc, const char* const* argv);
+
 // Runs the sequence from its first step (once per run).
 void run();
 // Starts the channel SDK; its answer lets the start go on or ends the game.

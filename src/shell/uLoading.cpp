@@ -1,6 +1,7 @@
 #include "shell/uLoading.h"
 
 #include "common/common_tools.h"
+#include "common/event.h"
 #include "common/global.h"
 #include "common/logger.h"
 #include "common/scene_tools.h"
@@ -80,6 +81,16 @@ const std::vector<std::string>& portraits() {
     return out;
   }();
   return files;
+}
+
+void load() {
+  static const int owner = 0;
+  // A logout leaves the running scene, and the overlay's timeline with it, before the 9 s
+  // give-up: without this its up flag would outlive the login and turn the next login's
+  // LOADING away (no touch lock, no mask, no give-up). The hall's own LOGOUT clean-up puts
+  // its touch switch back, so touch is left alone here.
+  gUIEventMgr().addListener(event::MessageType::LOGOUT, common::ListenerId(&owner, "uLoading"),
+                            [](const common::EventArgs&) { takeDown(); });
 }
 
 void getLayout() {

@@ -26,6 +26,11 @@ inline constexpr std::size_t kMaxPortraits = 261;
 inline constexpr const char* kTimeOutText = "服务器连接失败！";
 inline constexpr double kTimeOutLogoutDelay = 1;
 
+// Registers the LOGOUT clean-up on the UI bus (once; the hall calls it when it builds the
+// game scene): an overlay up at a logout goes with the login that ended, so the next login's
+// first LOADING puts a new one up.
+void load();
+
 // Puts the overlay up; nothing when one is up.
 void getLayout();
 // Takes it down and switches touch on; nothing (not even touch) when none is up.

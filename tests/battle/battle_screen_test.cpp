@@ -8,6 +8,7 @@
 #include "config/game_config.h"
 #include "engine/label.h"
 #include "support/battle_fixtures.h"
+#include "support/screen_check.h"
 #include "support/screen_pixels.h"
 
 using battle_fixtures::BattleField;
@@ -54,6 +55,8 @@ TEST(BattleScreen, FloatingWordsAndNumbersAreDrawnOverTheField) {
   ASSERT_GE(words.size(), 3u);
   SDL_Surface* s = f.app.renderFrame();
   ASSERT_NE(s, nullptr);
+  // Half way up, the words of one soldier pass over one another; none leaves the screen.
+  EXPECT_EQ(screen_check::placementFaults(*f.scene), std::vector<std::string>{});
   if (const char* out = std::getenv("SANGUO_BATTLE_SCREEN")) {
     EXPECT_TRUE(f.app.screenshot(out));
   }
@@ -77,6 +80,7 @@ TEST(BattleScreen, TheOpeningOfAUseStandsOverTheField) {
   f.run(0.6);
   SDL_Surface* s = f.app.renderFrame();
   ASSERT_NE(s, nullptr);
+  EXPECT_EQ(screen_check::faults(*f.scene), std::vector<std::string>{});
   if (const char* out = std::getenv("SANGUO_BATTLE_SKILL_SCREEN")) {
     EXPECT_TRUE(f.app.screenshot(out));
   }

@@ -7,6 +7,7 @@
 #include "battle/skill_engine.h"
 #include "config/game_config.h"
 #include "support/battle_fixtures.h"
+#include "support/seeded_battle.h"
 
 using battle_fixtures::BattleField;
 using battle_fixtures::gridDraws;
@@ -116,7 +117,10 @@ TEST(BattleSnapshot, MalformedRecordsAreRefusedWholeNamingTheField) {
       {"myInfo._currentJiangIndex", [](Json& r) { r["myInfo"]["_currentJiangIndex"] = 40; }},
       {"myInfo.jiangsInfo.2",
        [](Json& r) { r["myInfo"]["jiangsInfo"]["2"] = r["myInfo"]["jiangsInfo"]["1"]; }},
-      {"myInfo.jiangsInfo", [](Json& r) { r["myInfo"]["jiangsInfo"] = Json::array(); }},
+      {"myInfo.jiangsInfo", [](Json& r) { r["myInfo"]["jiangsInfo"] = Json::array({1}); }},
+      // A plain army's refill always fills its grid: an empty cell is a hole no battle has.
+      {"myInfo.bingsInfo[1][3]", [](Json& r) { r["myInfo"]["bingsInfo"][1][3] = Json::object(); }},
+      {"npcInfo.bingsInfo[2][0]", [](Json& r) { r["npcInfo"]["bingsInfo"][2][0] = Json::array(); }},
       {"myInfo.jiangsInfo.1.state", [](Json& r) { r["myInfo"]["jiangsInfo"]["1"]["state"] = 1; }},
       {"myInfo.jiangsInfo.1._myApps[0].destBings",
        [](Json& r) {
@@ -126,6 +130,12 @@ TEST(BattleSnapshot, MalformedRecordsAreRefusedWholeNamingTheField) {
        [](Json& r) {
          r["myInfo"]["jiangsInfo"]["1"]["_myApps"][0]["destBings"] = {1, 8};
        }},
+      {"myInfo.jiangsInfo.1._myApps[0].destJiangs[1]",
+       [](Json& r) {
+         r["myInfo"]["jiangsInfo"]["1"]["_myApps"][0]["destJiangs"] = {1, 0};
+       }},
+      {"myInfo.jiangsInfo.3._CApp_destJiangs",
+       [](Json& r) { r["myInfo"]["jiangsInfo"]["3"]["_CApp_destJiangs"] = 3; }},
       {"myInfo.jiangsInfo.3._CApp_destBings[0]",
        [](Json& r) {
          r["myInfo"]["jiangsInfo"]["3"]["_CApp_destBings"] = {0, 1};
@@ -196,4 +206,53 @@ TEST(BattleSnapshot, ADisguisedSoldierComesBackFromItsKindBeforeTheDisguise) {
   EXPECT_EQ(back->oType, BT.FaShi);
   back->restoreDisguise();
   EXPECT_EQ(back->oType, BT.GongBing);
+}
+
+// Each seeded battle, at the start of its third player turn (where the debug console takes its
+// snapshots), through JSON text and back into its armies: they write again the record they were
+// restored from, and the battle plays on to the end it has without the round trip. The march's
+// enemy block has empty cells, its player's block and the lesson's enemy (below) slots without
+// generals: the writer writes both empty records as empty lists.
+TEST(BattleSnapshot, EverySeededBattleSurvivesItsOwnJsonText) {
+  using seeded_battle::Mode;
+  for (Mode mode : {Mode::Ordinary, Mode::RoundBounded, Mode::March}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    seeded_battle::Options o{20260301, mode};
+    const auto plain = seeded_battle::run(o);
+    std::unique_ptr<seeded_battle::CSeededBattle> battle;
+    int restores = 0;
+    o.atPlayerTurn = [&](int n) {
+      if (n != 3) return;
+      auto& f = battle->field();
+      Json before;
+      battle_snapshot::saveTo(before, *f.me, *f.npc, true, false);
+      const std::string text = common_tools::JSON.encode(before);
+      auto out = battle_snapshot::restoreFrom(common_tools::JSON.decode(text), *f.me, *f.npc);
+      ASSERT_TRUE(out.restored) << out.error;
+      ++restores;
+      Json after;
+      battle_snapshot::saveTo(after, *f.me, *f.npc, true, false);
+      EXPECT_EQ(common_tools::JSON.encode(after), text);
+    };
+    battle = std::make_unique<seeded_battle::CSeededBattle>(o);
+    const auto r = battle->run();
+    ASSERT_EQ(restores, 1) << "the battle reached its third player turn";
+    EXPECT_EQ(r.winner, plain.winner);
+    EXPECT_EQ(r.log, plain.log);
+  }
+}
+
+// The soldiers a restore replaces are let go then, not kept with the army until it goes.
+TEST(BattleSnapshot, ARestoreLetsTheReplacedSoldiersGo) {
+  Snap s;
+  s.f.run(1);
+  const Json record = common_tools::JSON.decode(common_tools::JSON.encode(s.save()));
+  std::vector<std::weak_ptr<CBing>> replaced;
+  for (const auto& a : {s.f.me, s.f.npc})
+    for (const auto& b : a->allBings()) replaced.push_back(b);
+  ASSERT_TRUE(battle_snapshot::restoreFrom(record, *s.f.me, *s.f.npc).restored);
+  s.f.run(1);
+  std::size_t alive = 0;
+  for (const auto& w : replaced) alive += !w.expired();
+  EXPECT_EQ(alive, 0u);
 }

@@ -8,8 +8,10 @@
 #include "battle/army.h"
 #include "battle/controller.h"
 #include "config/game_config.h"
+#include "engine/director.h"
 #include "support/battle_fixtures.h"
 #include "support/controller_fixtures.h"
+#include "support/screen_check.h"
 #include "support/screen_pixels.h"
 
 using battle_fixtures::jiangCard;
@@ -21,8 +23,13 @@ using screen_pixels::lit;
 
 namespace {
 
-// Writes the running scene as <name>.png into $SANGUO_PICTURES when that is set.
+// Checks the running scene as the tour checks a screen (support/screen_check.h) and writes it
+// as <name>.png into $SANGUO_PICTURES when that is set.
 void picture(engine::Headless& app, const std::string& name) {
+  SCOPED_TRACE(name);
+  if (auto* scene = engine::Director::instance().getRunningScene()) {
+    EXPECT_EQ(screen_check::faults(*scene), std::vector<std::string>{});
+  }
   const char* dir = std::getenv("SANGUO_PICTURES");
   if (!dir) return;
   std::filesystem::create_directories(dir);

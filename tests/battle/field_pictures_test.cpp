@@ -1,5 +1,6 @@
-// Pictures of the battle field's own displays, written into $SANGUO_SCREEN_DIR when it is set
-// (docs/battle-*.png were made so): the description card, the tutorial's mask and the march.
+// Pictures of the battle field's own displays, checked as the tour checks a screen and written
+// into $SANGUO_SCREEN_DIR when it is set (docs/battle-*.png were made so): the description card,
+// the tutorial's mask and the march.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,9 +10,9 @@
 #include "battle/blcx_army.h"
 #include "battle/jiang.h"
 #include "config/game_config.h"
-#include "config/res_config.h"
 #include "engine/label.h"
 #include "support/battle_fixtures.h"
+#include "support/screen_check.h"
 
 using battle_fixtures::BattleField;
 using battle_fixtures::gridDraws;
@@ -22,12 +23,11 @@ using game_config::BT;
 
 namespace {
 
-// The hall loads the common sheet before any battle; the strips' backs and flags are its frames.
-void loadSheet() {
-  res_config::loadSpriteFrameCache();
-}
-
+// Each picture reads right (support/screen_check.h: no overlapping labels, nothing off the
+// screen, no labelled plate), whether or not it is written.
 void picture(BattleField& f, const std::string& name) {
+  SCOPED_TRACE(name);
+  EXPECT_EQ(screen_check::faults(*f.scene), std::vector<std::string>{});
   if (const char* dir = std::getenv("SANGUO_SCREEN_DIR")) {
     EXPECT_TRUE(f.app.screenshot(std::string(dir) + "/" + name + ".png"));
   }
@@ -47,7 +47,6 @@ std::shared_ptr<army_data::CRosterArmy> withGenerals(std::vector<int> kinds) {
 }  // namespace
 
 TEST(FieldPictures, TheCardOfAGeneralAndTheTutorialsMask) {
-  loadSheet();
   BattleField f;
   f.scriptRules({}, 21);
   f.makeArmies(withGenerals({1, 2, 3, 4}), withGenerals({3, 4, 5, 6}));
@@ -70,7 +69,6 @@ TEST(FieldPictures, TheCardOfAGeneralAndTheTutorialsMask) {
 }
 
 TEST(FieldPictures, TheMarch) {
-  loadSheet();
   BattleField f;
   f.scriptRules({}, 22);
   auto npc = CBLCXArmyNpc::newInstance();

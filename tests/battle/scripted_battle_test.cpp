@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/army.h"
+#include "battle/battle_snapshot.h"
 #include "battle/demo.h"
 #include "battle/jiang.h"
 #include "battle/jiangTeach.h"
@@ -173,4 +174,24 @@ TEST(ScriptedBattle, LessonFightsTheSetGeneralsAgainstTheSetMorale) {
   f.battle.start();
   EXPECT_FALSE(f.c().isAutoFight()) << "a lesson is played by hand";
   EXPECT_DOUBLE_EQ(scene_tools::getTimeScale(), 1.5);
+}
+
+// The lesson's enemy has slots and no general: its snapshot's empty slot table, written as an
+// empty list, reads back as the empty table it was.
+TEST(ScriptedBattle, TheLessonsSnapshotSurvivesItsJsonText) {
+  using scripted_battle::jiangRow;
+  ScriptedField f(jiangTeach::module());
+  jiangTeach::setJiangData({{1, jiangRow(18, 3, 1, 2, true)}, {2, jiangRow(1, 2, 0, 1, false)}});
+  ASSERT_TRUE(f.init());
+  f.battle.start();
+  f.app.runFor(1);
+  common_tools::Json before;
+  f.c().saveTo(before);
+  const std::string text = common_tools::JSON.encode(before);
+  auto out = battle_snapshot::restoreFrom(common_tools::JSON.decode(text), *f.c().getMyArmy(),
+                                          *f.c().getNPCArmy());
+  ASSERT_TRUE(out.restored) << out.error;
+  common_tools::Json after;
+  f.c().saveTo(after);
+  EXPECT_EQ(common_tools::JSON.encode(after), text);
 }

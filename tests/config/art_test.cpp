@@ -3,7 +3,11 @@
 // screen falls back to a placeholder; every sound it names is there.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "catalogue_paths.h"
 #include "engine/armature.h"
@@ -26,6 +30,19 @@ TEST(GeneratedArt, EveryCataloguePictureIsDrawnAtItsSize) {
     EXPECT_EQ(texture->size(), *rc::assetSize(p)) << p;
   }
   cache.purgeAll();
+}
+
+// A manifest path or sheet frame that no painter knows is drawn as a plain plate (the art
+// generator lists them): it would reach a screen as a labelled stand-in, so there is none.
+TEST(GeneratedArt, NoPictureIsAPlainPlate) {
+  const std::string list = engine::file_utils::generatedRoot() + "/plates.txt";
+  ASSERT_TRUE(std::filesystem::exists(list))
+      << list << ": the art generator lists its plates there";
+  std::ifstream in(list);
+  std::vector<std::string> plates;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) plates.push_back(line);
+  EXPECT_TRUE(plates.empty()) << "no painter for " << ::testing::PrintToString(plates);
 }
 
 TEST(GeneratedArt, EveryFrameIsOnTheSharedSheet) {

@@ -3,7 +3,8 @@
 // looks up"). A source file that loads `LayoutReader::load("UI/...")` with a
 // literal path and looks widgets up with literal names
 // (`findWidget<T>(root, "name")`, `findWidgetOrNull`, `findNodeByName`,
-// `getChildByName`) is checked against the names of the layouts it loads.
+// `getChildByName`, and `event::addEventListener(name, callback, root)` with a root) is
+// checked against the names of the layouts it loads.
 
 #include <gtest/gtest.h>
 
@@ -116,26 +117,44 @@ std::size_t readLiteral(const std::string& s, std::size_t i, std::string& out) {
   return std::string::npos;
 }
 
-// From the "(" of a call at `i`: the place of its top-level comma (or of the
-// closing parenthesis when it has one argument); npos when unbalanced.
-std::size_t firstArgumentEnd(const std::string& s, std::size_t i) {
+// From the "(" of a call at `i`: the places of its top-level commas and, last, of its closing
+// parenthesis; empty when unbalanced.
+std::vector<std::size_t> argumentEnds(const std::string& s, std::size_t i) {
+  std::vector<std::size_t> ends;
   int depth = 0;
   for (; i < s.size(); ++i) {
     char c = s[i];
     if (c == '"') {
       std::string ignored;
       i = readLiteral(s, i, ignored);
-      if (i == std::string::npos) return i;
+      if (i == std::string::npos) return {};
       --i;
     } else if (c == '(' || c == '[' || c == '{') {
       ++depth;
     } else if (c == ')' || c == ']' || c == '}') {
-      if (--depth == 0) return i;
+      if (--depth == 0) {
+        ends.push_back(i);
+        return ends;
+      }
     } else if (c == ',' && depth == 1) {
-      return i;
+      ends.push_back(i);
     }
   }
-  return std::string::npos;
+  return {};
+}
+
+// From the "(" of a call at `i`: the place of its top-level comma (or of the closing
+// parenthesis when it has one argument); npos when unbalanced.
+std::size_t firstArgumentEnd(const std::string& s, std::size_t i) {
+  auto ends = argumentEnds(s, i);
+  return ends.empty() ? std::string::npos : ends.front();
+}
+
+// Whether the word at `i` is called as a member (`x.f(`, `x->f(`), read backwards over blanks.
+bool calledAsMember(const std::string& s, std::size_t i) {
+  while (i > 0 && std::isspace(static_cast<unsigned char>(s[i - 1]))) --i;
+  if (i >= 1 && s[i - 1] == '.') return true;
+  return i >= 2 && s[i - 2] == '-' && s[i - 1] == '>';
 }
 
 int lineOf(const std::string& s, std::size_t at) {
@@ -179,6 +198,14 @@ Uses scan(const std::string& source) {
             readLiteral(s, skipBlanks(s, at + 1), literal) != std::string::npos)
           uses.layouts.push_back(literal);
       }
+    }
+    // The UI event helper names its widget first and its root last; without a root it looks
+    // under the hall's UI layer, which no one file's layouts describe.
+    if (word == "addEventListener" && at < s.size() && s[at] == '(' && !calledAsMember(s, i)) {
+      auto ends = argumentEnds(s, at);
+      if (ends.size() == 3 && readLiteral(s, skipBlanks(s, at + 1), literal) != std::string::npos &&
+          skipBlanks(s, readLiteral(s, skipBlanks(s, at + 1), literal)) == ends[0])
+        uses.lookups.push_back({word, literal, lineOf(s, i)});
     }
     for (const auto& [helper, rootFirst] : lookups) {
       if (word != helper) continue;
@@ -239,14 +266,23 @@ TEST(LayoutNames, TheScannerSeesEveryFormTheCodeUses) {
     /* LayoutReader::load("UI/Commented/Out.ExportJson"); */
     std::string text = "findWidget(root.get(), \"in_a_string\")";
     if (c == '"') quote = findWidget(root.get(), "btn_after_a_quote");
+    event::addEventListener("btn_close", [this](const engine::WidgetPtr& w, int t) {
+      onClose(w, t, {1, 2});
+    }, root);
+    addEventListener( "btn_help" , onHelp, panel(a, b));
+    event::addEventListener("btn_on_the_ui_layer", onTap);  // no root: the hall's UI layer
+    event::addEventListener("btn_" + kind, onTap, root);     // built at run time
+    box->addEventListener([](const auto& b, int e) { use(b, e); });
+    list . addEventListener("not_a_lookup", onTap, root);
   )src";
   Uses uses = scan(source);
   EXPECT_EQ(uses.layouts,
             (std::vector<std::string>{"UI/Login/Login.ExportJson", "UI/Common/Box.ExportJson"}));
   std::vector<std::string> names;
   for (const auto& l : uses.lookups) names.push_back(l.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"btn_ok", "list_zones", "pal_top", "img_new",
-                                             "lbl_name", "pal_bottom", "btn_after_a_quote"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"btn_ok", "list_zones", "pal_top", "img_new", "lbl_name",
+                                      "pal_bottom", "btn_after_a_quote", "btn_close", "btn_help"}));
 }
 
 TEST(LayoutNames, EveryLayoutLoadsAndEveryNameTheCodeLooksUpIsInOne) {
@@ -284,7 +320,8 @@ TEST(LayoutNames, EveryLayoutLoadsAndEveryNameTheCodeLooksUpIsInOne) {
       if (uses.layouts.empty()) {
         // Nodes a file builds in code are looked up with the scene-graph helpers;
         // a widget of a layout comes from the layout its own file loads.
-        if (l.helper == "findWidget" || l.helper == "findWidgetOrNull")
+        if (l.helper == "findWidget" || l.helper == "findWidgetOrNull" ||
+            l.helper == "addEventListener")
           ADD_FAILURE() << file << ":" << l.line << " looks up \"" << l.name
                         << "\" but loads no layout file with a literal path";
         continue;

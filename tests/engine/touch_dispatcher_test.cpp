@@ -56,6 +56,20 @@ TEST_F(Dispatch, TwoFingerGestureReachesTheLayerListener) {
   EXPECT_EQ(d.activeTouchCount(), 0u);
 }
 
+// A test of the input layer may take the sink for itself: after a reset, install() makes the
+// dispatcher the sink again, whatever ran before.
+TEST_F(Dispatch, AnInstallAfterAResetTakesTheInputBack) {
+  int elsewhere = 0;
+  setTouchSink([&](const TouchEvent&) { ++elsewhere; });
+  d.reset();
+  d.install();
+  listen();
+  touch_test::tap({100, 200});
+  app.advance(0);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(calls.size(), 2u);
+}
+
 TEST_F(Dispatch, CancelsAndFingersThatArriveApart) {
   listen();
   touch_test::down({10, 20}, 3);

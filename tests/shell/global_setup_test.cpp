@@ -73,9 +73,10 @@ TEST_F(ErrorHook, AReporterThatFailsIsPrintedNotRepeated) {
 }
 
 TEST(GlobalSetup, RunsOnceAndSeedsTheGenerator) {
-  // CTest gives every test a process of its own; a run of the whole executable in one process
-  // has had its set-up made by an earlier test, and the first run is then what can't be seen.
-  if (global_setup::hasRun()) GTEST_SKIP() << "the set-up already ran in this process";
+  // An earlier test of this process may have made the set-up: its first run is made again.
+  global_setup::testing::reset();
+  items::reset();
+  ASSERT_FALSE(items::isLoaded());
   auto clock = std::make_shared<common_tools::FixedClock>(1434853800, 8 * 3600);
   auto old = common_tools::setDeviceClock(clock);
   global_setup::run();

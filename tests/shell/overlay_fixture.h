@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "shell/login_fixture.h"
 #include "shell/mSetting.h"
+#include "shell/uLoading.h"
 
 namespace overlay_fixture {
 
@@ -35,6 +36,7 @@ class OverlayWorld : public login_fixture::LoginWorld {
     });
     bus.addListener(MT::LOGOUT, id, [this](const common::EventArgs&) { ++logouts; });
     reconnection::load();
+    uLoading::load();
     game_tools::bindLogout(mSetting::logoutAndBackToZoneList);
   }
   void TearDown() override {

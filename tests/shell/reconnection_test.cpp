@@ -136,6 +136,31 @@ TEST_F(Reconnection, AFailureOffersRetryAndWaitsForIt) {
   EXPECT_EQ(logouts, 0);
 }
 
+// A peer that takes the socket and answers its pings but never the login again: at the login's
+// deadline the overlay offers retry, and a retry once the server answers again brings the same
+// player back.
+TEST_F(Reconnection, AMuteServerEndsInRetryAndARetryOnceItAnswersBringsThePlayerBack) {
+  logIn();
+  auto player = data_manager::gCurrentUser;
+  dropSocket();
+  hold(data_manager::MT.PFLogin);
+  reconnection::checkState();
+  ASSERT_TRUE(runUntil([&] { return !waiting.empty(); }));
+  const double asked = app.now();
+  ASSERT_TRUE(runUntil([] { return reconnection::testing::retryButton() != nullptr; }));
+  EXPECT_NEAR(app.now() - asked, data_manager::RELOGIN_TIME_OUT, 0.2);
+  EXPECT_EQ(text(), reconnection::kFailed);
+  EXPECT_FALSE(data_manager::isServerConnected()) << "a late answer has nowhere to go";
+
+  release(data_manager::MT.PFLogin);
+  tap(reconnection::testing::retryButton());
+  ASSERT_TRUE(runUntil([] { return !reconnection::testing::isPresent(); }));
+  EXPECT_TRUE(data_manager::isServerConnected());
+  EXPECT_EQ(data_manager::gCurrentUser, player);
+  EXPECT_EQ(pfLogins().size(), 3u);
+  EXPECT_EQ(logouts, 0);
+}
+
 // 39: no session to log in with, or another player came back. No retry can mend that: back to
 // the zone list.
 TEST_F(Reconnection, ALoginThatNoLongerHoldsGoesBackToTheZoneList) {

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
 
+#include "config/catalog_loader.h"
+#include "config/global_config.h"
 #include "data/local_data.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/update_package.h"
 #include "shell/fixture_updater.h"
 #include "shell/shell_fixture.h"
 
@@ -88,6 +93,26 @@ class Startup : public ShellTest {
   std::shared_ptr<FakeUpdater> updater;
   int updatersMade = 0;
 };
+
+// A kill between the two renames of an apply leaves the update folder beside its place: the
+// next start puts it back before it reads the settings, so the update's settings, with their
+// update host and key, are the ones in force, not the shipped ones.
+TEST_F(Startup, TheSettingsAreReadOnceAnInterruptedApplyIsRecovered) {
+  namespace fs = std::filesystem;
+  auto settings = catalog_loader::loadFile("settings.json");
+  settings["environments"]["Local"]["update"] = "10.1.2.3:8111";
+  const std::string root = engine::file_utils::updatePath();
+  engine::file_utils::writeText(root + "/data/settings.json", settings.dump(1));
+  fs::rename(root, engine::update_package::retiredPath(root));
+  const char* argv[] = {"sanguo", "--env", "Local"};
+  startup::loadSettings(3, argv);
+  EXPECT_NE(global_config::UPDATE_HOST.find("//10.1.2.3:8111/"), std::string::npos)
+      << global_config::UPDATE_HOST;
+  EXPECT_TRUE(fs::exists(root + "/data/settings.json"));
+  EXPECT_FALSE(fs::exists(engine::update_package::retiredPath(root)));
+  fs::remove_all(root);
+  global_config::load(std::string("Local"));
+}
 
 TEST_F(Startup, AFailedSdkStartEndsTheApplicationAndNothingGoesOn) {
   startup::run();

@@ -133,6 +133,30 @@ TEST_F(BusyOverlay, ATimeOutTellsThePlayerAndLogsOutOnce) {
   }
 }
 
+// A logout while a waited request is pending (the SDK's floating button) leaves the hall
+// scene with the overlay's timeline on it: the overlay goes with that login, and the first
+// LOADING of the next one locks touch, shows the mask at 2 s and gives up at 9 s again.
+TEST_F(BusyOverlay, AnOverlayUpAtALogoutGoesWithThatLogin) {
+  global::loading();
+  app.runFor(uLoading::kShowDelay + 1);
+  ASSERT_TRUE(maskShown());
+  mSetting::logoutAndBackToZoneList();
+  EXPECT_FALSE(uLoading::testing::isUp());
+  EXPECT_FALSE(uLoading::testing::layer());
+
+  hall = engine::Scene::create();
+  engine::Director::instance().replaceScene(hall);
+  touches.clear();
+  global::loading();
+  EXPECT_EQ(touches, std::vector<bool>{false});
+  EXPECT_TRUE(onHall(uLoading::testing::layer()));
+  app.runFor(uLoading::kShowDelay + 0.01);
+  EXPECT_TRUE(maskShown());
+  app.runFor(uLoading::kGiveUp - uLoading::kShowDelay);
+  EXPECT_FALSE(uLoading::testing::isUp());
+  EXPECT_EQ(touches, (std::vector<bool>{false, true}));
+}
+
 TEST_F(BusyOverlay, APictureAfterTwoSeconds) {
   global::loading();
   app.runFor(2.5);

@@ -6,9 +6,10 @@
 // logging in to the server's account service, the login screen and the hall. The device
 // and the server share one fixed clock that the test moves.
 //
-// Every screen the test looks at can be checked: no two visible labels overlap (labels
-// under a full-screen cover, a dimmed pop-up or a sheet, are hidden by it), and a PNG of
-// it is written to the screens folder (SANGUO_SCREEN_DIR, else "screens" in the test's
+// Every screen the test looks at can be checked (support/screen_check.h): no two visible
+// labels overlap (labels under a full-screen cover, a dimmed pop-up or a sheet, are hidden by
+// it), nothing shown leaves the screen, no labelled plate stands for a missing picture, and a
+// PNG of it is written to the screens folder (SANGUO_SCREEN_DIR, else "screens" in the test's
 // working folder, which CTest makes the build folder). Warnings of the engine (a missing
 // picture, font or animation), errors of the logger and error reports are collected.
 
@@ -42,6 +43,7 @@
 #include "shell/hall_fixture.h"
 #include "shell/main_sequence.h"
 #include "shell/uLogin.h"
+#include "support/screen_check.h"
 #include "testserver/server_fixture.h"
 #include "testserver/testserver.h"
 
@@ -51,91 +53,6 @@ using common_tools::Json;
 
 // 2024-06-15 12:00:00 at UTC+8.
 inline constexpr std::int64_t kNoon = 1718424000;
-
-// A label as the screen shows it: its text and its box on the screen.
-struct ShownLabel {
-  std::string text;
-  engine::Rect box;
-};
-
-// The screen rectangle of a node's content.
-inline engine::Rect worldBox(const engine::Node& node, float bottom, float top) {
-  engine::Size s = node.getContentSize();
-  engine::Vec2 a = node.convertToWorldSpace({0, bottom});
-  engine::Vec2 b = node.convertToWorldSpace({s.width, top});
-  return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                      std::abs(b.y - a.y));
-}
-
-// Whether `node` is drawn opaque enough to hide what lies below it: a picture, or a panel
-// with a background colour or picture.
-inline bool covers(const engine::Node& node) {
-  if (node.getDisplayedOpacity() < 200) return false;
-  if (dynamic_cast<const engine::ImageView*>(&node)) return true;
-  auto panel = dynamic_cast<const engine::Layout*>(&node);
-  if (!panel) return false;
-  bool colour = panel->getBackGroundColorType() == engine::Layout::BackGroundColorType::SOLID &&
-                panel->getBackGroundColorOpacity() >= 100;
-  return colour || !panel->getBackGroundImageName().empty();
-}
-
-// The labels shown under `node`, in drawing order; what a later picture or panel is drawn
-// over (a label whose centre it covers) is dropped.
-inline void collectShown(engine::Node& node, std::vector<ShownLabel>& out) {
-  if (!node.isVisible() || node.getDisplayedOpacity() == 0) return;
-  node.sortAllChildren();
-  const auto& children = node.getChildren();
-  for (const auto& c : children)
-    if (c->getLocalZOrder() < 0) collectShown(*c, out);
-  if (covers(node)) {
-    engine::Size s = node.getContentSize();
-    engine::Rect box = worldBox(node, 0, s.height);
-    out.erase(std::remove_if(out.begin(), out.end(),
-                             [&box](const ShownLabel& l) {
-                               return box.containsPoint({l.box.origin.x + l.box.size.width / 2,
-                                                         l.box.origin.y + l.box.size.height / 2});
-                             }),
-              out.end());
-  }
-  if (auto label = dynamic_cast<engine::Label*>(&node)) {
-    const std::string& text = label->getString();
-    if (text.empty()) return;
-    engine::Size s = label->getContentSize();
-    // A text of its own size ends where its last written line ends: blank lines around it
-    // (a title followed by two line breaks) take room but show nothing.
-    float bottom = 0, top = s.height;
-    engine::Size area = label->getDimensions();
-    if (area.width <= 0 && area.height <= 0) {
-      int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-      std::size_t first = text.find_first_not_of('\n'), last = text.find_last_not_of('\n');
-      if (first == std::string::npos) return;
-      int leading = static_cast<int>(first), trailing = static_cast<int>(text.size() - 1 - last);
-      float line = s.height / static_cast<float>(lines);
-      bottom = line * static_cast<float>(trailing);
-      top = s.height - line * static_cast<float>(leading);
-    }
-    out.push_back({text, worldBox(*label, bottom, top)});
-    return;  // a label's own parts are no labels
-  }
-  for (const auto& c : children)
-    if (c->getLocalZOrder() >= 0) collectShown(*c, out);
-}
-
-// Pairs of shown labels whose boxes overlap by more than a point each way.
-inline std::vector<std::string> overlaps(const std::vector<ShownLabel>& labels) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < labels.size(); ++i)
-    for (std::size_t j = i + 1; j < labels.size(); ++j) {
-      const auto& a = labels[i].box;
-      const auto& b = labels[j].box;
-      float w = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) -
-                std::max(a.origin.x, b.origin.x);
-      float h = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) -
-                std::max(a.origin.y, b.origin.y);
-      if (w > 1 && h > 1) out.push_back("\"" + labels[i].text + "\" / \"" + labels[j].text + "\"");
-    }
-  return out;
-}
 
 class GameWorld : public hall_fixture::HallTest {
  protected:
@@ -250,19 +167,21 @@ class GameWorld : public hall_fixture::HallTest {
   }
 
   // The labels shown on the running scene now.
-  static std::vector<ShownLabel> shownLabels() {
-    std::vector<ShownLabel> out;
-    if (auto* scene = engine::Director::instance().getRunningScene()) collectShown(*scene, out);
+  static std::vector<screen_check::ShownLabel> shownLabels() {
+    std::vector<screen_check::ShownLabel> out;
+    if (auto* scene = engine::Director::instance().getRunningScene())
+      screen_check::collectShown(*scene, out);
     return out;
   }
 
-  // Checks the running scene (no overlapping labels, no problems so far) and writes it
-  // as <name>.png.
+  // Checks the running scene (no overlapping labels, nothing shown off the screen, no
+  // labelled plate, no problems so far) and writes it as <name>.png.
   void look(const std::string& name) {
     SCOPED_TRACE("screen " + name);
-    auto shown = shownLabels();
-    auto clashes = overlaps(shown);
-    EXPECT_TRUE(clashes.empty()) << ::testing::PrintToString(clashes);
+    if (auto* scene = engine::Director::instance().getRunningScene()) {
+      auto found = screen_check::faults(*scene);
+      EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+    }
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     problems.clear();
     namespace fs = std::filesystem;

@@ -193,6 +193,8 @@ class Battle {
     }
     auto next = enemyTurn ? f.me : f.npc;
     f.ctx->after(game_config::ARMY.tRoundGap1, [this, next] {
+      if (_ended) return;
+      if (next == f.me && _o.atPlayerTurn) _o.atPlayerTurn(++_playerTurns);
       if (!_ended) next->roundStart();
     });
   }
@@ -201,6 +203,7 @@ class Battle {
   Result _r;
   bool _ended = false;
   int _enemyTurns = 0;
+  int _playerTurns = 1;
 };
 
 }  // namespace detail

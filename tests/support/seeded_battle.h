@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct Options {
   bool keepLog = true;
   int rows = 4;     // rows of both grids (8 makes 56 soldiers a side, for the benchmarks)
   int morale = 12;  // of both armies in the ordinary battle
+  // Called at the start of each of the player's turns after the first (n = 2, 3, ...), before
+  // its round start: the quiet moment at which the debug console takes its snapshots.
+  std::function<void(int n)> atPlayerTurn = nullptr;
 };
 
 struct Result {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -34,6 +35,8 @@ using namespace artgen;
 namespace {
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+// The paths and frames of this run that no painter knew, one a line (empty when none).
+constexpr const char* kPlatesFile = "plates.txt";
 
 struct Options {
   std::string assets, powers, out;
@@ -155,6 +158,8 @@ int main(int argc, char** argv) {
     bool ok = sheet.image.save((out / kSheetImage).string());
     result.wrote(kSheetImage, ok);
     result.wrote(kSheetFile, writeText(out / kSheetFile, sheet.json));
+    std::lock_guard lock(result.mutex);
+    for (auto& f : sheet.plainFrames) result.generic.push_back(f);
   });
   for (const auto& font : bitmapFonts()) {
     jobs.push_back([&, font] {
@@ -203,7 +208,7 @@ int main(int argc, char** argv) {
     for (auto& e : fs::recursive_directory_iterator(out)) {
       if (!e.is_regular_file()) continue;
       std::string rel = fs::relative(e.path(), out).generic_string();
-      if (rel == ".stamp") continue;
+      if (rel == ".stamp" || rel == kPlatesFile) continue;
       if (!result.written.count(rel)) stale.push_back(e.path());
     }
     for (auto& p : stale) removed += fs::remove(p, ec) ? 1 : 0;
@@ -213,8 +218,17 @@ int main(int argc, char** argv) {
     for (auto& f : result.failed) std::fprintf(stderr, "artgen: cannot write %s\n", f.c_str());
     return 1;
   }
-  for (auto& g : result.generic)
+  // The plates are listed for the art test, which fails on any: a plate would reach a screen.
+  std::sort(result.generic.begin(), result.generic.end());
+  std::string plates;
+  for (auto& g : result.generic) {
     std::fprintf(stderr, "artgen: no painter knows %s; drawn as a plain plate\n", g.c_str());
+    plates += g + "\n";
+  }
+  if (!writeText(out / kPlatesFile, plates)) {
+    std::fprintf(stderr, "artgen: cannot write %s\n", kPlatesFile);
+    return 1;
+  }
   writeText(out / ".stamp", "");
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

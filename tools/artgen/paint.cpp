@@ -80,13 +80,14 @@ Painted paintImage(const std::string& path, Size size, const Catalogue& cat) {
   return p;
 }
 
-Canvas paintFrame(const std::string& name, Size size, const Catalogue& cat) {
-  Canvas c(size.w, size.h);
-  if (!paintCardParts(c, name, cat)) {
-    lacquerPanel(c, 0, 0, static_cast<float>(size.w), static_cast<float>(size.h), 6,
+Painted paintFrame(const std::string& name, Size size, const Catalogue& cat) {
+  Painted p{Canvas(size.w, size.h)};
+  if (!paintCardParts(p.canvas, name, cat)) {
+    p.generic = true;
+    lacquerPanel(p.canvas, 0, 0, static_cast<float>(size.w), static_cast<float>(size.h), 6,
                  rgb(70, 60, 50), rgb(200, 160, 80));
   }
-  return c;
+  return p;
 }
 
 }  // namespace artgen

@@ -16,7 +16,8 @@ struct Painted {
 };
 
 Painted paintImage(const std::string& path, Size size, const Catalogue& cat);
-Canvas paintFrame(const std::string& name, Size size, const Catalogue& cat);
+// A sheet frame; `generic` is set when no painter knew its name.
+Painted paintFrame(const std::string& name, Size size, const Catalogue& cat);
 
 // Families (paint_*.cpp); each returns false when the path is not its own.
 bool paintPeople(Canvas& c, const std::string& path, const Catalogue& cat);

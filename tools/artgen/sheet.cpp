@@ -32,8 +32,9 @@ SheetFiles buildSheet(const Catalogue& cat) {
     if (y + size.h + kGap > sheet.h)
       throw std::runtime_error("the UI sheet's frames do not fit its " + std::to_string(sheet.w) +
                                " x " + std::to_string(sheet.h) + " picture");
-    Canvas f = paintFrame(name, size, cat);
-    out.image.draw(f, static_cast<float>(x), static_cast<float>(y), 1, Blend::Over);
+    Painted f = paintFrame(name, size, cat);
+    if (f.generic) out.plainFrames.push_back(name);
+    out.image.draw(f.canvas, static_cast<float>(x), static_cast<float>(y), 1, Blend::Over);
     doc["frames"][name] = {{"x", x}, {"y", y}, {"w", size.w}, {"h", size.h}};
     x += size.w + kGap;
     shelf = std::max(shelf, size.h);

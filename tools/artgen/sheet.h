@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 #include "catalogue.h"
@@ -15,6 +16,7 @@ inline constexpr const char* kSheetFile = "Image/Common/UIRes.plist";
 struct SheetFiles {
   Canvas image{1, 1};
   std::string json;
+  std::vector<std::string> plainFrames;  // frames no painter knew, drawn as plain plates
 };
 
 // Throws std::runtime_error when the frames do not fit the sheet's size.
