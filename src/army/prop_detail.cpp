@@ -1,6 +1,8 @@
 #include "army/prop_detail.h"
 
 #include "common/common_tools.h"
+#include "config/res_config.h"
+#include "widgets/game_tools.h"
 #include "widgets/items.h"
 #include "widgets/widget_tools.h"
 
@@ -59,6 +61,71 @@ void showNothingChosen(engine::Layout& panel, engine::Layout& into) {
   text->setName("txt_none");
   text->setPosition(size.width / 2, size.height / 2);
   into.addChild(text, 3);
+}
+
+prop_config::PropPtr propOf(const engine::WidgetPtr& tile) {
+  auto* prop = tile ? tile->fieldAs<prop_config::PropPtr>("object") : nullptr;
+  return prop ? *prop : nullptr;
+}
+
+void markTile(const engine::WidgetPtr& tile, bool chosen) {
+  if (auto panel = std::dynamic_pointer_cast<engine::Layout>(tile))
+    panel->setBackGroundImage(res_config::RES[chosen ? "ComItemCellSel" : "ComItemCell"]);
+}
+
+engine::WidgetPtr builtCell(const std::shared_ptr<engine::ListView>& list,
+                            const std::string& name) {
+  if (!list) return nullptr;
+  for (const auto& row : list->getItems())
+    for (const auto& child : row->getChildren())
+      if (child->getName() == name) return std::dynamic_pointer_cast<engine::Widget>(child);
+  return nullptr;
+}
+
+engine::WidgetPtr shownCellOf(const std::shared_ptr<engine::ListView>& list, int pid) {
+  if (!list) return nullptr;
+  for (const auto& row : list->getItems()) {
+    auto* init = row->fieldAs<bool>("init");
+    if (!init || !*init) continue;
+    for (const auto& child : row->getChildren()) {
+      auto cell = std::dynamic_pointer_cast<engine::Widget>(child);
+      auto prop = propOf(cell);
+      if (prop && prop->pid == pid) return cell;
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<engine::Layout> addBody(engine::Layout& panel) {
+  auto body = engine::Layout::create();
+  body->setContentSize(panel.getContentSize());
+  body->setName("det_body");
+  panel.addChild(body, 1);
+  return body;
+}
+
+std::shared_ptr<engine::Text> addTileAndName(engine::Layout& into, const prop_config::PropPtr& prop,
+                                             bool withCell, engine::Vec2 tileAt,
+                                             engine::Vec2 nameAt) {
+  if (auto tile = items::getPropItemBig(prop->clone())) {
+    if (!withCell)
+      if (auto panel = std::dynamic_pointer_cast<engine::Layout>(tile))
+        panel->removeBackGroundImage();
+    if (auto* name = tile->fieldAs<std::shared_ptr<engine::Text>>(items::kTxtName))
+      (*name)->setVisible(false);
+    tile->setName("img_tile");
+    tile->setPosition(tileAt);
+    into.addChild(tile, 2);
+  }
+  const int pz = prop->config ? prop->config->pz : 1;
+  auto name = widget_tools::text(prop->config ? prop->config->name : "", "DH", 28,
+                                 game_tools::getLevelColor(pz).value_or(engine::Color3B::white()));
+  widget_tools::outline(*name, widget_tools::color("brown"));
+  name->setName("txt_name");
+  name->setAnchorPoint({0, 0.5f});
+  name->setPosition(nameAt);
+  into.addChild(name, 3);
+  return name;
 }
 
 }  // namespace prop_detail

@@ -1,13 +1,14 @@
 #pragma once
 
-// What the bag and the store show of one item in their detail panels: the description, cut to
-// a few lines when it is long (a tap on the panel then shows it whole), and the texts both
-// screens share.
+// What the bag and the store share of their item grids and detail panels: a tile's item and
+// its chosen mark, the built cells of a grid, the detail's body and big tile, the description,
+// cut to a few lines when it is long (a tap on the panel then shows it whole), and the texts.
 
 #include <memory>
 #include <string>
 
 #include "config/prop_config.h"
+#include "engine/list_view.h"
 #include "engine/text.h"
 #include "engine/ui_layout.h"
 
@@ -40,5 +41,22 @@ std::shared_ptr<engine::Text> addDescription(engine::Layout& panel, engine::Layo
 
 // The panel's "nothing chosen" state: `into` emptied, the text in its middle, no tap on `panel`.
 void showNothingChosen(engine::Layout& panel, engine::Layout& into);
+
+// The item a grid's tile shows (its field `object`), or none.
+prop_config::PropPtr propOf(const engine::WidgetPtr& tile);
+// A tile's cell background: the chosen one, or the plain one.
+void markTile(const engine::WidgetPtr& tile, bool chosen);
+// The cell of that name ("cell3") among the rows a lazy grid has built; none when not built.
+engine::WidgetPtr builtCell(const std::shared_ptr<engine::ListView>& list, const std::string& name);
+// The first cell holding `pid` among the rows built and shown, row by row; none.
+engine::WidgetPtr shownCellOf(const std::shared_ptr<engine::ListView>& list, int pid);
+// The body the detail draws into: a panel of the detail panel's size on it (named "det_body").
+std::shared_ptr<engine::Layout> addBody(engine::Layout& panel);
+// The detail's head in `into`: the item's big tile at `tileAt` (icon and count, without the
+// tile's own name, and without its cell background unless `withCell`) and the item's name in
+// its quality's colour at `nameAt` (the name's left middle). Gives the name's label.
+std::shared_ptr<engine::Text> addTileAndName(engine::Layout& into, const prop_config::PropPtr& prop,
+                                             bool withCell, engine::Vec2 tileAt,
+                                             engine::Vec2 nameAt);
 
 }  // namespace prop_detail

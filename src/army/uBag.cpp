@@ -66,15 +66,6 @@ std::shared_ptr<data_manager::CUser> bagUser() {
   return getCurrentUserData();
 }
 
-void bagSetCellMark(const engine::WidgetPtr& cell, bool chosen) {
-  if (auto panel = std::dynamic_pointer_cast<engine::Layout>(cell))
-    panel->setBackGroundImage(wt::res(chosen ? "ComItemCellSel" : "ComItemCell"));
-}
-
-const PropPtr* bagPropOf(const engine::WidgetPtr& cell) {
-  return cell ? cell->fieldAs<PropPtr>("object") : nullptr;
-}
-
 void bagShowNothing() {
   auto& s = BS();
   prop_detail::showNothingChosen(*s.det, *s.detBody);
@@ -101,22 +92,8 @@ void bagShowDetail(const PropPtr& prop) {
   engine::Size size = s.detBody->getContentSize();
 
   // The big icon and the owned count, the name beside it in its quality's colour.
-  auto shown = prop->clone();
-  if (auto tile = items::getPropItemBig(shown)) {
-    if (auto* name = tile->fieldAs<std::shared_ptr<engine::Text>>(items::kTxtName))
-      (*name)->setVisible(false);
-    tile->setName("img_tile");
-    tile->setPosition(kBagTileAt);
-    s.detBody->addChild(tile, 2);
-  }
-  const int pz = prop->config ? prop->config->pz : 1;
-  auto name = wt::text(prop->config ? prop->config->name : "", "DH", 28,
-                       game_tools::getLevelColor(pz).value_or(engine::Color3B::white()));
-  wt::outline(*name, wt::color("brown"));
-  name->setName("txt_name");
-  name->setAnchorPoint({0, 0.5f});
-  name->setPosition(kBagTextX, size.height - 26);
-  s.detBody->addChild(name, 3);
+  auto name = prop_detail::addTileAndName(*s.detBody, prop, true, kBagTileAt,
+                                          {kBagTextX, size.height - 26});
   if (prop->isMaterial())
     bagAddPieces(*s.detBody, *prop, kBagTextX + name->getContentSize().width + 8, size.height - 26);
   prop_detail::addDescription(*s.det, *s.detBody, *prop, {kBagTextX, size.height - 50},
@@ -140,43 +117,28 @@ void bagShowDetail(const PropPtr& prop) {
 
 void bagClearChoice() {
   auto& s = BS();
-  if (auto old = s.chosen.lockAs<engine::Widget>()) bagSetCellMark(old, false);
+  if (auto old = s.chosen.lockAs<engine::Widget>()) prop_detail::markTile(old, false);
   s.chosen.reset();
 }
 
 void bagChoose(const engine::WidgetPtr& cell) {
   auto& s = BS();
-  const PropPtr* prop = bagPropOf(cell);
-  if (!prop || !*prop) return;
+  PropPtr prop = prop_detail::propOf(cell);
+  if (!prop) return;
   if (s.chosen.lock() == cell) {
     bagClearChoice();
     bagShowNothing();
     return;
   }
   bagClearChoice();
-  bagSetCellMark(cell, true);
+  prop_detail::markTile(cell, true);
   s.chosen = engine::WeakRef(cell);
-  bagShowDetail(*prop);
+  bagShowDetail(prop);
 }
 
 void bagOnCell(const engine::WidgetPtr& sender, engine::Widget::TouchEventType type) {
   if (event::phase(type) != event::EventType::up) return;
   bagChoose(sender);
-}
-
-// The first built cell holding `pid`, row by row.
-engine::WidgetPtr bagFindBuiltCell(int pid) {
-  auto& s = BS();
-  for (const auto& row : s.list->getItems()) {
-    auto* init = row->fieldAs<bool>("init");
-    if (!init || !*init) continue;
-    for (const auto& child : row->getChildren()) {
-      auto cell = std::dynamic_pointer_cast<engine::Widget>(child);
-      const PropPtr* prop = bagPropOf(cell);
-      if (prop && *prop && (*prop)->pid == pid) return cell;
-    }
-  }
-  return nullptr;
 }
 
 void bagBuildList() {
@@ -189,7 +151,7 @@ void bagBuildList() {
   game_tools::setListDataForProp(s.list, shown, kMinRows, kRowHeight, kTileOffset,
                                  items::getBagPropItem, bagOnCell);
   if (s.lastUsed) {
-    if (auto cell = bagFindBuiltCell(*s.lastUsed)) bagChoose(cell);
+    if (auto cell = prop_detail::shownCellOf(s.list, *s.lastUsed)) bagChoose(cell);
     s.lastUsed.reset();
   }
 }
@@ -197,10 +159,9 @@ void bagBuildList() {
 void bagOnUse() {
   auto& s = BS();
   auto cell = s.chosen.lockAs<engine::Widget>();
-  const PropPtr* chosen = bagPropOf(cell);
+  PropPtr prop = prop_detail::propOf(cell);
   auto user = bagUser();
-  if (!chosen || !*chosen || !user) return;
-  PropPtr prop = *chosen;
+  if (!prop || !user) return;
   std::size_t jiangs = user->jiangs ? user->jiangs->size() : 0;
   std::size_t bings = user->bings ? user->bings->size() : 0;
   if (auto refusal = capacityRefusal(prop->pid, prop->ptype, jiangs, bings)) {
@@ -359,10 +320,7 @@ void getLayout(const engine::NodePtr& parent) {
   s.det = engine::findWidget<engine::Layout>(s.self.get(), "pal_det");
   engine::findWidget<engine::ImageView>(s.self.get(), "img_bg")->loadTexture(wt::res("BackMail"));
 
-  s.detBody = engine::Layout::create();
-  s.detBody->setContentSize(s.det->getContentSize());
-  s.detBody->setName("det_body");
-  s.det->addChild(s.detBody, 1);
+  s.detBody = prop_detail::addBody(*s.det);
   s.info = wt::text("", "DH", 22, wt::color("red"));
   s.info->setName("txt_info");
   s.info->setPosition(s.use->getPositionX(), s.use->getPositionY() + 60);
@@ -461,12 +419,7 @@ engine::WidgetPtr chosen() {
   return BS().chosen.lockAs<engine::Widget>();
 }
 engine::WidgetPtr cell(const std::string& name) {
-  auto& s = BS();
-  if (!s.list) return nullptr;
-  for (const auto& row : s.list->getItems())
-    for (const auto& child : row->getChildren())
-      if (child->getName() == name) return std::dynamic_pointer_cast<engine::Widget>(child);
-  return nullptr;
+  return prop_detail::builtCell(BS().list, name);
 }
 engine::WidgetPtr show() {
   auto root = BS().show.lockAs<engine::Widget>();

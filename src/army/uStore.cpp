@@ -80,15 +80,6 @@ std::optional<double> storeBoughtToday(int pid, const data_manager::VIPPrivils& 
   return std::nullopt;
 }
 
-const PropPtr* storePropOf(const engine::WidgetPtr& cell) {
-  return cell ? cell->fieldAs<PropPtr>("object") : nullptr;
-}
-
-void storeMark(const engine::WidgetPtr& cell, bool on) {
-  if (auto panel = std::dynamic_pointer_cast<engine::Layout>(cell))
-    panel->setBackGroundImage(wt::res(on ? "ComItemCellSel" : "ComItemCell"));
-}
-
 void storeShowNothing() {
   auto& s = SS();
   s.shownPid.reset();
@@ -111,24 +102,9 @@ void storeShowDetail(const PropPtr& prop) {
   s.shownPid = prop->pid;
   engine::Size size = s.detBody->getContentSize();
 
-  // The big tile without its cell and its name.
-  if (auto tile = items::getPropItemBig(prop->clone())) {
-    if (auto panel = std::dynamic_pointer_cast<engine::Layout>(tile))
-      panel->removeBackGroundImage();
-    if (auto* name = tile->fieldAs<std::shared_ptr<engine::Text>>(items::kTxtName))
-      (*name)->setVisible(false);
-    tile->setName("img_tile");
-    tile->setPosition(kStoreTileAt);
-    s.detBody->addChild(tile, 2);
-  }
-  const int pz = prop->config ? prop->config->pz : 1;
-  auto name = wt::text(prop->config ? prop->config->name : "", "DH", 28,
-                       game_tools::getLevelColor(pz).value_or(engine::Color3B::white()));
-  wt::outline(*name, wt::color("brown"));
-  name->setName("txt_name");
-  name->setAnchorPoint({0, 0.5f});
-  name->setPosition(kStoreTextX, size.height - 26);
-  s.detBody->addChild(name, 3);
+  // The big tile without its cell, the name beside it in its quality's colour.
+  prop_detail::addTileAndName(*s.detBody, prop, false, kStoreTileAt,
+                              {kStoreTextX, size.height - 26});
 
   const bool ingots = prop->priceUnit == shop_config::PU.Ingot;
   auto icon = wt::image(wt::res(ingots ? "ComYuanbao" : "ComJifen"));
@@ -175,15 +151,15 @@ void storeShowDetail(const PropPtr& prop) {
 
 void storeClearSelection() {
   auto& s = SS();
-  if (auto old = s.selected.lockAs<engine::Widget>()) storeMark(old, false);
+  if (auto old = s.selected.lockAs<engine::Widget>()) prop_detail::markTile(old, false);
   s.selected.reset();
 }
 
 void storeOnCell(const engine::WidgetPtr& sender, engine::Widget::TouchEventType type) {
   if (event::phase(type) != event::EventType::up) return;
   auto& s = SS();
-  const PropPtr* prop = storePropOf(sender);
-  if (!prop || !*prop) return;
+  PropPtr prop = prop_detail::propOf(sender);
+  if (!prop) return;
   s.running = 0;
   if (s.selected.lock() == sender) {
     storeClearSelection();
@@ -191,9 +167,9 @@ void storeOnCell(const engine::WidgetPtr& sender, engine::Widget::TouchEventType
     return;
   }
   storeClearSelection();
-  storeMark(sender, true);
+  prop_detail::markTile(sender, true);
   s.selected = engine::WeakRef(sender);
-  storeShowDetail(*prop);
+  storeShowDetail(prop);
 }
 
 void storeFill(int tab) {
@@ -260,8 +236,8 @@ void storeOnBought(const PropPtr& prop, std::uint64_t opening, int status) {
   if (prop->priceUnit == shop_config::PU.Point) storeShowPoints();
   auto tile = s.selected.lockAs<engine::Widget>();
   if (tile) game_tools::propToBag({tile});
-  const PropPtr* shown = storePropOf(tile);
-  if (shown && *shown && (*shown)->pid == prop->pid) storeShowDetail(*shown);
+  PropPtr shown = prop_detail::propOf(tile);
+  if (shown && shown->pid == prop->pid) storeShowDetail(shown);
 }
 
 void storeBuy(const PropPtr& prop) {
@@ -279,9 +255,8 @@ void storeBuy(const PropPtr& prop) {
 
 void storeOnBuy() {
   auto& s = SS();
-  const PropPtr* chosen = storePropOf(s.selected.lockAs<engine::Widget>());
-  if (!chosen || !*chosen) return;
-  PropPtr prop = *chosen;
+  PropPtr prop = prop_detail::propOf(s.selected.lockAs<engine::Widget>());
+  if (!prop) return;
   if (auto refusal = game_tools::checkMoney(*prop)) {
     if (prop->priceUnit == shop_config::PU.Ingot) {
       items::showChongzhiBox();
@@ -416,10 +391,7 @@ void getLayout(const engine::NodePtr& parent, int index) {
   s.det = engine::findWidget<engine::Layout>(s.self.get(), "pal_det");
   s.back->loadTexture(wt::res("BackStore"));
 
-  s.detBody = engine::Layout::create();
-  s.detBody->setContentSize(s.det->getContentSize());
-  s.detBody->setName("det_body");
-  s.det->addChild(s.detBody, 1);
+  s.detBody = prop_detail::addBody(*s.det);
 
   s.buy->setEnabled(false);
   engine::Size strip = s.jifen->getContentSize();
@@ -504,12 +476,7 @@ engine::WidgetPtr selected() {
   return SS().selected.lockAs<engine::Widget>();
 }
 engine::WidgetPtr cell(const std::string& name) {
-  auto& s = SS();
-  if (!s.list) return nullptr;
-  for (const auto& row : s.list->getItems())
-    for (const auto& child : row->getChildren())
-      if (child->getName() == name) return std::dynamic_pointer_cast<engine::Widget>(child);
-  return nullptr;
+  return prop_detail::builtCell(SS().list, name);
 }
 const std::vector<PropPtr>& rows(int tab) {
   return tab == kPointTab ? SS().point : SS().ingot;
