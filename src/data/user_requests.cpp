@@ -29,6 +29,10 @@ VipShopHook& vipHook() {
   static VipShopHook hook;
   return hook;
 }
+NewDayHook& newDayHook() {
+  static NewDayHook hook;
+  return hook;
+}
 }  // namespace
 
 void setStarCacheHook(StarCacheHook hook) {
@@ -37,11 +41,17 @@ void setStarCacheHook(StarCacheHook hook) {
 void setVipShopHook(VipShopHook hook) {
   vipHook() = std::move(hook);
 }
+void setNewDayHook(NewDayHook hook) {
+  newDayHook() = std::move(hook);
+}
 void updateStarCache(int bid, bool isJingYing, const common_tools::Json& star) {
   if (starHook()) starHook()(bid, isJingYing, star);
 }
 void countVipShopPurchase(int pid, long long count) {
   if (vipHook()) vipHook()(pid, count);
+}
+void newDaySettled() {
+  if (newDayHook()) newDayHook()();
 }
 
 }  // namespace user_requests

@@ -146,6 +146,7 @@ void CUser::initNewDay(StatusFn onFinish) {
       self._dailyTasks.reset();
       self._mainBarrierTask.reset();
       if (self.hasUserData()) self.userData["straightwin"] = 0;
+      user_requests::newDaySettled();
     }
     done(onFinish, status);
   });

@@ -23,6 +23,8 @@ const MTTable MT;
 struct Caches {
   std::optional<Counts> bought;
   std::optional<Counts> left;
+  // The player the counts were fetched for.
+  std::weak_ptr<data_manager::CUser> owner;
   std::map<int, std::size_t> pointIndex;  // item id -> place in the point shop
 };
 
@@ -33,6 +35,14 @@ Caches& C() {
 
 int type() {
   return mods_data::MMT.ModVIPShop;
+}
+
+// Counts fetched for another player than the channel's now (a later login) are not this
+// player's.
+void forgetAnotherPlayersCounts() {
+  if (!C().bought && !C().left) return;
+  auto user = mods_data::gUser();
+  if (!user || C().owner.lock() != user) dropCounts();
 }
 
 void recompute() {
@@ -48,6 +58,7 @@ void recompute() {
 }
 
 void onVIPLevelChanged(const common::EventArgs&) {
+  forgetAnotherPlayersCounts();
   // Without the day's bought counts the left counts can't be known.
   if (!C().bought) {
     C().left.reset();
@@ -58,8 +69,9 @@ void onVIPLevelChanged(const common::EventArgs&) {
 
 // The query of the day's counts; `extra` is appended to the request.
 void queryCounts(const Json& extra, std::function<void(int)> onDone) {
+  std::weak_ptr<data_manager::CUser> asker = mods_data::gUser();
   mods_data::sendRequest(
-      [onDone](const Json& reply) {
+      [onDone, asker](const Json& reply) {
         Counts bought;
         Json bcnt = reply.value("bcnt", Json());
         if (bcnt.is_object()) {
@@ -77,6 +89,7 @@ void queryCounts(const Json& extra, std::function<void(int)> onDone) {
           logger::warn("VIP shop counts are no record: " + logger::text(bcnt));
         }
         C().bought = bought;
+        C().owner = asker;
         recompute();
         onDone(0);
       },
@@ -116,6 +129,7 @@ std::optional<std::map<int, int>> getPropLimits() {
 }
 
 void getTodayLeftCount(std::function<void(int, const Counts&)> onFinish) {
+  forgetAnotherPlayersCounts();
   if (C().left) {
     if (onFinish) onFinish(0, *C().left);
     return;
@@ -128,6 +142,7 @@ void getTodayLeftCount(std::function<void(int, const Counts&)> onFinish) {
 }
 
 void getTodayBoughtCount(std::function<void(int, const Counts&)> onFinish) {
+  forgetAnotherPlayersCounts();
   if (C().bought) {
     if (onFinish) onFinish(0, *C().bought);
     return;
@@ -141,6 +156,7 @@ void getTodayBoughtCount(std::function<void(int, const Counts&)> onFinish) {
 }
 
 void updateCache(int pid, long long addedCount) {
+  forgetAnotherPlayersCounts();
   auto row = getPropLimits();
   if (!row || !row->count(pid) || !C().bought) return;
   long long& bought = (*C().bought)[pid];
@@ -150,6 +166,12 @@ void updateCache(int pid, long long addedCount) {
     long long& left = (*C().left)[pid];
     left = std::max<long long>(0, left - addedCount);
   }
+}
+
+void dropCounts() {
+  C().bought.reset();
+  C().left.reset();
+  C().owner.reset();
 }
 
 void getPointShopPropsList(std::function<void(int, std::vector<data_manager::PropPtr>)> onFinish) {
@@ -183,6 +205,7 @@ void init() {
 void load() {
   mods_data::provideService("vipshop_data", {init, nullptr});
   user_requests::setVipShopHook(updateCache);
+  user_requests::setNewDayHook(dropCounts);
 }
 
 namespace testing {

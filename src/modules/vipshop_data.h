@@ -5,7 +5,9 @@
 // left counts follow from them and the limits row of the player's VIP level.
 // While the day's bought counts were never fetched the left counts are
 // unknown, so a VIP level change then leaves them unknown and the next query
-// asks the server.
+// asks the server. The counts are one day's of one player: a settled new day
+// drops them, and so does the next login (another account's, or the same one's
+// again), since they belong to the player they were fetched for.
 
 #include <functional>
 #include <map>
@@ -34,6 +36,8 @@ void getTodayLeftCount(std::function<void(int status, const Counts& left)> onFin
 void getTodayBoughtCount(std::function<void(int status, const Counts& bought)> onFinish);
 // Counts a purchase of the ingot shop.
 void updateCache(int pid, long long addedCount);
+// Forgets the day's counts; the next query asks the server.
+void dropCounts();
 // (0, the point shop's items with their prices).
 void getPointShopPropsList(
     std::function<void(int status, std::vector<data_manager::PropPtr> items)> onFinish);

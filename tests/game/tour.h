@@ -57,6 +57,10 @@ class Tour : public game_fixture::GameWorld {
   // settings, a level-up, the banners, a logout and the login again, after which the
   // account is past the tutorial.
   void shellSegment();
+  // The bag with an item's detail and the ten-card show mid-flip, the store's two tabs with a
+  // capped item's detail, the tavern with a worker, its chooser and settlement, both tabs of
+  // the recharge screen and a recharge through the channel stand-in.
+  void shopsSegment();
 };
 
 }  // namespace tour

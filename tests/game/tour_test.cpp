@@ -132,6 +132,8 @@ TEST(TourCheck, WhatLeavesTheScreenAndLabelledPlatesAreFound) {
 TEST_F(Tour, EveryScreenOfTheGame) {
   shellSegment();
   if (HasFatalFailure()) return;
+  shopsSegment();
+  if (HasFatalFailure()) return;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ class ModServiceTest : public RequestTest {
     vipshop_data::testing::reset();
     user_requests::setStarCacheHook(nullptr);
     user_requests::setVipShopHook(nullptr);
+    user_requests::setNewDayHook(nullptr);
   }
   // A sub-typed reply of the module channel.
   static Json modReply(int mt, int smt, int s = 0, Json fields = Json::object()) {

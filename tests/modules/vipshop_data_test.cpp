@@ -136,4 +136,40 @@ TEST_F(VipShopTest, BoughtCountsCarryTheUserIdAgainAndFillBothCaches) {
   EXPECT_TRUE(game_.frames().empty());
 }
 
+// The counts are one day's of one player: the new day's settlement drops them, and a later
+// login (another player bound to the channel) does not see the earlier one's.
+TEST_F(VipShopTest, TheCountsGoWithTheNewDayAndWithThePlayerTheyWereAskedFor) {
+  user_->userData["deposit"] = 10;  // VIP 1: two of 3003 a day
+  answer(1003, 1, modReply(1003, 1, 0, {{"bcnt", {{"3003", 2}}}}));
+  EXPECT_EQ(left()[3003], 0);
+
+  answer(76, reply(76, 0));
+  Status settled;
+  user_->initNewDay(settled.fn());
+  ASSERT_TRUE(settled.wait());
+  EXPECT_FALSE(vipshop_data::testing::bought());
+  EXPECT_FALSE(vipshop_data::testing::left());
+  answer(1003, 1, modReply(1003, 1, 0, {{"bcnt", Json::object()}}));
+  EXPECT_EQ(left()[3003], 2);
+
+  // A failed new day keeps them.
+  answer(76, reply(76, 3));
+  Status refused;
+  user_->initNewDay(refused.fn());
+  ASSERT_TRUE(refused.wait());
+  EXPECT_TRUE(vipshop_data::testing::left());
+
+  // Another login binds another player: the counts are asked for again, under its id.
+  auto other = user_fixtures::loggedIn({{"b", {{"id", 8}, {"deposit", 10}}}});
+  mods_data::init(other);
+  game_.clearFrames();
+  answer(1003, 1, modReply(1003, 1, 0, {{"bcnt", {{"3003", 1}}}}));
+  EXPECT_EQ(left()[3003], 1);
+  EXPECT_EQ(lastFrame(), Json::array({1003, 8, 1}));
+  // A purchase counted for it stays with it.
+  vipshop_data::updateCache(3003, 1);
+  EXPECT_EQ(vipshop_data::testing::left()->at(3003), 0);
+  mods_data::init(user_);
+}
+
 }  // namespace

@@ -112,9 +112,24 @@ TEST_F(ShopRulesTest, ARechargeIsCreditedOnceToTheAccountThatOrderedIt) {
   ASSERT_EQ(order.value("state", 0), 1);
   EXPECT_EQ(order["amount"], 50);
   std::string trans = order["transID"];
+  // Another account's order is refused to this player.
+  Json otherSession = channelLogin("someone_else");
+  auto otherOrder = Json::parse(ts_fixture::http(ports_.http, "POST", "/channel/deposit",
+                                                 Json{{"sid", otherSession["sid"]},
+                                                      {"uid", otherSession["uid"]},
+                                                      {"amount", 50},
+                                                      {"ext", "{}"}}
+                                                     .dump())
+                                    .body);
+  ASSERT_EQ(otherOrder.value("state", 0), 1);
   expectRefused({{"another amount", 79, {4, trans, 100, "local"}, 34},
                  {"unknown order", 79, {4, "T000", 50, "local"}, 34},
+                 {"another player's order", 79, {4, otherOrder["transID"], 50, "local"}, 34},
                  {"another channel", 79, {5, trans, 50, "local"}, 37}});
+  // Each order that can't be credited is told to the player (DepositError), nothing else.
+  ASSERT_EQ(me_->pushes.size(), 3u);
+  for (const auto& p : me_->pushes) EXPECT_EQ(p.value("pt", 0), 9);
+  me_->pushes.clear();
   EXPECT_EQ(ask(79, {4, trans, 50, "local"}).value("s", -1), 0);
   Json push = me_->pushes.empty() ? me_->next() : me_->pushes.back();
   EXPECT_EQ(push.value("pt", 0), 8);

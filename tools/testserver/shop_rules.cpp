@@ -454,7 +454,15 @@ int submitDeposit(Ctx& ctx) {
   if (*pfid != global_config::CURRENT_PFID) return RT.EPFError;
   auto order = ctx.world.store.deposit(*trans);
   std::string uid = ctx.player.doc.value("uid", Json("")).get<std::string>();
-  if (!order || order->uid != uid || order->amount != *amount) return RT.EInvalidArgument;
+  if (!order || order->uid != uid || order->amount != *amount) {
+    // The player hears of a payment that can't be credited (the hall's "充值失败"); a refusal
+    // sends no pushes of its own, so this one goes at once, ahead of the answer.
+    if (ctx.world.pushTo)
+      ctx.world.pushTo(ctx.player.id(), wire::push(data_manager::_PT.DepositError));
+    server_log::warn("recharge " + *trans + " refused for player " +
+                     std::to_string(ctx.player.id()));
+    return RT.EInvalidArgument;
+  }
   if (order->credited) return RT.EAlreadyDone;
   long long ingots = 0;
   for (const auto& row : vip_config::getPayList())
