@@ -5,8 +5,10 @@
 
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "engine/layout_reader.h"
 #include "engine/touch_dispatcher.h"
 #include "shell/hall_fixture.h"
+#include "widgets/border.h"
 
 namespace {
 
@@ -370,6 +372,44 @@ TEST_F(HallSwitch, PlaceholderScreensLeadBack) {
   EXPECT_EQ(hall::testing::currentScreen(), uHome::module());
   send(MT::UI_CHANGE, UIID.store);
   back();
+  EXPECT_EQ(hall::testing::currentScreen(), uHome::module());
+}
+
+}  // namespace
+
+namespace {
+
+// A screen in the screen border, as the list screens build themselves.
+class BorderedScreen : public screen_registry::CScreenModule {
+ public:
+  void getLayout(const engine::NodePtr& parent, const common::EventArgs&) override {
+    parent->addChild(border::getBorder(res_config::RES["TitleBag"]));
+  }
+  void release() override {
+    if (auto b = border::current()) b->removeFromParent();
+  }
+};
+
+TEST_F(HallSwitch, TheBordersTitleAndReturnButtonShowBelowTheFramesTopBarAndTheButtonGoesBack) {
+  screen_registry::registerScreen(UIID.bag, std::make_shared<BorderedScreen>());
+  enter();
+  send(MT::UI_CHANGE, UIID.bag);
+  auto frameTop = engine::findWidget<engine::Widget>(uFrame::testing::root().get(), "pal_top");
+  const float topBarBottom = frameTop->convertToWorldSpace({0, 0}).y;
+  for (const char* name : {"img_title", "btn_return"}) {
+    SCOPED_TRACE(name);
+    auto w = engine::findWidget<engine::Widget>(border::current().get(), name);
+    auto box = w->getBoundingBox();
+    auto low = w->getParent()->convertToWorldSpace(box.origin);
+    auto high = w->getParent()->convertToWorldSpace(
+        {box.origin.x + box.size.width, box.origin.y + box.size.height});
+    EXPECT_LE(high.y, topBarBottom);
+    EXPECT_GE(low.x, 0);
+    EXPECT_LE(high.x, 720);
+  }
+  events.clear();
+  tap(engine::findWidget<engine::Widget>(border::current().get(), "btn_return"));
+  EXPECT_EQ(ids("UI_CHANGE"), (std::vector<int>{UIID.home}));
   EXPECT_EQ(hall::testing::currentScreen(), uHome::module());
 }
 
