@@ -177,6 +177,8 @@ void CList::onTile(const engine::WidgetPtr& tile, int phase, const Row& row) {
 void CList::openRow(const Row& row) {
   auto b = border();
   if (!b) return;
+  // An open copy goes first: its close shows the list, which the new one then hides.
+  if (auto m = _config.mode(row.Path); m && m->isOpen()) m->release();
   if (auto l = list()) l->setVisible(false);
   _config.getLayout(row, b);
 }
