@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -183,14 +184,20 @@ class CampaignTest : public hall_fixture::HallTest {
   // a chain of requests and answers is over.
   void run(double seconds) {
     pump(seconds);
-    std::size_t seen = server->frames().size(), quiet = 0;
-    for (int i = 0; i < 400 && quiet < 15; ++i) {
+    // Quiet: nothing new reached the server for 80 ms of wall time (5 s at most).
+    using Clock = std::chrono::steady_clock;
+    const auto giveUp = Clock::now() + std::chrono::seconds(5);
+    auto quietSince = Clock::now();
+    std::size_t seen = server->frames().size();
+    while (Clock::now() < giveUp && Clock::now() - quietSince < std::chrono::milliseconds(80)) {
       app.advance(0);
       test_support::pollFor(std::chrono::milliseconds(2));
-      std::size_t now = server->frames().size();
-      quiet = now == seen ? quiet + 1 : 0;
-      seen = now;
+      if (std::size_t now = server->frames().size(); now != seen) {
+        seen = now;
+        quietSince = Clock::now();
+      }
     }
+    app.advance(0);
   }
 
   std::shared_ptr<controller_fixtures::FakeSide> me, npc;
