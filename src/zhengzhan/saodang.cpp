@@ -186,22 +186,29 @@ void sweepResultPanel(const data_manager::BarrierResult& r) {
     game_tools::animationIn(strip);
   }));
   steps.push_back(engine::DelayTime::create(kItemsAfter));
-  const float gap = 124;
-  const float start = kInner.width / 2 - gap * (static_cast<float>(r.props.size()) - 1) / 2;
-  for (std::size_t k = 0; k < r.props.size(); ++k) {
-    auto prop = r.props[k];
-    const float x = start + gap * static_cast<float>(k);
-    steps.push_back(engine::DelayTime::create(kItemStep));
-    steps.push_back(engine::CallFunc::create([innerRef, prop, x] {
-      auto in = innerRef.lockAs<engine::Layout>();
-      auto tile = in ? items::getPropItemBig(prop) : nullptr;
-      if (!tile) return;
-      tile->setAnchorPoint({0.5f, 0.5f});
-      tile->setPosition(x, 300);
-      in->addChild(tile, 3);
-      game_tools::animationIn(tile, kItemScale);
-    }));
-  }
+  // The items pop in on a timeline of their own; the panel takes taps 0.5 s after they start
+  // whatever their number.
+  steps.push_back(engine::CallFunc::create([innerRef, props = r.props] {
+    auto in = innerRef.lockAs<engine::Layout>();
+    if (!in) return;
+    const float gap = 124;
+    const float start = kInner.width / 2 - gap * (static_cast<float>(props.size()) - 1) / 2;
+    for (std::size_t k = 0; k < props.size(); ++k) {
+      auto prop = props[k];
+      const float x = start + gap * static_cast<float>(k);
+      in->runAction(engine::Sequence::create(
+          {engine::DelayTime::create(kItemStep * static_cast<double>(k + 1)),
+           engine::CallFunc::create([innerRef, prop, x] {
+             auto panel = innerRef.lockAs<engine::Layout>();
+             auto tile = panel ? items::getPropItemBig(prop) : nullptr;
+             if (!tile) return;
+             tile->setAnchorPoint({0.5f, 0.5f});
+             tile->setPosition(x, 300);
+             panel->addChild(tile, 3);
+             game_tools::animationIn(tile, kItemScale);
+           })}));
+    }
+  }));
   steps.push_back(engine::DelayTime::create(kOpenAfter));
   steps.push_back(engine::CallFunc::create([dimRef, okRef] {
     auto d = dimRef.lockAs<engine::Widget>();
