@@ -323,17 +323,18 @@ void getLayout(const engine::NodePtr& parent, engine::Vec2 at) {
   }
   parent->addChild(s.root, 5);
 
-  auto yj = s.yuanjiang, bf = s.bingfa;
+  // The slots' handlers hold them weakly: a slot's own handler must not keep it alive.
+  std::weak_ptr<engine::Layout> yj = s.yuanjiang, bf = s.bingfa;
   event::addEventListener(
       "yuanjiang",
       [yj](const engine::WidgetPtr&, engine::Widget::TouchEventType t) {
-        helpSlotTouch(yj, event::phase(t), ChooserMode::Helper);
+        helpSlotTouch(yj.lock(), event::phase(t), ChooserMode::Helper);
       },
       s.root);
   event::addEventListener(
       "bingfa",
       [bf](const engine::WidgetPtr&, engine::Widget::TouchEventType t) {
-        helpSlotTouch(bf, event::phase(t), ChooserMode::Tactic);
+        helpSlotTouch(bf.lock(), event::phase(t), ChooserMode::Tactic);
       },
       s.root);
   wt::onTouchUp(s.removeYJ, [] { helpRemove(true); });

@@ -68,15 +68,21 @@ TEST_F(ResultTest, AStageResultShowsWhatTheServerGave) {
     bool okAtOnce;
   };
   const std::vector<Case> cases = {
-      {"won with a drop and a bonus", true,
+      {"won with a drop and a bonus",
+       true,
        {{"star", 3},
         {"exp", base},
         {"p", {{"propid", 1003}, {"count", 1}}},
         {"extra", {{"propIDs", {3003}}, {"propCounts", {2}}}}},
-       2, false, false},
-      {"won with a bonus alone", true,
-       {{"star", 2}, {"exp", base}, {"extra", {{"propIDs", {3003}}, {"propCounts", {2}}}}}, 1,
-       false, false},
+       2,
+       false,
+       false},
+      {"won with a bonus alone",
+       true,
+       {{"star", 2}, {"exp", base}, {"extra", {{"propIDs", {3003}}, {"propCounts", {2}}}}},
+       1,
+       false,
+       false},
       {"won without an item", true, {{"star", 1}, {"exp", base * 2}}, 0, true, true},
       {"lost", false, {{"exp", base / 4}}, 0, false, true},
       {"lost with double experience", false, {{"exp", base / 2}}, 0, true, true},
@@ -261,8 +267,10 @@ TEST_F(ResultTest, ACityDefenceResultReportsTheCountsAndMayBeLeftBeforeTheReply)
       EXPECT_EQ(textOf("txt_rounds"), "坚守回合数：15");
       EXPECT_EQ(textOf("txt_kills"), "累计击杀敌军：23");
       auto panel = uFightResult::testing::panel();
-      auto rounds = std::dynamic_pointer_cast<engine::ListView>(engine::findNodeByName(panel.get(), "list1"));
-      auto kills = std::dynamic_pointer_cast<engine::ListView>(engine::findNodeByName(panel.get(), "list2"));
+      auto rounds =
+          std::dynamic_pointer_cast<engine::ListView>(engine::findNodeByName(panel.get(), "list1"));
+      auto kills =
+          std::dynamic_pointer_cast<engine::ListView>(engine::findNodeByName(panel.get(), "list2"));
       ASSERT_EQ(rounds->getItemCount(), 1u);
       ASSERT_EQ(kills->getItemCount(), 1u);
       EXPECT_EQ((*rounds->getItem(0)->fieldAs<prop_config::PropPtr>("object"))->pid, 3004);
@@ -294,8 +302,8 @@ TEST_F(ResultTest, TheButtonsLeaveTheBattleForTheirScreens) {
     const char* button;
     std::optional<int> target;
   };
-  for (const Case& c : {Case{"btn_ok", std::nullopt}, Case{"btn_gotoQianghua", 2},
-                        Case{"btn_gotoStore", 6}}) {
+  for (const Case& c :
+       {Case{"btn_ok", std::nullopt}, Case{"btn_gotoQianghua", 2}, Case{"btn_gotoStore", 6}}) {
     SCOPED_TRACE(c.button);
     forgetScripts();
     events.clear();

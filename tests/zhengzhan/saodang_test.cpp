@@ -47,7 +47,8 @@ class SaodangTest : public CampaignTest {
 
 TEST_F(SaodangTest, ChecksInOrderRefuseWithoutARequest) {
   Json generals = Json::array();
-  for (int i = 0; i < 40; ++i) generals.push_back(user_fixtures::text(user_fixtures::jiangRecord(100 + i, 0)));
+  for (int i = 0; i < 40; ++i)
+    generals.push_back(user_fixtures::text(user_fixtures::jiangRecord(100 + i, 0)));
   struct Case {
     const char* name;
     Json player;
@@ -56,15 +57,27 @@ TEST_F(SaodangTest, ChecksInOrderRefuseWithoutARequest) {
     int offered;
   };
   const std::vector<Case> cases = {
-      {"a full camp", {{"js", generals}, {"b", {{"forage", 0}}}, {"ps", {{"6002", 0}}}}, false,
-       saodang::kCampFullTip, 0},
-      {"forage short with 1003 held", {{"b", {{"forage", 2}}}, {"ps", {{"1003", 1}, {"1004", 1}}}},
-       false, "", 1003},
-      {"forage short with 1004 held", {{"b", {{"forage", 2}}}, {"ps", {{"1004", 1}}}}, false, "",
+      {"a full camp",
+       {{"js", generals}, {"b", {{"forage", 0}}}, {"ps", {{"6002", 0}}}},
+       false,
+       saodang::kCampFullTip,
+       0},
+      {"forage short with 1003 held",
+       {{"b", {{"forage", 2}}}, {"ps", {{"1003", 1}, {"1004", 1}}}},
+       false,
+       "",
+       1003},
+      {"forage short with 1004 held",
+       {{"b", {{"forage", 2}}}, {"ps", {{"1004", 1}}}},
+       false,
+       "",
        1004},
       {"forage short, 1004 for sale today", {{"b", {{"forage", 2}}}}, false, "", 1004},
-      {"forage short, nothing left to buy", {{"b", {{"forage", 2}}}, {"lm", {{"d_buygjlcb", 1}}}},
-       false, saodang::kForageTip, 0},
+      {"forage short, nothing left to buy",
+       {{"b", {{"forage", 2}}}, {"lm", {{"d_buygjlcb", 1}}}},
+       false,
+       saodang::kForageTip,
+       0},
       {"an elite stage needs 5", {{"b", {{"forage", 4}}}}, true, "", 1004},
       {"no crusade token", {{"ps", {{"6002", 0}}}, {"lm", {{"d_buytfl", 9}}}}, false, "", 6002},
   };
@@ -161,8 +174,8 @@ TEST(SaodangForage, TheSweepTheRowsAndTheCatalogueAgree) {
   engine::Headless app;
   res_config::bindAssetSizes();
   for (bool elite : {false, true}) {
-    const int count = elite ? chapter_config::getJingYingBarriersCount()
-                            : chapter_config::getBarriersCount();
+    const int count =
+        elite ? chapter_config::getJingYingBarriersCount() : chapter_config::getBarriersCount();
     for (int id = 1; id <= count; ++id) {
       SCOPED_TRACE(std::to_string(id) + (elite ? " elite" : ""));
       auto stage = elite ? chapter_config::getJingYingBarrierByID(id)
