@@ -252,7 +252,7 @@ void zhanyiStarPanel(int total, const std::vector<double>& boxes) {
   auto& s = ZS();
   if (auto old = s.starPanel.lock()) old->removeFromParent();
   auto panel = wt::panel({680, 120});
-  panel->setPosition(20, 125);
+  panel->setPosition(20, 190);
   const float ratio = std::clamp(static_cast<float>(total) / 60.0f, 0.0f, 1.0f);
   // The bar from x 120 to 560, each box standing over its share of 60 stars.
   constexpr float kBarX = 120, kBarW = 440, kBarY = 30;

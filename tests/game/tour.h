@@ -57,6 +57,9 @@ class Tour : public game_fixture::GameWorld {
   // settings, a level-up, the banners, a logout and the login again, after which the
   // account is past the tutorial.
   void shellSegment();
+  // The campaign: its hub, the chapters, a stage list with stars and boxes, a detail with the
+  // help panel and its choosers, a battle won and its result, and a sweep's panel.
+  void campaignSegment();
 };
 
 }  // namespace tour
