@@ -457,6 +457,12 @@ engine::WidgetPtr widget(const std::string& name) {
 bool chooserOpen() {
   return HS().chooser != ChooserMode::Closed;
 }
+void openChooser(bool helpers) {
+  helpOpenChooser(helpers ? ChooserMode::Helper : ChooserMode::Tactic);
+}
+void closeChooser() {
+  helpCloseChooser();
+}
 void reset() {
   release();
   gUIEventMgr().removeListener(MT::BATTLE_RETURN, kHelpReturnId);

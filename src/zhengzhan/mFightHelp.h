@@ -78,6 +78,9 @@ namespace testing {
 engine::WidgetPtr root();
 engine::WidgetPtr widget(const std::string& name);
 bool chooserOpen();
+// Opens the chooser for helpers (true) or tactics, as a touch on its slot does; closes it.
+void openChooser(bool helpers);
+void closeChooser();
 void reset();
 }  // namespace testing
 
