@@ -105,6 +105,12 @@ TEST_F(FlowTest, ARefusedStartRecoversForageAndKeepsTheDetail) {
 // shown selected, and the way back leads to the camp's fragments with the sources again.
 TEST_F(FlowTest, AnItemsSourcesJumpToTheirStagesAndBack) {
   enterAs(2);
+  // Without arguments only the chapters show.
+  send(MT::GOTO_ZHANYI);
+  run(0.3);
+  EXPECT_TRUE(zhanyi::module()->isOpen());
+  EXPECT_TRUE(zhanyi::testing::panel("pal_main")->isVisible());
+  EXPECT_FALSE(zhanyi::testing::chapter());
   send(MT::GOTO_ZHANYI, 2, 15, false);
   run(0.1);
   EXPECT_EQ(toastText(), zhanyi::kChapterLocked);

@@ -139,4 +139,21 @@ TEST_F(DetailTest, AFullCampRefusesTheFight) {
   EXPECT_TRUE(framesOf(23).empty());
 }
 
+// The tutorial's tap opens the second stage from the top, and only for a player who was in
+// the tutorial when the screen was built.
+TEST_F(DetailTest, TheTutorialsTapOpensTheStageUnderTheLockedOne) {
+  for (bool inTutorial : {false, true}) {
+    SCOPED_TRACE(inTutorial);
+    forgetScripts();
+    enterAs(1, 10, inTutorial ? Json{{"o", {{"nb", 8}}}} : Json::object());
+    openChapterOne(false);
+    send(MT::NEWBIE_CLICK_BARRIER);
+    run(0.5);
+    EXPECT_EQ(zhanyi::testing::panel("pal_config")->isVisible(), inTutorial);
+    if (inTutorial) {
+      EXPECT_EQ(zhanyi::testing::stage()->nIndex, 2);
+    }
+  }
+}
+
 }  // namespace
