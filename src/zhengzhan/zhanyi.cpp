@@ -124,28 +124,29 @@ void zhanyiEnterChapter(const ChapterPtr& chapter) {
   s.listHandle = iUImgr::open(zhanyiCloseStageList);
 }
 
-void zhanyiOnChapter(const std::shared_ptr<CChapterRow>& row, int phase) {
+// A row's press: selected and shrunk while held, restored on up (which then acts, with the
+// page-turn sound) or on cancel.
+template <class Row, class F>
+void zhanyiPressRow(const std::shared_ptr<Row>& row, int phase, F onUp) {
   if (!row) return;
-  switch (phase) {
-    case event::EventType::began:
-      row->sel();
-      row->setScale(kPressed);
-      break;
-    case event::EventType::up: {
-      row->clear();
-      row->setScale(1);
-      scene_tools::playEffect(res_config::RES["MusicTurn"], false);
-      auto* chapter = row->fieldAs<ChapterPtr>("object");
-      if (chapter && *chapter) zhanyiEnterChapter(*chapter);
-      break;
-    }
-    case event::EventType::cancel:
-      row->clear();
-      row->setScale(1);
-      break;
-    default:
-      break;
+  if (phase == event::EventType::began) {
+    row->sel();
+    row->setScale(kPressed);
+    return;
   }
+  if (phase != event::EventType::up && phase != event::EventType::cancel) return;
+  row->clear();
+  row->setScale(1);
+  if (phase != event::EventType::up) return;
+  scene_tools::playEffect(res_config::RES["MusicTurn"], false);
+  onUp();
+}
+
+void zhanyiOnChapter(const std::shared_ptr<CChapterRow>& row, int phase) {
+  zhanyiPressRow(row, phase, [&row] {
+    auto* chapter = row->fieldAs<ChapterPtr>("object");
+    if (chapter && *chapter) zhanyiEnterChapter(*chapter);
+  });
 }
 
 void zhanyiShowChapters() {
@@ -205,25 +206,7 @@ void zhanyiDimSweep(CBarrierRow& row) {
 void zhanyiOpenDetail(const std::shared_ptr<CBarrierRow>& row);
 
 void zhanyiOnStage(const std::shared_ptr<CBarrierRow>& row, int phase) {
-  if (!row) return;
-  switch (phase) {
-    case event::EventType::began:
-      row->sel();
-      row->setScale(kPressed);
-      break;
-    case event::EventType::up:
-      row->clear();
-      row->setScale(1);
-      scene_tools::playEffect(res_config::RES["MusicTurn"], false);
-      zhanyiOpenDetail(row);
-      break;
-    case event::EventType::cancel:
-      row->clear();
-      row->setScale(1);
-      break;
-    default:
-      break;
-  }
+  zhanyiPressRow(row, phase, [&row] { zhanyiOpenDetail(row); });
 }
 
 bool zhanyiCurrent(unsigned build) {

@@ -99,17 +99,22 @@ class LaunchTest : public CampaignTest {
         });
   }
 
+  // A case of the table on a fresh hall; the hall's scene.
+  engine::ScenePtr startCase() {
+    forgetScripts();
+    journal.clear();
+    battle_launch::testing::reset();
+    enterAs(10, 20);
+    return engine::Director::instance().getRunningScenePtr();
+  }
+
   std::vector<std::string> journal;
 };
 
 TEST_F(LaunchTest, EachModeStartsItsBattleInItsOwnWay) {
   for (const auto& r : rows()) {
     SCOPED_TRACE(r.name);
-    forgetScripts();
-    journal.clear();
-    battle_launch::testing::reset();
-    enterAs(10, 20);
-    auto hallScene = engine::Director::instance().getRunningScenePtr();
+    auto hallScene = startCase();
     answer(r, Json::object());
     server->clearFrames();
 
@@ -168,11 +173,7 @@ TEST_F(LaunchTest, EachModeStartsItsBattleInItsOwnWay) {
 TEST_F(LaunchTest, AFailedStartShowsItsStatusRecoversAndStaysWhereItWas) {
   for (const auto& r : rows()) {
     SCOPED_TRACE(r.name);
-    forgetScripts();
-    journal.clear();
-    battle_launch::testing::reset();
-    enterAs(10, 20);
-    auto hallScene = engine::Director::instance().getRunningScenePtr();
+    auto hallScene = startCase();
     // A refusal is answered the same after the login again that the replay makes.
     for (int i = 0; i < 2; ++i) answer(r, {{"s", 5}});
     replies[78] = {{"b", {{"id", kUid}}}};
