@@ -86,7 +86,25 @@ struct CampaignHall {
   }
 };
 
+// From the hub (the screen the campaign opens in): the campaign screen built afresh, its
+// chapters, and chapter 1's ten normal stages, as the hub's tile and a chapter's tap do it.
 void BM_OpenTheCampaignAndItsLargestStageList(benchmark::State& state) {
+  CampaignHall hall;
+  gUIEventMgr().dispatchEvent(MT::UI_CHANGE, res_config::UIID.zhengzhan);
+  hall.app.advance(0);
+  for (auto _ : state) {
+    gUIEventMgr().dispatchEvent(MT::GOTO_ZHANYI, 1);
+    hall.app.advance(0);
+    state.PauseTiming();
+    if (zhanyi::testing::stageRows().size() != 10) state.SkipWithError("no stage list");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenTheCampaignAndItsLargestStageList)->Unit(benchmark::kMillisecond);
+
+// The same from the home screen on a cold texture cache (the hall drops unused textures at
+// every switch): the hub's switch and the three full-screen backgrounds decoded on the way.
+void BM_FromHomeToTheLargestStageList(benchmark::State& state) {
   CampaignHall hall;
   for (auto _ : state) {
     gUIEventMgr().dispatchEvent(MT::GOTO_ZHANYI, 1);
@@ -98,7 +116,7 @@ void BM_OpenTheCampaignAndItsLargestStageList(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenTheCampaignAndItsLargestStageList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromHomeToTheLargestStageList)->Unit(benchmark::kMillisecond);
 
 void BM_TheResultScreen(benchmark::State& state) {
   CampaignHall hall;
