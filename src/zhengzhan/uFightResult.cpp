@@ -205,10 +205,9 @@ void resultPvp(const engine::WidgetPtr& sub, bool isWin, int ratio) {
     resultShowOk(RS().ok, false);
     if (status == 0) {
       if (auto u = weakUser.lock()) u->recoverWrit();
-      auto points = data_manager::readNumber(p).value_or(0);
+      auto points = common_tools::readWhole<long long>(p).value_or(0);
       if (auto s = subRef.lockAs<engine::Widget>())
-        resultSetText(s, "txt_jifen",
-                      "积分+ " + game_tools::formatNumber(static_cast<long long>(points)));
+        resultSetText(s, "txt_jifen", "积分+ " + std::to_string(points));
       gUIEventMgr().dispatchEvent(MT::PVP_OVER, isWin);
     } else {
       game_tools::showError(status);
