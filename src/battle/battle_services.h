@@ -37,12 +37,9 @@ struct CityDefence {
   std::function<data_manager::UserPtr(const data_manager::UserPtr& user)> generateAnEnemy;
 };
 void setCityDefence(CityDefence data);
-// Stand-in: the current player's morale (0 without a player).
+// Stand-ins: the city-defence data module's own (modules/blcx_data): the player's morale, and
+// the mirror of the user's formation with other generals of the same soldier kinds.
 int getMaxRound();
-// Stand-in: a player model without a basic record holding copies of the user's four fielded
-// soldier cards, and for each fielded general a random general of the catalogue leading the
-// same soldier kind with the same colour, star and level, the slots in random order. None
-// for no user.
 data_manager::UserPtr generateAnEnemy(const data_manager::UserPtr& user);
 
 // --- the tutorial's showcase ---

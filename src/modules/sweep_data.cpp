@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "common/event.h"
+#include "common/global.h"
 #include "common/logger.h"
 #include "data/data_manager_awards.h"
 #include "data/user_requests.h"
@@ -139,6 +141,9 @@ void getBSAwards(int cid, int sid, std::function<void(int, VisualAwardInfoPtr)> 
 void load() {
   mods_data::provideService("sweep_data", {});
   user_requests::setStarCacheHook(updateBStarCache);
+  // The stars are one player's: the next login (perhaps of another account) asks again.
+  gUIEventMgr().addListener(event::MessageType::LOGOUT, common::ListenerId(&C(), "sweep_data"),
+                            [](const common::EventArgs&) { C() = Caches{}; });
 }
 
 namespace testing {

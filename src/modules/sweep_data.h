@@ -1,8 +1,8 @@
 #pragma once
 
 // Campaign stars, star boxes and sweeping (module type 1002). The stars of the
-// stages asked are cached per kind (normal, elite); a won fight raises a
-// cached entry, never lowers it and never adds one.
+// stages asked are cached per kind (normal, elite) until LOGOUT; a won fight
+// raises a cached entry, never lowers it and never adds one.
 
 #include <functional>
 #include <optional>
@@ -33,7 +33,7 @@ void getBSAwardsInfo(int cid, std::function<void(int status, std::vector<double>
 void getBSAwards(int cid, int sid,
                  std::function<void(int status, VisualAwardInfoPtr awards)> onFinish);
 
-// Connects the player model's won fights to the star cache.
+// Connects the player model's won fights to the star cache, and drops the cache at LOGOUT.
 void load();
 
 namespace testing {

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/card_data.h"
@@ -421,6 +422,18 @@ TEST(ContentCampaign, FirstStagesAndFirstEliteStageAsDesigned) {
   EXPECT_EQ(e["bIsBoss"], false);
   EXPECT_EQ(e["nMainJiang"], 1);
   EXPECT_EQ(e["dOutProp"], Json::parse("[5001, 5044, 9002, 9003, 9004, 9005]"));
+}
+
+// The stage rows print one forage cost per kind and the sweep checks the same two numbers, so
+// every stage of a kind must take exactly that much when it is entered.
+TEST(ContentCampaign, EveryStageOfAKindTakesTheForageItsRowPrints) {
+  catalog_loader::CatalogFile file("chapters.json");
+  for (const auto& [list, forage] : {std::pair{"CNB", 3}, std::pair{"CJB", 5}}) {
+    const Json& rows = file.doc()[list];
+    ASSERT_FALSE(rows.empty()) << list;
+    for (const auto& row : rows)
+      EXPECT_EQ(row["dInForage"], forage) << list << " " << row["nIndex"];
+  }
 }
 
 TEST(ContentCampaign, OneMainLineTaskPerNormalStage) {

@@ -57,6 +57,9 @@ class Tour : public game_fixture::GameWorld {
   // settings, a level-up, the banners, a logout and the login again, after which the
   // account is past the tutorial.
   void shellSegment();
+  // The campaign: its hub, the chapters, a stage list with stars and boxes, a detail with the
+  // help panel and its choosers, a battle won and its result, and a sweep's panel.
+  void campaignSegment();
   // The bag with an item's detail and the ten-card show mid-flip, the store's two tabs with a
   // capped item's detail, the tavern with a worker, its chooser and settlement, both tabs of
   // the recharge screen and a recharge through the channel stand-in.

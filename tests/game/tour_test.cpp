@@ -132,6 +132,7 @@ TEST(TourCheck, WhatLeavesTheScreenAndLabelledPlatesAreFound) {
 TEST_F(Tour, EveryScreenOfTheGame) {
   shellSegment();
   if (HasFatalFailure()) return;
+  campaignSegment();
   shopsSegment();
   if (HasFatalFailure()) return;
 }

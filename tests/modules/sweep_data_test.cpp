@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/event.h"
+#include "common/global.h"
 #include "modules/mod_fixture.h"
 #include "modules/newbie_data.h"
 
@@ -132,4 +134,20 @@ TEST_F(SweepTest, FeatureUnlockGuide) {
   EXPECT_EQ(lastFrame(), Json::array({1004, 7, 2, 2}));
 }
 
+}  // namespace
+
+// The stars are one login's: the next player asks again.
+namespace {
+TEST_F(SweepTest, TheStarCacheGoesWithTheLogout) {
+  answer(1002, 1, modReply(1002, 1, 0, {{"stars", {3, 2}}}));
+  stars(1, 2);
+  stars(1, 2, true);
+  ASSERT_TRUE(sweep_data::testing::cachedStar(1, false));
+  gUIEventMgr().dispatchEvent(event::MessageType::LOGOUT);
+  EXPECT_FALSE(sweep_data::testing::cachedStar(1, false));
+  EXPECT_FALSE(sweep_data::testing::cachedStar(1, true));
+  game_.clearFrames();
+  stars(1, 2);
+  EXPECT_EQ(lastFrame(), Json::array({1002, 7, 1, 1, 2, false}));
+}
 }  // namespace

@@ -108,6 +108,23 @@ TEST_F(StageRulesTest, SweepingNeedsThreeStarsAndATokenAndPaysAsAWin) {
   EXPECT_EQ(swept["exp"], 40);
 }
 
+// Every stage of a kind costs what its row prints, late chapters too: 3 normal, 5 elite.
+TEST_F(StageRulesTest, ASweepTakesTheForageItsStageRowPrints) {
+  pastTutorial(90);
+  edit([](Json& d) {
+    d["stars"] = {{"n", {{"85", 3}}}, {"e", {{"44", 3}}}};
+    d["ps"]["6002"] = 5;
+    d["b"]["forage"] = 4;
+  });
+  ASSERT_EQ(ask(1002, {2, 85, false}).value("s", -1), 0);
+  EXPECT_EQ(mine()["b"]["forage"], 1);
+  edit([](Json& d) { d["b"]["forage"] = 4; });
+  expectRefused({{"an elite stage needs 5", 1002, {2, 44, true}, 5}});
+  edit([](Json& d) { d["b"]["forage"] = 5; });
+  ASSERT_EQ(ask(1002, {2, 44, true}).value("s", -1), 0);
+  EXPECT_EQ(mine()["b"]["forage"], 0);
+}
+
 TEST_F(StageRulesTest, AStarBoxOpensOnceAtItsStars) {
   expectRefused({{"too few stars", 1002, {4, 1, 1}, 29}, {"no such box", 1002, {4, 1, 4}, 34}});
   edit([](Json& d) {

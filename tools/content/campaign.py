@@ -51,6 +51,10 @@ ELITE = [
 
 TASK_VERBS = ["诛敌", "破敌", "斩将", "克城", "夺关", "退敌", "追击", "剿贼", "决战", "平定"]
 
+# The forage every stage of a kind takes: the stage rows print these and the sweep checks them.
+NORMAL_FORAGE = 3
+ELITE_FORAGE = 5
+
 # Rows fixed by the design of the first stages.
 FIRST_NORMAL_SOLDIERS = {
     1: [(2, 1, 1), (1, 6, 3), (3, 6, 3), (5, 6, 3)],  # (kind, level, grade), all White
@@ -265,7 +269,7 @@ def build(generals):
             normal.append({
                 "nIndex": n, "nChapter": c, "name": place, "main": main,
                 "dMorale": 8 + n * 12 // 90 + (2 if boss else 0),
-                "dInForage": 3 + (c - 1) // 3, "dInLevel": max(1, level - 5),
+                "dInForage": NORMAL_FORAGE, "dInLevel": max(1, level - 5),
                 "dOutMoney": prev_money, "dOutExp": prev_exp,
                 "dOutProp": drops, "bIsBoss": boss, "nMainJiang": main_slot,
                 "bings": bings, "jiangs": jiangs, "strength": strength(stage), "level": level,
@@ -301,7 +305,7 @@ def build(generals):
             row = {
                 "nIndex": m, "nChapter": c, "name": "第%d关" % m, "main": main,
                 "dMorale": 12 + (m - 1) * 10 // 44 + (2 if boss else 0),
-                "dInForage": [5, 5, 5, 6, 6, 6, 8, 8, 8][c - 1], "dInLevel": max(1, level - 5),
+                "dInForage": ELITE_FORAGE, "dInLevel": max(1, level - 5),
                 "dOutMoney": prev_money, "dOutExp": prev_exp,
                 "dOutProp": [5000 + jt[main]] + [x for x in (9002, 9003, 9004, 9005) if x >= boxes(c)[0]],
                 "bIsBoss": boss, "nMainJiang": main_slot,
