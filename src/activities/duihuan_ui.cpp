@@ -87,6 +87,7 @@ class CDuihuan : public huodong_entry::CActivityEntry {
     field->setName("tf_code");
     field->setBackGroundImage(res_config::RES["ComInput"]);
     field->setMaxLength(kMaxCodeChars);
+    field->setTextColor(engine::Color4B(widget_tools::color("brown")));
     engine::Size box = place->getContentSize();
     field->setContentSize(box);
     field->setAnchorPoint({0.5f, 0.5f});

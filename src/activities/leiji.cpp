@@ -95,11 +95,13 @@ class CLeiji : public growgifts_entry::CGrowEntry {
     wt::onTouchUp(closeBtn, close);
     panel->addChild(closeBtn, 3);
     auto title = wt::image(wt::res("ComLeiji"));
+    title->setScale(1.4f);
     title->setPosition(360, 1000);
     panel->addChild(title, 2);
     auto total = wt::bmText(game_tools::formatNumber(leijiDeposit()), "Yuanbao");
     total->setAnchorPoint({1, 0.5f});
-    total->setPosition(380, 920);
+    total->setScale(1.6f);
+    total->setPosition(370, 920);
     total->setName(kTotal);
     panel->addChild(total, 2);
     auto yuan = wt::image(wt::res("ComYuan"));

@@ -57,6 +57,9 @@ class Tour : public game_fixture::GameWorld {
   // settings, a level-up, the banners, a logout and the login again, after which the
   // account is past the tutorial.
   void shellSegment();
+  // With the shared clock in 2015: the activity hub with every entry and its windows, the gifts
+  // claimed, and the sign-in before and after signing.
+  void activitiesSegment();
 };
 
 }  // namespace tour

@@ -54,7 +54,7 @@ void activityTile(Canvas& c, const ActivityTile& t, uint32_t seed) {
     c.fill(Circle{x, y, 2 + hash01(i, 3, seed) * 5}, withAlpha(rgb(255, 255, 255), 0.06f));
   }
   c.fill(Stroke<RoundRect>{plate, 2}, rgb(230, 190, 100), Blend::Over, 0.7f);
-  symbol(c, t.emblem, w - 130, h * 0.36f, h * 0.46f, t.tint);
+  symbol(c, t.emblem, w - 130, h * 0.32f, h * 0.4f, t.tint);
   drawText(c, t.caption, w * 0.36f, h * 0.3f, brushStyle(h * 0.26f, rgb(255, 226, 140)), w * 0.55f);
   if (*t.subtitle) {
     TextStyle st;

@@ -43,7 +43,12 @@ constexpr const char* kUsedCodesKey = "giftcodes_used";
 // true when that added time (a stretch of no time changes nothing).
 bool foldOnline(game_world::CWorld& world, CPlayer& player, std::int64_t now) {
   auto it = world.onlineSince.find(player.id());
-  if (it == world.onlineSince.end() || now <= it->second) return false;
+  if (it == world.onlineSince.end()) return false;
+  // A clock set back counts nothing and starts the stretch again from its new time.
+  if (now <= it->second) {
+    it->second = now;
+    return false;
+  }
   Json& part = player.part(kOnlinePart);
   part["secs"] = player_doc::wholeOf(part.value("secs", Json(0))) + (now - it->second);
   it->second = now;
