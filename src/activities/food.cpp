@@ -17,20 +17,11 @@ namespace {
 
 namespace MT = event::MessageType;
 
-class CFood : public huodong_entry::CActivityEntry, public std::enable_shared_from_this<CFood> {
+class CFood : public huodong_entry::CTiledEntry {
  public:
   void getEntry(huodong_entry::TileCallback callback) override {
-    _tile = huodong_entry::makeTile();
-    _listed = false;
     _claimMark = false;
-    _callback = std::move(callback);
-    auto serial = ++_serial;
-    std::weak_ptr<CFood> weak = weak_from_this();
-    huodong_entry::whenLeaving(*_tile, [weak, serial] {
-      auto self = weak.lock();
-      if (self && self->_serial == serial) self->forget();
-    });
-    choose(serial, true);
+    choose(newTile(std::move(callback)), true);
   }
 
   void getLayout(const std::shared_ptr<engine::Layout>&) override {
@@ -39,22 +30,20 @@ class CFood : public huodong_entry::CActivityEntry, public std::enable_shared_fr
     const auto& gate = huodong_entry::mealGiftsGate();
     auto ticket = gate->begin();
     if (!ticket) return;
-    std::weak_ptr<CFood> weak = weak_from_this();
-    auto serial = _serial;
-    timinggifts_data::getMyGifts(
-        [weak, serial, ticket](int status, const data_manager::VisualAwardInfoPtr& gifts) {
-          huodong_entry::mealGiftsGate()->end(ticket);
-          if (status != 0) return game_tools::showError(status);
-          auto self = weak.lock();
-          if (self && self->_serial == serial && self->_tile) self->choose(serial, false);
-          if (gifts) game_tools::onUsePropCallBack(gifts);
-          gUIEventMgr().dispatchEvent(MT::LOAD_USERINFO);
-        });
+    timinggifts_data::getMyGifts([weak = weakAs<CFood>(), serial = serial(), ticket](
+                                     int status, const data_manager::VisualAwardInfoPtr& gifts) {
+      huodong_entry::mealGiftsGate()->end(ticket);
+      if (status != 0) return game_tools::showError(status);
+      auto self = weak.lock();
+      if (self && self->holds(serial)) self->choose(serial, false);
+      if (gifts) game_tools::onUsePropCallBack(gifts);
+      gUIEventMgr().dispatchEvent(MT::LOAD_USERINFO);
+    });
   }
 
   bool hasLoginCheck() const override { return true; }
   void loginCheck() override {
-    std::shared_ptr<CFood> self = shared_from_this();
+    auto self = std::static_pointer_cast<CFood>(shared_from_this());
     gUIEventMgr().addListener(
         MT::SYS_TIMER, self, "food",
         [](CFood& me, const common::EventArgs& a) { me.onTick(a.getOr<std::int64_t>(0, -1)); });
@@ -64,20 +53,17 @@ class CFood : public huodong_entry::CActivityEntry, public std::enable_shared_fr
  private:
   // Asks the flags and draws the tile held, listing it on the hub's first answer.
   void choose(std::uint64_t serial, bool list) {
-    std::weak_ptr<CFood> weak = weak_from_this();
-    timinggifts_data::queryState([weak, serial, list](int status, const common_tools::Json& s) {
-      auto self = weak.lock();
-      if (!self || status != 0 || self->_serial != serial || !self->_tile) return;
-      auto taken = readTaken(s);
-      if (!taken) return logger::warn("food: meal states unreadable: " + logger::text(s));
-      auto choice = chooseTile(*taken);
-      if (!choice) return;
-      self->draw(*choice);
-      if (list && !self->_listed) {
-        self->_listed = true;
-        if (auto callback = std::move(self->_callback)) callback(self->_tile);
-      }
-    });
+    timinggifts_data::queryState(
+        [weak = weakAs<CFood>(), serial, list](int status, const common_tools::Json& s) {
+          auto self = weak.lock();
+          if (!self || status != 0 || !self->holds(serial)) return;
+          auto taken = readTaken(s);
+          if (!taken) return logger::warn("food: meal states unreadable: " + logger::text(s));
+          auto choice = chooseTile(*taken);
+          if (!choice) return;
+          self->draw(*choice);
+          if (list) self->listTile();
+        });
   }
 
   void draw(const Choice& c) {
@@ -108,22 +94,13 @@ class CFood : public huodong_entry::CActivityEntry, public std::enable_shared_fr
     for (const auto& w : kWindows) opening = opening || at.hour == w.opens;
     if (!opening) return;
     // While the entry holds a tile (listed or not) the tile is drawn again; no red dot is raised.
-    if (_tile) return choose(_serial, false);
+    if (_tile) return choose(serial(), false);
     check();
   }
 
-  void forget() {
-    _tile.reset();
-    _listed = false;
-    _claimMark = false;
-    _callback = nullptr;
-  }
+  void onForget() override { _claimMark = false; }
 
-  huodong_entry::TilePtr _tile;
-  bool _listed = false;
   bool _claimMark = false;
-  huodong_entry::TileCallback _callback;
-  std::uint64_t _serial = 0;
 };
 
 }  // namespace

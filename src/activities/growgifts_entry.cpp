@@ -42,24 +42,16 @@ CGrowEntry::CGrowEntry(int ggct, std::string artKey)
     : _ggct(ggct), _artKey(std::move(artKey)), _ids(growgifts_data::idsOf(ggct)) {}
 
 void CGrowEntry::getEntry(huodong_entry::TileCallback callback) {
-  _tile = huodong_entry::makeTile();
-  _listed = false;
   _claimId.reset();
-  _callback = std::move(callback);
-  auto serial = ++_serial;
-  std::weak_ptr<CGrowEntry> weak = weak_from_this();
-  huodong_entry::whenLeaving(*_tile, [weak, serial] {
+  auto serial = newTile(std::move(callback));
+  queryStates([weak = weakAs<CGrowEntry>(), serial](const std::vector<RowState>& states) {
     auto self = weak.lock();
-    if (self && self->_serial == serial) self->forget();
-  });
-  queryStates([weak, serial](const std::vector<RowState>& states) {
-    auto self = weak.lock();
-    if (self && self->_serial == serial && self->_tile) self->applyStates(states, Mode::Build);
+    if (self && self->holds(serial)) self->applyStates(states, Mode::Build);
   });
 }
 
 void CGrowEntry::queryStates(std::function<void(const std::vector<RowState>&)> onStates) {
-  std::weak_ptr<CGrowEntry> weak = weak_from_this();
+  auto weak = weakAs<CGrowEntry>();
   auto done = [weak, onStates = std::move(onStates)](int status, const common_tools::Json& states) {
     auto self = weak.lock();
     // A failed query changes nothing and says nothing.
@@ -90,10 +82,8 @@ void CGrowEntry::clearTile(engine::Layout& tile) {
 void CGrowEntry::applyStates(const std::vector<RowState>& states, Mode mode) {
   if (!_tile) return;
   TilePtr tile = _tile;
-  auto list = [this, mode, &tile] {
-    if (mode != Mode::Build || _listed) return;
-    _listed = true;
-    if (auto callback = std::move(_callback)) callback(tile);
+  auto list = [this, mode] {
+    if (mode == Mode::Build) listTile();
   };
   bool allClaimed = true;
   for (std::size_t i = 0; i < states.size() && i < _ids.size(); ++i) {
@@ -101,7 +91,7 @@ void CGrowEntry::applyStates(const std::vector<RowState>& states, Mode mode) {
     int id = _ids[i];
     if (st.state == GGState.NotActive) {
       // A tile the hub shows goes from its list (and is forgotten as it leaves).
-      if (_listed) tile->removeFromParent();
+      if (listed()) tile->removeFromParent();
       return;
     }
     if (st.state == GGState.NotAvailable) {
@@ -126,12 +116,11 @@ void CGrowEntry::applyStates(const std::vector<RowState>& states, Mode mode) {
 
 void CGrowEntry::refreshTile() {
   if (!_tile) return;
-  auto serial = _serial;
-  std::weak_ptr<CGrowEntry> weak = weak_from_this();
-  queryStates([weak, serial](const std::vector<RowState>& states) {
-    auto self = weak.lock();
-    if (self && self->_serial == serial && self->_tile) self->applyStates(states, Mode::Refresh);
-  });
+  queryStates(
+      [weak = weakAs<CGrowEntry>(), serial = serial()](const std::vector<RowState>& states) {
+        auto self = weak.lock();
+        if (self && self->holds(serial)) self->applyStates(states, Mode::Refresh);
+      });
 }
 
 void CGrowEntry::claimFromTile() {
@@ -140,21 +129,23 @@ void CGrowEntry::claimFromTile() {
   const auto& gate = huodong_entry::growGiftsGate();
   auto ticket = gate->begin();
   if (!ticket) return;
-  auto serial = _serial;
-  std::weak_ptr<CGrowEntry> weak = weak_from_this();
-  growgifts_data::getMyGifts(
-      *_claimId, [weak, serial, ticket](int status, const data_manager::VisualAwardInfoPtr& gifts,
-                                        const common_tools::Json& state) {
-        huodong_entry::growGiftsGate()->end(ticket);
-        auto self = weak.lock();
-        // Whatever the answer, a further tap claims nothing until the tile is drawn again.
-        if (self && self->_serial == serial) self->_claimId.reset();
-        if (status != 0) return game_tools::showError(status);
-        if (!gifts) return items::showTips(refusalText(state), kToastSeconds);
-        if (self && self->_serial == serial) self->refreshTile();
-        game_tools::onUsePropCallBack(gifts);
-        gUIEventMgr().dispatchEvent(MT::LOAD_USERINFO);
-      });
+  growgifts_data::getMyGifts(*_claimId,
+                             [weak = weakAs<CGrowEntry>(), serial = serial(), ticket](
+                                 int status, const data_manager::VisualAwardInfoPtr& gifts,
+                                 const common_tools::Json& state) {
+                               huodong_entry::growGiftsGate()->end(ticket);
+                               auto self = weak.lock();
+                               const bool same = self && self->holds(serial);
+                               // Whatever the answer, a further tap claims nothing until the tile
+                               // is drawn again.
+                               if (same) self->_claimId.reset();
+                               if (status != 0) return game_tools::showError(status);
+                               if (!gifts)
+                                 return items::showTips(refusalText(state), kToastSeconds);
+                               if (same) self->refreshTile();
+                               game_tools::onUsePropCallBack(gifts);
+                               gUIEventMgr().dispatchEvent(MT::LOAD_USERINFO);
+                             });
 }
 
 std::optional<std::pair<std::size_t, int>> CGrowEntry::firstOf(const std::vector<RowState>& rows,
@@ -169,12 +160,19 @@ void CGrowEntry::announce() {
   gUIEventMgr().dispatchEvent(MT::LOGIN_CHECK_NEW, res_config::UIID.huodong);
 }
 
-void CGrowEntry::forget() {
-  _tile.reset();
-  _listed = false;
+void CGrowEntry::checkRows(std::function<void(CGrowEntry&)> notActive) {
+  queryStates([weak = weakAs<CGrowEntry>(),
+               notActive = std::move(notActive)](const std::vector<RowState>& states) {
+    auto first = firstOf(states, {GGState.Available, GGState.NotActive});
+    if (!first) return;
+    if (first->second == GGState.Available) return announce();
+    if (auto self = weak.lock(); self && notActive) notActive(*self);
+  });
+}
+
+void CGrowEntry::onForget() {
   _claimId.reset();
-  _callback = nullptr;
-  onForget();
+  onTileForgotten();
 }
 
 }  // namespace growgifts_entry

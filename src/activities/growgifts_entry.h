@@ -35,8 +35,7 @@ inline constexpr const char* kUnknownRefusal = "未知错误";
 // How long the claim toasts show.
 inline constexpr double kToastSeconds = 1;
 
-class CGrowEntry : public huodong_entry::CActivityEntry,
-                   public std::enable_shared_from_this<CGrowEntry> {
+class CGrowEntry : public huodong_entry::CTiledEntry {
  public:
   CGrowEntry(int ggct, std::string artKey);
 
@@ -45,9 +44,6 @@ class CGrowEntry : public huodong_entry::CActivityEntry,
 
   int ggct() const { return _ggct; }
   const std::vector<int>& ids() const { return _ids; }
-  // The tile held now (listed or not); none once the listed tile left the screen.
-  const TilePtr& tile() const { return _tile; }
-  bool listed() const { return _listed; }
   std::optional<int> claimId() const { return _claimId; }
 
  protected:
@@ -74,30 +70,28 @@ class CGrowEntry : public huodong_entry::CActivityEntry,
   virtual bool fillAllClaimed(engine::Layout& tile) = 0;
   // What the kind's tile always shows.
   virtual void decorate(engine::Layout&) {}
-  // The tile and what was kept for it are forgotten.
-  virtual void onForget() {}
   // A state reply came (the recharge entry keeps it for its window).
   virtual void onStates(const std::vector<RowState>&) {}
+  // The tile left the screen: the row a tap would claim goes with it, and what the kind kept.
+  void onForget() final;
+  virtual void onTileForgotten() {}
 
   // The first row whose state is one of `states`, as (position, state); none when no row is.
   static std::optional<std::pair<std::size_t, int>> firstOf(const std::vector<RowState>& rows,
                                                             std::initializer_list<int> states);
   // Sends LOGIN_CHECK_NEW(huodong): something can be claimed.
   static void announce();
+  // The login check of the level and recharge entries: asks the states; at the first claimable
+  // row announces it, at the first row not active calls `notActive`; either ends the walk.
+  void checkRows(std::function<void(CGrowEntry&)> notActive);
 
   // A fresh drawing of the tile: the art, and no status, countdown, icons or red dot.
   void clearTile(engine::Layout& tile);
-  void forget();
 
   int _ggct;
   std::string _artKey;
   std::vector<int> _ids;
-  TilePtr _tile;
-  bool _listed = false;
   std::optional<int> _claimId;
-  huodong_entry::TileCallback _callback;
-  // Counts the tiles made, so that the reply for an earlier tile draws nothing on a later one.
-  std::uint64_t _serial = 0;
 };
 
 // The states of a reply aligned with `count` ids: a missing or malformed element reads as

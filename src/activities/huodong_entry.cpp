@@ -138,6 +138,28 @@ void whenLeaving(engine::Layout& tile, std::function<void()> gone) {
   tile.addChild(std::make_shared<CEntryLeaveWatch>(std::move(gone)));
 }
 
+std::uint64_t CTiledEntry::newTile(TileCallback callback) {
+  _tile = makeTile();
+  _listed = false;
+  _callback = std::move(callback);
+  auto serial = ++_serial;
+  whenLeaving(*_tile, [weak = weak_from_this(), serial] {
+    auto self = weak.lock();
+    if (!self || self->_serial != serial) return;
+    self->_tile.reset();
+    self->_listed = false;
+    self->_callback = nullptr;
+    self->onForget();
+  });
+  return serial;
+}
+
+void CTiledEntry::listTile() {
+  if (_listed || !_tile) return;
+  _listed = true;
+  if (auto callback = std::move(_callback)) callback(_tile);
+}
+
 // ---- one claim at a time ----
 
 std::uint64_t CClaimGate::begin() {

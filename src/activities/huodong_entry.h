@@ -42,6 +42,38 @@ class CActivityEntry {
 };
 using EntryPtr = std::shared_ptr<CActivityEntry>;
 
+// An entry whose tile waits for a reply: it holds the tile from getEntry until the listed tile
+// leaves the screen, and hands it to the hub at most once.
+class CTiledEntry : public CActivityEntry, public std::enable_shared_from_this<CTiledEntry> {
+ public:
+  // The tile held now (listed or not); none once the listed tile left the screen.
+  const std::shared_ptr<engine::Layout>& tile() const { return _tile; }
+  bool listed() const { return _listed; }
+
+ protected:
+  // Makes a new tile the entry's, to be handed to `callback`; gives the tile's serial.
+  std::uint64_t newTile(TileCallback callback);
+  // Hands the tile held to the hub, once per tile.
+  void listTile();
+  // Whether `serial` names the tile held now.
+  bool holds(std::uint64_t serial) const { return _tile && _serial == serial; }
+  std::uint64_t serial() const { return _serial; }
+  // The tile and what was kept for it are forgotten (the listed tile left the screen).
+  virtual void onForget() {}
+  template <class T>
+  std::weak_ptr<T> weakAs() {
+    return std::static_pointer_cast<T>(shared_from_this());
+  }
+
+  std::shared_ptr<engine::Layout> _tile;
+
+ private:
+  bool _listed = false;
+  TileCallback _callback;
+  // Counts the tiles made, so that the reply for an earlier tile draws nothing on a later one.
+  std::uint64_t _serial = 0;
+};
+
 // ---- the tile ----
 
 inline constexpr engine::Size kTileSize{680, 190};

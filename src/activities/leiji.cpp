@@ -45,7 +45,7 @@ class CLeiji : public growgifts_entry::CGrowEntry {
   }
 
   void loginCheck() override {
-    std::shared_ptr<CGrowEntry> self = shared_from_this();
+    auto self = std::static_pointer_cast<CGrowEntry>(shared_from_this());
     data_manager::addListener(
         data_manager::DE.DepositOK, self, "leiji",
         [](CGrowEntry& me, const common::EventArgs&) { static_cast<CLeiji&>(me).check(); });
@@ -60,18 +60,12 @@ class CLeiji : public growgifts_entry::CGrowEntry {
     huodong_entry::setEndLine(tile, growgifts_data::getEndTime());
   }
   void onStates(const std::vector<RowState>& states) override { _kept = states; }
-  void onForget() override { _kept.reset(); }
+  void onTileForgotten() override { _kept.reset(); }
 
  private:
   void check() {
-    std::weak_ptr<CGrowEntry> weak = weak_from_this();
-    queryStates([weak](const std::vector<RowState>& states) {
-      auto first = firstOf(states, {GGState.Available, GGState.NotActive});
-      if (!first) return;
-      if (first->second == GGState.Available) return announce();
-      if (auto self = weak.lock())
-        data_manager::removeListener(data_manager::DE.DepositOK,
-                                     common::ListenerId(self.get(), "leiji"));
+    checkRows([](CGrowEntry& self) {
+      data_manager::removeListener(data_manager::DE.DepositOK, common::ListenerId(&self, "leiji"));
     });
   }
 
@@ -121,7 +115,7 @@ class CLeiji : public growgifts_entry::CGrowEntry {
     game_tools::animationOpen(panel);
 
     if (_kept) return fillRows(*list, *_kept);
-    std::weak_ptr<CGrowEntry> weak = weak_from_this();
+    auto weak = weakAs<CGrowEntry>();
     engine::WeakRef weakList(list);
     queryStates([weak, weakList](const std::vector<RowState>& states) {
       auto self = std::static_pointer_cast<CLeiji>(weak.lock());
@@ -173,7 +167,7 @@ class CLeiji : public growgifts_entry::CGrowEntry {
 
   void listenRow(const std::shared_ptr<engine::Layout>& row, int id) {
     row->setTouchEnabled(true);
-    std::weak_ptr<CGrowEntry> weak = weak_from_this();
+    auto weak = weakAs<CGrowEntry>();
     auto rowId = std::make_shared<std::optional<int>>(id);
     engine::WeakRef weakRow(row);
     row->addTouchEventListener([weak, weakRow, rowId](const engine::WidgetPtr&,

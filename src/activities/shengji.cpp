@@ -21,7 +21,7 @@ class CShengji : public growgifts_entry::CGrowEntry {
   void getLayout(const std::shared_ptr<engine::Layout>&) override { claimFromTile(); }
 
   void loginCheck() override {
-    std::shared_ptr<CGrowEntry> self = shared_from_this();
+    auto self = std::static_pointer_cast<CGrowEntry>(shared_from_this());
     gUIEventMgr().addListener(
         MT::LEVELUP_OK_CLICK, self, "shengji",
         [](CGrowEntry& me, const common::EventArgs&) { static_cast<CShengji&>(me).check(); });
@@ -42,13 +42,8 @@ class CShengji : public growgifts_entry::CGrowEntry {
 
  private:
   void check() {
-    std::weak_ptr<CGrowEntry> weak = weak_from_this();
-    queryStates([weak](const std::vector<RowState>& states) {
-      auto first = firstOf(states, {GGState.Available, GGState.NotActive});
-      if (!first) return;
-      if (first->second == GGState.Available) return announce();
-      if (auto self = weak.lock())
-        gUIEventMgr().removeListener(MT::LEVELUP_OK_CLICK, self, "shengji");
+    checkRows([](CGrowEntry& self) {
+      gUIEventMgr().removeListener(MT::LEVELUP_OK_CLICK, common::ListenerId(&self, "shengji"));
     });
   }
 };

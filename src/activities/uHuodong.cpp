@@ -121,12 +121,13 @@ void getLayout(const engine::NodePtr& parent) {
   auto& s = HS();
   auto opening = ++s.opening;
   s.layer = engine::WeakRef(parent);
-  auto frame = border::getBorder(res_config::RES["TitleHd"]);
+  // The frame is made with the hub's background at once: the default one would be decoded
+  // only to be replaced.
+  auto frame = border::getBorder(res_config::RES["TitleHd"], res_config::RES["BackHuodong"]);
   parent->addChild(frame);
   auto root = engine::LayoutReader::load("UI/List/List.ExportJson");
   frame->addChild(root, 1);
   auto list = engine::findWidget<engine::ListView>(root.get(), "list");
-  border::setBackGroundImage(res_config::RES["BackHuodong"]);
   s.frame = engine::WeakRef(frame);
   s.list = engine::WeakRef(list);
   setListTouchable(true);

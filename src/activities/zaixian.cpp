@@ -36,7 +36,7 @@ class CZaixian : public growgifts_entry::CGrowEntry {
   void getLayout(const std::shared_ptr<engine::Layout>&) override { claimFromTile(); }
 
   void loginCheck() override {
-    std::shared_ptr<CGrowEntry> self = shared_from_this();
+    auto self = std::static_pointer_cast<CGrowEntry>(shared_from_this());
     gUIEventMgr().addListener(MT::SYS_TIMER, self, "zaixian",
                               [](CGrowEntry& me, const common::EventArgs& a) {
                                 static_cast<CZaixian&>(me).onTick(a.getOr<std::int64_t>(0, -1));
@@ -75,9 +75,8 @@ class CZaixian : public growgifts_entry::CGrowEntry {
   // the rest of the run; only the login check's NotActive takes the timer off.
   void onTick(std::int64_t second) {
     if (!_missing || *_missing <= 0 || second < 0 || second % kRefreshSeconds != 0) return;
-    std::weak_ptr<CGrowEntry> weak = weak_from_this();
-    queryStates([weak](const std::vector<RowState>& states) {
-      auto me = std::static_pointer_cast<CZaixian>(weak.lock());
+    queryStates([weak = weakAs<CZaixian>()](const std::vector<RowState>& states) {
+      auto me = weak.lock();
       if (!me) return;
       auto first = firstOf(states, {GGState.Available, GGState.NotAvailable, GGState.NotActive});
       if (first && first->second == GGState.NotAvailable)

@@ -67,11 +67,24 @@ void Tour::activitiesSegment() {
     engine::injectTap(at.x + dx, at.y);
     app.advance(0.02);
   };
+  // The hub with its `tiles`. A login check's query of the same kind that goes out after the
+  // hub's takes its answer (one callback waits per kind), and that tile stays away until the
+  // hub asks again: such a hub is opened once more.
   auto openHub = [&](std::size_t tiles) {
-    tap(uHome::testing::button("btn_huodong"));
-    ASSERT_TRUE(runUntil([&] { return tourHubTiles() == tiles; }));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      tap(uHome::testing::button("btn_huodong"));
+      for (int i = 0; i < 200 && tourHubTiles() != tiles; ++i) {
+        app.advance(0.05);
+        test_support::pollFor(std::chrono::milliseconds(10));
+      }
+      if (tourHubTiles() == tiles) break;
+      back();
+    }
+    ASSERT_EQ(tourHubTiles(), tiles);
     app.runFor(0.3);
   };
+  // The hall's checks a second after its own go out first.
+  app.runFor(2.5);
 
   // A lord of level 12 who has recharged 40 yuan: a level row and two recharge rows to claim.
   auto me = getCurrentUserData();
