@@ -1,7 +1,21 @@
 #include "activities/activities_modules.h"
 
+#include "activities/huodong_config.h"
+#include "activities/uHuodong.h"
+#include "activities/uSign.h"
+#include "config/res_config.h"
+#include "shell/screen_registry.h"
+
 namespace activities_modules {
 
-void load() {}
+void load() {
+  using res_config::UIID;
+  screen_registry::registerScreen(UIID.huodong, uHuodong::module());
+  screen_registry::registerScreen(UIID.sign, uSign::module());
+  screen_registry::setHubLoginCheck(huodong_config::loginCheckAll);
+  // OPEN_HUODONG stands for as long as the game runs: the hook puts it back at each hall.
+  screen_registry::addHallHook("uHuodong", uHuodong::listen);
+  uHuodong::listen();
+}
 
 }  // namespace activities_modules

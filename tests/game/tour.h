@@ -64,6 +64,9 @@ class Tour : public game_fixture::GameWorld {
   // capped item's detail, the tavern with a worker, its chooser and settlement, both tabs of
   // the recharge screen and a recharge through the channel stand-in.
   void shopsSegment();
+  // With the shared clock in 2015: the activity hub with every entry and its windows, the gifts
+  // claimed, and the sign-in before and after signing.
+  void activitiesSegment();
 };
 
 }  // namespace tour

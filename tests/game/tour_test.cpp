@@ -134,6 +134,7 @@ TEST_F(Tour, EveryScreenOfTheGame) {
   if (HasFatalFailure()) return;
   campaignSegment();
   shopsSegment();
+  activitiesSegment();
   if (HasFatalFailure()) return;
 }
 

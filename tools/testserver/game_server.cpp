@@ -8,6 +8,7 @@
 #include "data/data_manager.h"
 #include "data/data_manager_login.h"
 #include "modules/acts_data.h"
+#include "testserver/activity_rules.h"
 #include "testserver/bot_players.h"
 #include "testserver/card_rules.h"
 #include "testserver/daily_rules.h"
@@ -76,13 +77,12 @@ CGameServer::CGameServer(game_world::CWorld& world, Send send)
   shop_rules::add(handlers_);
   daily_rules::add(handlers_);
   pvp_rules::add(handlers_);
+  activity_rules::add(handlers_);
   addChat();
   // Activities this server does not run answer under their own type and
   // sub-type, so the game's request is settled rather than left waiting.
   auto unbuilt = [](Ctx&) { return static_cast<int>(RT.ENotImplement); };
-  const std::pair<int, std::vector<int>> kUnbuilt[] = {{acts_data::AMT.ActGrowGifts, {1, 2, 3, 4}},
-                                                       {acts_data::AMT.ActTimingGifts, {1, 2}},
-                                                       {MT.ActFarming, {0, 1}},
+  const std::pair<int, std::vector<int>> kUnbuilt[] = {{MT.ActFarming, {0, 1}},
                                                        {MT.ActSGML, {1, 2, 3}}};
   for (const auto& [mt, subs] : kUnbuilt)
     for (int sub : subs) handlers_.add(mt, sub, unbuilt);
@@ -99,7 +99,10 @@ void CGameServer::onClose(ConnId id) {
   if (it == conns_.end()) return;
   if (it->second.player) {
     auto bound = connOf_.find(*it->second.player);
-    if (bound != connOf_.end() && bound->second == id) connOf_.erase(bound);
+    if (bound != connOf_.end() && bound->second == id) {
+      activity_rules::loggedOut(world_, *it->second.player, world_.clock.seconds());
+      connOf_.erase(bound);
+    }
   }
   conns_.erase(it);
   server_log::info("game connection " + std::to_string(id) + " closed");
@@ -243,6 +246,7 @@ int CGameServer::loginRoad(ConnId id, const wire::Args& args, int mt, Json& repl
       auto player = world_.load(*uid);
       if (!player) return RT.EInvalidUserID;
       player_doc::settleStamina(*player, world_.clock.seconds());
+      activity_rules::loggedIn(world_, *player, world_.clock.seconds());
       world_.save(*player);
       bind(id, *uid);
       reply = player_doc::loginData(*player, Json());
@@ -349,6 +353,7 @@ int CGameServer::pfLogin(ConnId id, const wire::Args& args, Json& reply) {
     server_log::info("new player " + std::to_string(newId) + " for uid " + *uid);
   }
   player_doc::settleStamina(*player, now);
+  activity_rules::loggedIn(world_, *player, now);
   world_.save(*player);
   bind(id, player->id());
   server_log::info("player " + std::to_string(player->id()) + " logged in on connection " +

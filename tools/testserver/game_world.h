@@ -55,6 +55,9 @@ class CWorld {
   // the player is logged in, and lists the players logged in.
   std::function<void(long long playerId, const Json& push)> pushTo;
   std::function<std::vector<long long>()> loggedIn;
+  // When the stretch each connected player is online now began (activity_rules counts the
+  // minutes online); in memory only, so the time the server was down never counts.
+  std::map<long long, std::int64_t> onlineSince;
 
   // A player as saved, with today's state brought up to date; none for an
   // unknown id.

@@ -1,10 +1,7 @@
 #include "testserver/shop_rules.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <numeric>
-#include <sstream>
 
 #include "config/game_config.h"
 #include "config/gift_config.h"
@@ -422,28 +419,6 @@ int buyGift(Ctx& ctx) {
   return 0;
 }
 
-// --- Gift codes ---------------------------------------------------------------
-
-int giftCode(Ctx& ctx) {
-  auto code = ctx.args.text(2, 32);
-  if (!code || code->empty()) return RT.EInvalidArgument;
-  std::ifstream in(std::filesystem::path(ctx.world.dataDir) / "giftcodes.json");
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  Json codes = Json::parse(text.str(), nullptr, false);
-  if (codes.is_discarded() || !codes.is_object() || !codes.contains(*code) ||
-      !codes[*code].is_number_integer())
-    return RT.EInvalidArgument;
-  int pid = codes[*code].get<int>();
-  if (!prop_config::getPropByPID(static_cast<long long>(pid))) return RT.EInvalidArgument;
-  auto& used = ctx.player.part("codes", Json::array());
-  if (std::find(used.begin(), used.end(), Json(*code)) != used.end()) return RT.EAlreadyDone;
-  used.push_back(*code);
-  ctx.player.addProp(pid, 1);
-  ctx.reply["propid"] = pid;
-  return 0;
-}
-
 // --- Recharge -----------------------------------------------------------------
 
 int submitDeposit(Ctx& ctx) {
@@ -511,7 +486,6 @@ void add(game_world::CHandlers& h) {
   h.add(mods_data::MMT.ModVIPShop, 2, pointList);
   h.add(MT.GetGifts, gifts);
   h.add(MT.BuyGift, buyGift);
-  h.add(MT.GetGiftPackage, giftCode);
   h.add(MT.SubmitDepositInfo, submitDeposit);
 }
 

@@ -2,8 +2,8 @@
 
 // Shops and items on the server: the ingot shop with its VIP rows and daily
 // caps, the points exchange and its daily list, the mysterious shop, using
-// items, the VIP gift packs and the month card, gift codes, and crediting a
-// recharge reported after the channel's payment.
+// items, the VIP gift packs and the month card, and crediting a recharge
+// reported after the channel's payment.
 
 #include "testserver/game_world.h"
 
