@@ -420,7 +420,8 @@ engine::WidgetPtr getBarrierListItem(const chapter_config::BarrierPtr& barrier) 
       x -= 65;
     }
   } else {
-    auto t = put(*r, "获胜掉落高级武将及碎片", 24, wt::color("huibai"), {300, 20});
+    // Ends before 510, where the sweep button of a three-star row begins.
+    auto t = put(*r, "获胜掉落高级武将及碎片", 24, wt::color("huibai"), {240, 20});
     styled(*t);
   }
   return r;

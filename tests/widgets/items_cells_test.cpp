@@ -268,6 +268,20 @@ TEST_F(Cells, StageRows) {
       break;
     }
   }
+  // A boss row's drop text stands clear of the sweep button a three-star row gets.
+  for (const auto& b : chapter_config::CNB()) {
+    if (!b->bIsBoss) continue;
+    auto r = std::dynamic_pointer_cast<items::CBarrierRow>(items::getBarrierListItem(b));
+    r->showStar(3, true);
+    std::shared_ptr<engine::Text> text;
+    for (const auto& c : r->getChildren())
+      if (auto t = std::dynamic_pointer_cast<engine::Text>(c);
+          t && t->getString() == "获胜掉落高级武将及碎片")
+        text = t;
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->getBoundingBox().intersectsRect(r->sweepButton()->getBoundingBox()));
+    break;
+  }
 }
 
 TEST_F(Cells, CompactStageRowsTellChapterEliteAndLock) {
