@@ -66,7 +66,8 @@ Painted paintImage(const std::string& path, Size size, const Catalogue& cat) {
   Painted p{Canvas(size.w, size.h)};
   Canvas& c = p.canvas;
   if (paintPeople(c, path, cat) || paintCardImages(c, path, cat) || paintItems(c, path, cat) ||
-      paintGrounds(c, path, cat) || paintInterface(c, path, cat) || paintHall(c, path, cat))
+      paintGrounds(c, path, cat) || paintInterface(c, path, cat) || paintHall(c, path, cat) ||
+      paintArmy(c, path, cat))
     return p;
   p.generic = true;
   lacquerPanel(c, 0, 0, static_cast<float>(size.w), static_cast<float>(size.h),

@@ -26,6 +26,7 @@ bool paintInterface(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintCardParts(Canvas& c, const std::string& name, const Catalogue& cat);
 bool paintCardImages(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintHall(Canvas& c, const std::string& path, const Catalogue& cat);
+bool paintArmy(Canvas& c, const std::string& path, const Catalogue& cat);
 
 // Shared helpers of the painters.
 std::string baseName(const std::string& path);  // "a/b/c.png" -> "c"
