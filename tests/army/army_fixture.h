@@ -95,6 +95,20 @@ class ArmyTest : public hall_fixture::HallTest {
     return root ? std::dynamic_pointer_cast<T>(engine::findNodeByName(root.get(), name)) : nullptr;
   }
 
+  // Cell n (from 1) of a lazy grid of `perRow` cells a row, scrolled to the top of the view
+  // first, so that its row is built and wholly shown.
+  engine::WidgetPtr cellOf(const std::shared_ptr<engine::ListView>& list, int n, int perRow = 2) {
+    if (!list || list->getItemCount() == 0) return nullptr;
+    float row = list->getItem(0)->getContentSize().height + list->getItemsMargin();
+    float inner = list->getInnerContainerSize().height, view = list->getContentSize().height;
+    if (inner > view)
+      list->scrollToPercentVertical(
+          std::min(100.0f, static_cast<float>((n - 1) / perRow) * row / (inner - view) * 100), 0);
+    app.advance(0.02);
+    app.advance(0.02);
+    return find(list, "cell" + std::to_string(n));
+  }
+
   // The message box on the frame layer: OK or cancel.
   void answer(bool ok) {
     auto box = find(hall::frameLayer(), ok ? "btn_ok" : "btn_cancel");
