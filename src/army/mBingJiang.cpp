@@ -193,7 +193,7 @@ class CBJStarGuard : public engine::Node {
   void unlock() {
     if (_done) return;
     _done = true;
-    global::setTouchEnabled(true);
+    global::setTouchEnabled(true, false);
   }
   void onExit() override {
     unlock();
@@ -1055,7 +1055,9 @@ void CBJView::pressStarUp() {
 
 void CBJView::starUpEffect() {
   scene_tools::playEffect(wt::res("MusicJinjie"));
-  global::setTouchEnabled(false);
+  // Held: the star panel's closing animation, which ends during the effect, gives touch back
+  // without the hold and so leaves the effect's lock standing.
+  global::setTouchEnabled(false, true);
   auto guard = std::make_shared<CBJStarGuard>();
   guard->setName("star_guard");
   const auto& cfg = res_config::ARMATURE["Jinjie"];

@@ -736,7 +736,10 @@ void getLayout(const engine::NodePtr& parent, std::optional<int> index) {
   wt::onTouchUp(s.btnCancel, [] { tentCancelSale(); });
   wt::onTouchUp(s.btnSaleOk, [] { tentSell(); });
   wt::onTouchUp(s.btnZhenxing, [] { gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, UIID.zhenxing); });
-  wt::onTouchUp(s.btnUse, [] { tentCompose(); });
+  // The compose button keeps the touch state its fragment gave it.
+  s.btnUse->addTouchEventListener([](const engine::WidgetPtr&, engine::Widget::TouchEventType t) {
+    if (event::phase(t) == event::EventType::up && tentState().open) tentCompose();
+  });
   tentRegister();
 }
 

@@ -111,6 +111,7 @@ class ArmyTest : public hall_fixture::HallTest {
 
   // The message box on the frame layer: OK or cancel.
   void answer(bool ok) {
+    app.runFor(0.25);  // the box's opening animation holds touch
     auto box = find(hall::frameLayer(), ok ? "btn_ok" : "btn_cancel");
     ASSERT_TRUE(box) << "no message box";
     tapOn(box);
