@@ -327,6 +327,8 @@ void CBJView::build(const engine::NodePtr& parent) {
   btnJj = engine::findWidget<engine::Button>(jinjie.get(), "btn_jj");
   btnCloseJJ = engine::findWidget<engine::Button>(jinjie.get(), "btn_closeJJ");
   skill = engine::findWidget<engine::Layout>(jinjie.get(), "pal_skill");
+  shengji->setVisible(false);
+  jinjie->setVisible(false);
   parent->addChild(root, 10);
 
   // 2. The root's tap closes the open panel, else the detail, from 0.3 s on.
@@ -634,13 +636,13 @@ void CBJView::openShengji() {
     sjHint = wt::text(kChooseHint, "DH", 22, wt::color("huibai"));
     sjHint->setName("txt_hint");
     sjHint->setAnchorPoint({0, 0.5f});
-    sjHint->setPosition(24, 476);
+    sjHint->setPosition(24, 468);
     shengji->addChild(sjHint, 2);
     if (bjJiang(card)) {
       auto recruit = wt::button(wt::res("BtnZX"), wt::res("BtnZXT"));
       recruit->setName("btn_recruit");
-      recruit->setScale(0.8f);
-      recruit->setPosition(470, 472);
+      recruit->setScale(0.6f);
+      recruit->setPosition(520, 480);
       wt::onTouchUp(recruit, [] {
         gUIEventMgr().dispatchEvent(MT::UI_CHANGE, UIID.sgml);
         iUImgr::setReturnToWhere(UIID.tent);
@@ -719,6 +721,7 @@ void CBJView::closeShengji() {
     if (v.sjGen != gen) return;
     v.shengji->setPosition(kBJPanelAway);
     v.shengji->setScale(1);
+    v.shengji->setVisible(false);
   });
   if (shengji->isRunning()) {
     game_tools::animationClose(shengji, away);
@@ -903,7 +906,7 @@ void CBJView::openJinjie() {
     auto hint = wt::text(kStarHint, "DH", 22, wt::color("huibai"));
     hint->setName("txt_starHint");
     hint->setAnchorPoint({0, 0.5f});
-    hint->setPosition(24, 474);
+    hint->setPosition(24, 468);
     jinjie->addChild(hint, 2);
   }
   if (target->whole("star") >= game_config::MAX_NUMSTAR) {
@@ -1004,6 +1007,7 @@ void CBJView::closeJinjie() {
     if (v.jjGen != gen) return;
     v.jinjie->setPosition(kBJPanelAway);
     v.jinjie->setScale(1);
+    v.jinjie->setVisible(false);
   });
   if (jinjie->isRunning()) {
     game_tools::animationClose(jinjie, away);

@@ -222,9 +222,10 @@ void CZXView::build(const engine::NodePtr& parent) {
   palList->setBackGroundImage(wt::res("BackList"));
   palList->setTouchEnabled(true);
   filter->setEnabled(false);
+  choose->setVisible(false);
   auto tip = wt::text(kLongPressTip, "DH", 20, wt::color("brown"));
   tip->setName("txt_longPress");
-  tip->setPosition(180, 40);
+  tip->setPosition(180, 852);
   palList->addChild(tip, 2);
   filter->setLocalZOrder(3);
   wt::onTouchUp(btnCloseList, zxLive(weak(), [](CZXView& v) { v.closeList(); }));
@@ -378,6 +379,7 @@ void CZXView::openList(int kind, int slot, const std::vector<engine::WidgetPtr>&
                        bool animated) {
   list = kind;
   placeChooser(slot);
+  choose->setVisible(true);
   imgJiang->setVisible(kind == kZXGenerals);
   imgBing->setVisible(kind == kZXSoldiers);
   filter->setEnabled(kind == kZXSoldiers);
@@ -394,6 +396,7 @@ void CZXView::closeList() {
   auto away = zxLive(weak(), [](CZXView& v) {
     if (v.list != kZXNone) return;
     v.choose->setPosition(-1000, -1000);
+    v.choose->setVisible(false);
     v.palList->setScale(1);
     v.lsvChoose->removeAllItems();
   });

@@ -130,11 +130,14 @@ bool tentChosen(const CardPtr& c) {
 
 void tentShowPanel(const std::shared_ptr<engine::Layout>& shownPanel) {
   auto& s = tentState();
+  // The others stand aside hidden, so nothing of theirs shows or takes a touch.
   for (const auto& p : {s.palJiang, s.palBing, s.palSuipian}) {
     if (p == shownPanel) continue;
     p->stopAllActions();
     p->setPositionX(-1000);
+    p->setVisible(false);
   }
+  shownPanel->setVisible(true);
   if (shownPanel->getPositionX() != kTentPanelX) {
     shownPanel->stopAllActions();
     shownPanel->setPositionX(720);
@@ -151,8 +154,11 @@ void tentSelectHead(const std::shared_ptr<engine::ImageView>& head) {
 void tentMainBar(bool on) {
   auto& s = tentState();
   // In sale mode the sale bar stands in the main bar's place.
-  s.palMain->setPositionX(on && !s.sale ? 0 : -1000);
-  s.palSale->setPositionX(on && s.sale ? 0 : -1000);
+  bool main = on && !s.sale, sale = on && s.sale;
+  s.palMain->setPositionX(main ? 0 : -1000);
+  s.palMain->setVisible(main);
+  s.palSale->setPositionX(sale ? 0 : -1000);
+  s.palSale->setVisible(sale);
 }
 
 void tentOnCard(const engine::WidgetPtr& sender, engine::Widget::TouchEventType type);
@@ -437,7 +443,7 @@ void tentShowDetail() {
   s.palDet->addTouchEventListener(nullptr);
   s.info = wt::text("", "DH", 22, wt::color("red"));
   s.info->setName("txt_info");
-  s.info->setPosition(588, 104);
+  s.info->setPosition(588, 98);
   s.palDet->addChild(s.info, 2);
   auto p = s.chosenProp;
   if (!p || !p->config) {
@@ -478,7 +484,7 @@ void tentShowDetail() {
   s.palDet->addChild(have, 1);
 
   auto shown = shownDescription(p->getDescription());
-  auto desc = wt::textBox(shown.text, "DH", 22, wt::color("huibai"), {470, 110},
+  auto desc = wt::textBox(shown.text, "DH", 22, wt::color("huibai"), {470, 100},
                           engine::TextHAlignment::LEFT);
   desc->setName("txt_desc");
   desc->setAnchorPoint({0, 1});

@@ -57,6 +57,9 @@ class Tour : public game_fixture::GameWorld {
   // settings, a level-up, the banners, a logout and the login again, after which the
   // account is past the tutorial.
   void shellSegment();
+  // The camp's tabs and sale mode, the card detail and its panels, a composition, and the
+  // formation editor with a chooser open.
+  void armySegment();
 };
 
 }  // namespace tour

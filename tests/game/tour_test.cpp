@@ -54,6 +54,8 @@ TEST(TourCheck, OverlappingShownLabelsAreFoundAndHiddenOnesAreNot) {
 TEST_F(Tour, EveryScreenOfTheGame) {
   shellSegment();
   if (HasFatalFailure()) return;
+  armySegment();
+  if (HasFatalFailure()) return;
 }
 
 }  // namespace
