@@ -253,6 +253,7 @@ class CBJView : public std::enable_shared_from_this<CBJView> {
   void clearPreview();
   void showPreview(const CCardBase& next, bool levelling, bool overflow);
 
+  void putAway(const std::shared_ptr<engine::Layout>& panel, unsigned& generation);
   void openShengji();
   void closeShengji();
   void chooseMaterial(const CardPtr& c, const engine::WidgetPtr& cell);
@@ -716,15 +717,23 @@ void CBJView::closeShengji() {
   if (sjNoMoney) sjNoMoney->removeFromParent();
   sjNoMoney.reset();
   clearPreview();
-  unsigned gen = ++sjGen;
-  auto away = bjLive(weak(), [gen](CBJView& v) {
-    if (v.sjGen != gen) return;
-    v.shengji->setPosition(kBJPanelAway);
-    v.shengji->setScale(1);
-    v.shengji->setVisible(false);
-  });
-  if (shengji->isRunning()) {
-    game_tools::animationClose(shengji, away);
+  putAway(shengji, sjGen);
+}
+
+// A panel closes with the common closing animation and then waits off screen, hidden; an
+// opening meanwhile (a new generation) keeps it where it is.
+void CBJView::putAway(const std::shared_ptr<engine::Layout>& panel, unsigned& generation) {
+  unsigned gen = ++generation;
+  auto away = [w = weak(), weakPanel = engine::WeakRef(panel), &generation, gen] {
+    auto v = w.lock();
+    auto p = weakPanel.lockAs<engine::Layout>();
+    if (!v || v->closed || !p || generation != gen) return;
+    p->setPosition(kBJPanelAway);
+    p->setScale(1);
+    p->setVisible(false);
+  };
+  if (panel->isRunning()) {
+    game_tools::animationClose(panel, away);
   } else {
     away();
   }
@@ -1002,18 +1011,7 @@ void CBJView::closeJinjie() {
   jjNoSource.reset();
   clearPreview();
   skill->removeAllChildren();
-  unsigned gen = ++jjGen;
-  auto away = bjLive(weak(), [gen](CBJView& v) {
-    if (v.jjGen != gen) return;
-    v.jinjie->setPosition(kBJPanelAway);
-    v.jinjie->setScale(1);
-    v.jinjie->setVisible(false);
-  });
-  if (jinjie->isRunning()) {
-    game_tools::animationClose(jinjie, away);
-  } else {
-    away();
-  }
+  putAway(jinjie, jjGen);
 }
 
 void CBJView::chooseSource(const engine::WidgetPtr& row) {

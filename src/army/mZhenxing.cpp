@@ -236,11 +236,10 @@ void CZXView::build(const engine::NodePtr& parent) {
           auto v = w.lock();
           if (v && !v->closed && v->list == kZXSoldiers) v->relistByFilter();
         });
-  for (int c = 1; c <= 4; ++c) {
-    auto& h = handles[static_cast<std::size_t>(c - 1)];
+  for (auto& h : handles) {
     h->setOpacity(kZXHandleLetGo);
     h->addTouchEventListener(
-        [w = weak(), c](const engine::WidgetPtr& sender, engine::Widget::TouchEventType t) {
+        [w = weak()](const engine::WidgetPtr& sender, engine::Widget::TouchEventType t) {
           auto v = w.lock();
           if (!v || v->closed || !sender) return;
           // The handle's column is its name's: the handles trade names when columns swap.
@@ -259,7 +258,6 @@ void CZXView::build(const engine::NodePtr& parent) {
               v->dragEnded(sender->getTouchMovePosition().x);
               break;
           }
-          (void)c;
         });
   }
 
@@ -304,26 +302,25 @@ void CZXView::drawSlots() {
   shown = user ? formationOf(*user) : Formation{};
   lsvBing->removeAllItems();
   lsvJiang->removeAllItems();
+  // A tile: a tap opens its slot's list, a long press its card's detail.
+  auto tile = [this](engine::WidgetPtr t, const std::string& name,
+                     std::function<void(CZXView&)> tap, std::function<void(CZXView&)> hold) {
+    t->setAnchorPoint({0.5f, 0.5f});
+    t->setName(name);
+    t->addTouchEventListener(
+        zxPress(weak(), std::move(tap), std::move(hold), "ComZXListItem", "ComZXListItemSel"));
+    return t;
+  };
   for (int s = 1; s <= 4; ++s) {
     auto i = static_cast<std::size_t>(s - 1);
-    auto bing = cards::getBingZhenXingItem(shown.bings[i]);
-    bing->setAnchorPoint({0.5f, 0.5f});
-    bing->setName("tile_bing" + std::to_string(s));
-    bing->addTouchEventListener(zxPress(
-        weak(), [s](CZXView& v) { v.tapSoldier(s); },
-        [s](CZXView& v) { zxOpenDetail(v.shown.bings[static_cast<std::size_t>(s - 1)]); },
-        "ComZXListItem", "ComZXListItemSel"));
-    lsvBing->pushBackCustomItem(bing);
-    bingTiles[i] = bing;
-    auto jiang = cards::getJiangZhenXingItem(shown.jiangs[i]);
-    jiang->setAnchorPoint({0.5f, 0.5f});
-    jiang->setName("tile_jiang" + std::to_string(s));
-    jiang->addTouchEventListener(zxPress(
-        weak(), [s](CZXView& v) { v.tapGeneral(s); },
-        [s](CZXView& v) { zxOpenDetail(v.shown.jiangs[static_cast<std::size_t>(s - 1)]); },
-        "ComZXListItem", "ComZXListItemSel"));
-    lsvJiang->pushBackCustomItem(jiang);
-    jiangTiles[i] = jiang;
+    bingTiles[i] = tile(
+        cards::getBingZhenXingItem(shown.bings[i]), "tile_bing" + std::to_string(s),
+        [s](CZXView& v) { v.tapSoldier(s); }, [i](CZXView& v) { zxOpenDetail(v.shown.bings[i]); });
+    lsvBing->pushBackCustomItem(bingTiles[i]);
+    jiangTiles[i] = tile(
+        cards::getJiangZhenXingItem(shown.jiangs[i]), "tile_jiang" + std::to_string(s),
+        [s](CZXView& v) { v.tapGeneral(s); }, [i](CZXView& v) { zxOpenDetail(v.shown.jiangs[i]); });
+    lsvJiang->pushBackCustomItem(jiangTiles[i]);
   }
   lsvBing->doLayout();
   lsvJiang->doLayout();

@@ -109,6 +109,18 @@ class ArmyTest : public hall_fixture::HallTest {
     return find(list, "cell" + std::to_string(n));
   }
 
+  // Requests of a message type the server received, and the last of them.
+  std::size_t sent(int mt) {
+    auto t = requestTypes();
+    return static_cast<std::size_t>(std::count(t.begin(), t.end(), mt));
+  }
+  Json lastFrame(int mt) {
+    Json out;
+    for (const auto& f : server->jsonFrames())
+      if (f.is_array() && !f.empty() && f[0] == mt) out = f;
+    return out;
+  }
+
   // The message box on the frame layer: OK or cancel.
   void answer(bool ok) {
     app.runFor(0.25);  // the box's opening animation holds touch

@@ -35,16 +35,6 @@ class CardFlows : public ArmyTest {
   engine::WidgetPtr detail(const std::string& name) {
     return find(mBingJiang::testing::root(), name);
   }
-  std::size_t sent(int mt) {
-    auto t = requestTypes();
-    return static_cast<std::size_t>(std::count(t.begin(), t.end(), mt));
-  }
-  Json lastFrame(int mt) {
-    Json out;
-    for (const auto& f : server->jsonFrames())
-      if (f.is_array() && !f.empty() && f[0] == mt) out = f;
-    return out;
-  }
   bool answered(int mt, std::size_t n = 1) {
     bool ok = runUntil([&] { return sent(mt) >= n; });
     pump(0.3);

@@ -111,15 +111,25 @@ TEST_F(BingJiangView, TheCardViewShowsTheCardsFiguresAndTheButtonsOfItsMode) {
       EXPECT_EQ(starsOn(), c.stars);
     }
     auto check = [](Btn want, const engine::WidgetPtr& b) {
-      if (want == Usable) EXPECT_TRUE(usable(b));
-      if (want == Grey) EXPECT_TRUE(greyShown(b));
-      if (want == Off) EXPECT_TRUE(off(b));
+      switch (want) {
+        case Usable:
+          EXPECT_TRUE(usable(b));
+          break;
+        case Grey:
+          EXPECT_TRUE(greyShown(b));
+          break;
+        case Off:
+          EXPECT_TRUE(off(b));
+          break;
+      }
     };
     check(c.shengji, w("btn_shengji"));
     check(c.jinjie, w("btn_jinjie"));
     auto lock = w<engine::CheckBox>("chk_lock");
     EXPECT_EQ(!off(lock), c.lockShown);
-    if (c.lockShown) EXPECT_EQ(lock->isSelected(), c.locked);
+    if (c.lockShown) {
+      EXPECT_EQ(lock->isSelected(), c.locked);
+    }
     EXPECT_EQ(!off(w("btn_close")), !c.viewOnly);
     EXPECT_EQ(shows(root(), mBingJiang::kTapToClose), c.viewOnly);
     iUImgr::closeAll();
@@ -266,11 +276,9 @@ TEST_F(BingJiangView, MaterialsPastTheLordsLevelPreviewInRedOneShortOfTheNeed) {
   EXPECT_EQ(w<engine::Text>("next_exp")->getTextColor(),
             engine::Color4B(widget_tools::color("green")));
   tapOn(find(w("lsv_sj"), "cell2"));
-  auto need = bing(2)->getUpExp();
   auto next = game_config::CBingData::newInstance1(bingRecord(0, 0, 2, 1, 1, 2));
   EXPECT_EQ(text("next_exp"), game_config::formatNumber(next->getUpExp() - 1) + "/" +
                                   game_config::formatNumber(next->getUpExp()));
-  (void)need;
   for (const char* label : {"next_exp", "next_power", "next_attk", "next_blood"})
     EXPECT_EQ(w<engine::Text>(label)->getTextColor(), engine::Color4B(widget_tools::color("red")))
         << label;

@@ -54,16 +54,10 @@ class Zhenxing : public ArmyTest {
   }
   // The last formation sent: the soldier ids and the general ids (null for none).
   Json lastFormation() {
-    Json out;
-    for (const auto& f : server->jsonFrames())
-      if (f.is_array() && f.size() >= 4 && f[0] == 81) out = Json::array({f[2], f[3]});
-    return out;
+    Json f = lastFrame(81);
+    return f.is_array() && f.size() >= 4 ? Json::array({f[2], f[3]}) : Json();
   }
-  std::size_t formationsSent() {
-    std::size_t n = 0;
-    for (int t : requestTypes()) n += t == 81;
-    return n;
-  }
+  std::size_t formationsSent() { return sent(81); }
   void waitFor(std::size_t sent) {
     ASSERT_TRUE(runUntil([&] { return formationsSent() >= sent; }));
     pump(0.3);

@@ -81,15 +81,10 @@ class Tent : public ArmyTest {
       if (auto* p = c->fieldAs<prop_config::PropPtr>("object"); p && (*p)->pid == pid) return c;
     }
   }
-  std::size_t sent(int mt) {
-    auto t = requestTypes();
-    return static_cast<std::size_t>(std::count(t.begin(), t.end(), mt));
-  }
+  // The card ids a sale request carried.
   Json lastArgs(int mt) {
-    Json out;
-    for (const auto& f : server->jsonFrames())
-      if (f.is_array() && f.size() >= 3 && f[0] == mt) out = f[2];
-    return out;
+    Json f = lastFrame(mt);
+    return f.is_array() && f.size() >= 3 ? f[2] : Json();
   }
   static double priceOf(const CardPtr& c) {
     if (auto j = std::dynamic_pointer_cast<game_config::CJiangData>(c)) return j->getSellPrice();
