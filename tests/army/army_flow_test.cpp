@@ -279,6 +279,21 @@ TEST_F(CardFlows, RepliesAfterTheScreenClosedSettleTheModelAndTouchNoWidget) {
   pump(0.3);
   EXPECT_EQ(getCurrentUserData()->userNumOr("money", 0), 100300);
   EXPECT_FALSE(uTent::testing::root());
+
+  // A composition, with the camp gone: the new card still shows.
+  replies[35] = {{"jiangs", {jiangRecord(91, 0, 1, 0, 1, 1)}}};
+  hold(35);
+  openCamp(3);
+  tapOn(cellOf(find<engine::ListView>(uTent::testing::root(), "list"), 1, 4));
+  tapOn(camp("btn_use"));
+  ASSERT_TRUE(runUntil([&] { return sent(35) == 1; }));
+  send(MT::UI_CHANGE, UIID.home);
+  app.runFor(0.2);
+  release(35);
+  pump(0.3);
+  EXPECT_TRUE(getCurrentUserData()->jiangs->count(91));
+  app.runFor(1.6);
+  EXPECT_TRUE(mBingJiang::isOpen());
 }
 
 }  // namespace

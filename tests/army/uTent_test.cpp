@@ -121,6 +121,10 @@ TEST_F(Tent, TheIndexOpensItsTabAndTheCountsCountEveryCardOfTheKind) {
     EXPECT_FALSE(uTent::testing::root());
   }
   openCamp();
+  // The formation button stands where the general lesson points.
+  auto button = centre(*w("btn_zhenxing"));
+  EXPECT_NEAR(button.x, 355, 1);
+  EXPECT_NEAR(button.y, 193, 1);
   tab("img_tabSuipian");
   EXPECT_FALSE(find(w("img_tabSuipian"), "red"));  // gone once seen
   EXPECT_EQ(w("pal_main")->getPositionX(), -1000);
