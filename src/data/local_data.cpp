@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/common_tools.h"
+#include "common/logger.h"
 #include "engine/kv_store.h"
 
 namespace local_data {
@@ -30,6 +32,18 @@ void setText(const char* key, const std::string& value) {
 void setFlag(const char* key, bool value) {
   store().setBool(key, value);
   store().flush();
+}
+
+const char* idListKey(IdList list) {
+  switch (list) {
+    case IdList::LockJiangs:
+      return "LockJiangs";
+    case IdList::LockBings:
+      return "LockBings";
+    case IdList::AttentionSP:
+      return "ATTENTION_SP";
+  }
+  throw std::invalid_argument("local_data: no such id list");
 }
 
 std::string_view switchKey(std::string_view name) {
@@ -85,6 +99,33 @@ std::string getAttentionSuipian() {
 void setAttentionSuipian(const std::string& str) {
   setText("ATTENTION_SP", str);
 }
+std::vector<long long> getIdList(IdList list) {
+  std::vector<long long> out;
+  const char* key = idListKey(list);
+  std::string text = getText(key);
+  if (text.empty()) return out;
+  common_tools::Json stored;
+  try {
+    stored = common_tools::JSON.decode(text);
+  } catch (const std::exception&) {
+    logger::warn(std::string("local_data: ") + key + " holds no JSON, read as no ids");
+    return out;
+  }
+  if (!stored.is_array()) {
+    logger::warn(std::string("local_data: ") + key + " holds no list, read as no ids");
+    return out;
+  }
+  for (const auto& v : stored)
+    if (auto id = common_tools::readWhole<long long>(v)) out.push_back(*id);
+  return out;
+}
+
+void setIdList(IdList list, const std::vector<long long>& ids) {
+  common_tools::Json out = common_tools::Json::array();
+  for (long long id : ids) out.push_back(id);
+  setText(idListKey(list), common_tools::JSON.encode(out));
+}
+
 std::int64_t getLastLoginTime() {
   return getInt("LastLoginTime");
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace local_data {
 
@@ -53,6 +54,17 @@ std::string getLockBings();
 void setLockBings(const std::string& str);
 std::string getAttentionSuipian();
 void setAttentionSuipian(const std::string& str);
+
+// The same three lists as ids: the one reader and the one writer every screen uses (the hall's
+// login marks, the camp, the card detail, the tutorial). The stored text is outside input (an
+// older build, another program or a damaged store may have written it): text that is no JSON
+// array reads as no ids, and entries that name no whole number are passed over (numeric text
+// such as "13" counts, as the hall has always read it), so a list
+// always reads as its valid ids in their stored order. The writer stores a JSON array of whole
+// numbers, flushed at once.
+enum class IdList { LockJiangs, LockBings, AttentionSP };
+std::vector<long long> getIdList(IdList list);
+void setIdList(IdList list, const std::vector<long long>& ids);
 std::int64_t getLastLoginTime();
 void setLastLoginTime(std::int64_t time);
 

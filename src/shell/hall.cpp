@@ -183,21 +183,9 @@ void onTouchEnabled(const common::EventArgs& a) {
 
 // ---- login checks ----
 
-std::set<long long> idList(const std::string& text) {
-  std::set<long long> out;
-  if (text.empty()) return out;
-  common_tools::Json list;
-  try {
-    list = common_tools::JSON.decode(text);
-  } catch (const std::exception&) {
-    logger::warn("hall: a stored id list is no JSON, read as none");
-    return out;
-  }
-  if (!list.is_array()) return out;
-  // Only whole ids: a fraction or a number beyond any id names no card.
-  for (const auto& v : list)
-    if (auto n = common_tools::readWhole<long long>(v)) out.insert(*n);
-  return out;
+std::set<long long> idList(local_data::IdList list) {
+  auto ids = local_data::getIdList(list);
+  return {ids.begin(), ids.end()};
 }
 
 void markLocks(data_manager::CUser& user) {
@@ -212,9 +200,9 @@ void markLocks(data_manager::CUser& user) {
       if (n && ids.count(*n)) record["lock"] = true;
     }
   };
-  mark(user.jiangs, idList(local_data::getLockJiangs()));
-  mark(user.bings, idList(local_data::getLockBings()));
-  auto watched = idList(local_data::getAttentionSuipian());
+  mark(user.jiangs, idList(local_data::IdList::LockJiangs));
+  mark(user.bings, idList(local_data::IdList::LockBings));
+  auto watched = idList(local_data::IdList::AttentionSP);
   if (user.props && !watched.empty())
     for (auto& [pid, prop] : *user.props)
       if (prop && prop->config && watched.count(prop->config->pid)) prop->att = true;

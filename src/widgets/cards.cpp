@@ -396,12 +396,13 @@ std::shared_ptr<engine::Layout> getJiangZhenXingItem(const JiangPtr& jiang) {
   flag->setScale(1.4f);
   add(*c, flag, {36, 114}, 2);
   addStars(*c, jiang->whole("star"), 0.68f, 28, {86, 316}, 3);
-  auto name = addText(*c, jiang->getName(), 24, gradeColour(*jiang), {86, 64}, {0.5f, 0.5f}, 4);
+  // Name, level and skill stacked with room between them: no two of the labels touch.
+  auto name = addText(*c, jiang->getName(), 24, gradeColour(*jiang), {86, 76}, {0.5f, 0.5f}, 4);
   wt::outline(*name, wt::color("brown"));
   wt::shadow(*name);
-  addLevel(*c, jiang->getLevel(), {56, 40}, 4);
+  addLevel(*c, jiang->getLevel(), {56, 44}, 4);
   auto skill =
-      addText(*c, jiang->getSkillName(), 24, engine::Color3B::white(), {86, 15}, {0.5f, 0.5f}, 4);
+      addText(*c, jiang->getSkillName(), 24, engine::Color3B::white(), {86, 14}, {0.5f, 0.5f}, 4);
   c->setField(kSkill, skill);
   c->setField(kObject, jiang);
   return c;
@@ -421,16 +422,16 @@ std::shared_ptr<engine::Layout> getBingZhenXingItem(const BingPtr& bing) {
   add(*c, sheet(bing->getZhenXingBGFile()), {86, 230}, 0);
   auto portrait = crop(bing->getBigFile(), {25, 0, 155, 210});
   add(*c, portrait, {86, 225}, 1);
-  auto name = addText(*c, bing->getName(), 24, gradeColour(*bing), {86, 108}, {0.5f, 0.5f}, 4);
+  auto name = addText(*c, bing->getName(), 24, gradeColour(*bing), {86, 110}, {0.5f, 0.5f}, 4);
   wt::outline(*name, wt::color("brown"));
   wt::shadow(*name);
-  addLevel(*c, bing->getLevel(), {56, 80}, 4);
-  add(*c, sheet(wt::res("CardAtt")), {40, 48}, 4);
-  auto attk = addText(*c, number(bing->getAttack()), 20, engine::Color3B::white(), {96, 48},
+  addLevel(*c, bing->getLevel(), {56, 77}, 4);
+  add(*c, sheet(wt::res("CardAtt")), {40, 46}, 4);
+  auto attk = addText(*c, number(bing->getAttack()), 20, engine::Color3B::white(), {96, 46},
                       {0.5f, 0.5f}, 4);
-  add(*c, sheet(wt::res("CardBlood")), {40, 20}, 4);
+  add(*c, sheet(wt::res("CardBlood")), {40, 18}, 4);
   auto blood =
-      addText(*c, number(bing->getLife()), 20, engine::Color3B::white(), {96, 20}, {0.5f, 0.5f}, 4);
+      addText(*c, number(bing->getLife()), 20, engine::Color3B::white(), {96, 18}, {0.5f, 0.5f}, 4);
   c->setField(kAttk, attk);
   c->setField(kBlood, blood);
   c->setField(kObject, bing);

@@ -162,4 +162,38 @@ TEST_F(LocalDataTest, CorruptDatabaseIsReplacedAndTheGameGoesOn) {
   engine::setLogSink(nullptr);
 }
 
+// The lock and watch lists are outside input: whatever the store holds, a list reads as its
+// whole ids in their stored order, and is written back as a JSON array of whole numbers.
+TEST_F(LocalDataTest, IdListsReadTheirValidIdsOfAnyStoredTextAndWriteWholeNumbers) {
+  using local_data::IdList;
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::vector<long long> ids;
+  };
+  const Case cases[] = {
+      {"never written", "", {}},
+      {"a list in its order", "[9,5,9]", {9, 5, 9}},
+      {"numbers as text", "[\"13\", 4]", {13, 4}},
+      {"no JSON", "[5,", {}},
+      {"JSON but no list", "{\"5\":1}", {}},
+      {"a lone number", "5", {}},
+      {"junk entries passed over", "[1, 2.5, null, true, \"x\", [3], 1e30, -4]", {1, -4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    local_data::setLockJiangs(c.stored);
+    local_data::setLockBings(c.stored);
+    local_data::setAttentionSuipian(c.stored);
+    for (auto list : {IdList::LockJiangs, IdList::LockBings, IdList::AttentionSP})
+      EXPECT_EQ(local_data::getIdList(list), c.ids);
+  }
+  local_data::setIdList(IdList::LockJiangs, {5, 123456789012LL});
+  local_data::setIdList(IdList::AttentionSP, {});
+  restart();
+  EXPECT_EQ(local_data::getLockJiangs(), "[5,123456789012]");
+  EXPECT_EQ(local_data::getAttentionSuipian(), "[]");
+  EXPECT_EQ(local_data::getIdList(IdList::LockJiangs), (std::vector<long long>{5, 123456789012LL}));
+}
+
 }  // namespace

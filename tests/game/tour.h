@@ -67,6 +67,9 @@ class Tour : public game_fixture::GameWorld {
   // With the shared clock in 2015: the activity hub with every entry and its windows, the gifts
   // claimed, and the sign-in before and after signing.
   void activitiesSegment();
+  // The camp's tabs and sale mode, the card detail and its panels, a composition, and the
+  // formation editor with a chooser open.
+  void armySegment();
 };
 
 }  // namespace tour

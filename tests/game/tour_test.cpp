@@ -135,6 +135,7 @@ TEST_F(Tour, EveryScreenOfTheGame) {
   campaignSegment();
   shopsSegment();
   activitiesSegment();
+  armySegment();
   if (HasFatalFailure()) return;
 }
 

@@ -91,20 +91,36 @@ TEST_F(CardRulesTest, StarsRiseOnlyWithASpareOfTheSameGeneralAndColour) {
   EXPECT_FALSE(mine()["js"].contains("30"));
 }
 
-TEST_F(CardRulesTest, TheFormationTakesFourOwnedSoldiersTheLordMayField) {
-  addCards({soldier(20, 1, 1), soldier(21, 5, 1)}, {});
+// The new player's soldiers 1 to 4 are of the kinds 1, 2, 3 and 5; the gift general (type 18)
+// leads kind 1, general 40 (type 7) kind 2.
+TEST_F(CardRulesTest, TheFormationTakesFourOwnedSoldiersTheLordMayFieldAndGeneralsOfTheirKind) {
+  addCards({soldier(20, 1, 1), soldier(21, 5, 1)}, {general(40, 7, 2, 0)});
   expectRefused({
       {"three soldiers", 81, {{1, 2, 3}, Json::array()}, 34},
       {"a soldier twice", 81, {{1, 1, 2, 3}, Json::array()}, 34},
       {"an unknown soldier", 81, {{1, 2, 3, 99}, Json::array()}, 14},
       {"an Orange soldier at level 1", 81, {{1, 2, 3, 21}, Json::array()}, 9},
       {"an unknown general", 81, {{1, 2, 3, 4}, {99}}, 15},
+      {"two soldiers of one kind", 81, {{20, 1, 3, 4}, Json::array()}, 34},
+      {"a general over another kind", 81, {{1, 2, 3, 4}, {nullptr, kGiftGeneral}}, 34},
+      {"one of two generals over another kind",
+       81,
+       {{1, 2, 3, 4}, {kGiftGeneral, nullptr, 40}},
+       34},
+      {"one general in a slot", 19, {-1, 40, 1}, 34},
+      {"one general over an empty slot", 19, {-1, kGiftGeneral, 4}, 34},
   });
-  ASSERT_EQ(status(81, {{20, 2, 3, 4}, {nullptr, kGiftGeneral}}), 0);
+  ASSERT_EQ(status(81, {{20, 2, 3, 4}, {kGiftGeneral, 40}}), 0);
   Json after = mine();
   EXPECT_EQ(after["bs"]["20"]["chuzhan"], 1);
   EXPECT_EQ(after["bs"]["1"]["chuzhan"], 0);
-  EXPECT_EQ(after["js"][std::to_string(kGiftGeneral)]["chuzhan"], 2);
+  EXPECT_EQ(after["js"][std::to_string(kGiftGeneral)]["chuzhan"], 1);
+  EXPECT_EQ(after["js"]["40"]["chuzhan"], 2);
+  // A general at work still takes the field; one slot at a time too.
+  ASSERT_EQ(status(69, {kGiftGeneral}), 0);
+  ASSERT_EQ(status(81, {{20, 2, 3, 4}, Json::array()}), 0);
+  ASSERT_EQ(status(19, {-1, kGiftGeneral, 1}), 0);
+  EXPECT_EQ(mine()["js"][std::to_string(kGiftGeneral)]["chuzhan"], 1);
 }
 
 TEST_F(CardRulesTest, TheTavernPaysForTimeAndHiresAndLetsAGeneralGoAfterHalfAnHour) {

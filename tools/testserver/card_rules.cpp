@@ -147,6 +147,24 @@ bool usable(Ctx& ctx, const Json& soldier) {
   return soldierCard(soldier)->getUseLv() <= ctx.player.level();
 }
 
+// The soldier kind a general leads.
+int kindOf(const Json& general) {
+  auto row = game_config::Jiangs().find(static_cast<int>(player_doc::wholeOf(general["jtype"])));
+  return row ? (*row)->oBType : 0;
+}
+
+// The soldier deployed in a slot; none when the slot is empty.
+Json* soldierInSlot(CPlayer& p, long long slot) {
+  for (auto& [key, rec] : p.part("bs").items())
+    if (player_doc::wholeOf(rec.value("chuzhan", Json(0))) == slot) return &rec;
+  return nullptr;
+}
+
+// A slot's general leads the kind of the slot's soldier.
+bool leads(const Json& general, const Json* soldier) {
+  return soldier && kindOf(general) == player_doc::wholeOf(soldier->value("btype", Json(0)));
+}
+
 int updateSoldierSlot(Ctx& ctx) {
   auto org = ctx.args.whole(2);
   auto fresh = ctx.args.whole(3);
@@ -171,6 +189,7 @@ int updateGeneralSlot(Ctx& ctx) {
   if (!org || !fresh || !slot || *slot < 1 || *slot > 4) return RT.EInvalidArgument;
   Json* card = *fresh == -1 ? nullptr : ctx.player.jiang(*fresh);
   if (*fresh != -1 && !card) return RT.EInvalidJiangID;
+  if (card && !leads(*card, soldierInSlot(ctx.player, *slot))) return RT.EInvalidArgument;
   if (*org != -1) {
     Json* old = ctx.player.jiang(*org);
     if (!old || player_doc::wholeOf((*old)["chuzhan"]) != *slot) return RT.EInvalidJiangID;
@@ -212,13 +231,22 @@ int setFormation(Ctx& ctx) {
   for (const auto& g : *generals)
     if (g) chosen.push_back(*g);
   if (!distinct(chosen)) return RT.EInvalidArgument;
+  std::set<long long> kinds;
   for (long long cid : *soldiers) {
     Json* card = ctx.player.bing(cid);
     if (!card) return RT.EInvalidBingID;
     if (!usable(ctx, *card)) return RT.ENoEnoughLevel;
+    kinds.insert(player_doc::wholeOf(card->value("btype", Json(0))));
   }
+  // Four soldiers of four kinds, each slot's general leading its soldier's kind (a general at
+  // work in the tavern may be deployed).
+  if (kinds.size() != soldiers->size()) return RT.EInvalidArgument;
   for (long long cid : chosen)
     if (!ctx.player.jiang(cid)) return RT.EInvalidJiangID;
+  for (std::size_t i = 0; i < generals->size(); ++i)
+    if ((*generals)[i] &&
+        !leads(*ctx.player.jiang(*(*generals)[i]), ctx.player.bing((*soldiers)[i])))
+      return RT.EInvalidArgument;
   for (auto& [key, rec] : ctx.player.part("bs").items()) rec["chuzhan"] = 0;
   for (std::size_t i = 0; i < soldiers->size(); ++i)
     (*ctx.player.bing((*soldiers)[i]))["chuzhan"] = i + 1;
@@ -302,11 +330,6 @@ int makeRetire(Ctx& ctx) {
 }
 
 // --- Helpers ------------------------------------------------------------------
-
-int kindOf(const Json& general) {
-  auto row = game_config::Jiangs().find(static_cast<int>(player_doc::wholeOf(general["jtype"])));
-  return row ? (*row)->oBType : 0;
-}
 
 Json helperRecord(long long owner, const Json& general) {
   Json rec = {{"id", owner * kHelperIdBase + player_doc::wholeOf(general["id"])},
