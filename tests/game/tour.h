@@ -57,6 +57,11 @@ class Tour : public game_fixture::GameWorld {
   // settings, a level-up, the banners, a logout and the login again, after which the
   // account is past the tutorial.
   void shellSegment();
+#ifdef SANGUO_DEV
+  // A development battle driven by the debug console from a debug server on loopback
+  // (foreverYoung, setBingLife), and back to the home screen.
+  void debugSegment();
+#endif
 };
 
 }  // namespace tour

@@ -54,6 +54,10 @@ TEST(TourCheck, OverlappingShownLabelsAreFoundAndHiddenOnesAreNot) {
 TEST_F(Tour, EveryScreenOfTheGame) {
   shellSegment();
   if (HasFatalFailure()) return;
+#ifdef SANGUO_DEV
+  debugSegment();
+  if (HasFatalFailure()) return;
+#endif
 }
 
 }  // namespace
