@@ -50,12 +50,13 @@ void dropSocket() {
   }
 }
 
-void sendMessage(const Json& message) {
+void sendMessage(Json message) {
   auto& l = L();
   if (!l.socket || l.socket->readyState() != engine::ReadyState::Open) return;
   std::string text;
   try {
-    text = common_tools::JSON.encode(message);
+    // A recorded battle state is large: it is written without a copy.
+    text = common_tools::JSON.encode(std::move(message));
   } catch (const std::exception& e) {
     console::print(std::string("ERROR: Debug message not sent: ") + e.what());
     return;
@@ -70,7 +71,7 @@ void sendMessage(const Json& message) {
 void answer(const Json& cid, bool ok, std::optional<std::string> result) {
   Json reply = {{"cid", cid}, {"isOK", ok}};
   if (result) reply["result"] = std::move(*result);
-  sendMessage(reply);
+  sendMessage(std::move(reply));
 }
 
 void handleCall(const Json& message, const std::string& name) {
@@ -199,7 +200,7 @@ void callServer(const std::string& func, std::optional<Json> params, ReplyHandle
   Json call = {{"cid", ++l.lastCid}, {"func", func}};
   if (params) call["params"] = std::move(*params);
   if (onReply) l.handlers[l.lastCid] = std::move(onReply);
-  sendMessage(call);
+  sendMessage(std::move(call));
 }
 
 void callServer(const std::string& func, ReplyHandler onReply) {

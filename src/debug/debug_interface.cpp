@@ -177,6 +177,15 @@ JiangPtr jiangAt(const CArmy& army, std::optional<int> slot) {
   return (*army.jiangs)[static_cast<std::size_t>(*slot)];
 }
 
+// The general of [slot, count, enemy flag], the params of addJiangLife and subJiangCD.
+std::pair<JiangPtr, ListArgs> slotAndCount(const Json* params, std::string_view usage) {
+  auto f = battleOnScreen();
+  auto args = listArgs(params, 2, usage);
+  auto j = jiangAt(*f.of(args.enemy), indexArg(*args.values[0], usage));
+  if (!j) refuse("ERROR: Invalid jiang index " + valueText(*args.values[0]));
+  return {j, std::move(args)};
+}
+
 // --- printed layouts ---------------------------------------------------------------------
 
 void printJiang(const CJiang& j) {
@@ -819,10 +828,7 @@ Answer setBingLife(const Json* params) {
 Answer addJiangLife(const Json* params) {
   constexpr std::string_view usage = "addJiangLife takes [slot, points, enemy flag]";
   return answerOf([&] {
-    auto f = battleOnScreen();
-    auto args = listArgs(params, 2, usage);
-    auto j = jiangAt(*f.of(args.enemy), indexArg(*args.values[0], usage));
-    if (!j) refuse("ERROR: Invalid jiang index " + valueText(*args.values[0]));
+    auto [j, args] = slotAndCount(params, usage);
     j->addLife(numberArg(*args.values[1], kCountBound, usage));
   });
 }
@@ -830,10 +836,7 @@ Answer addJiangLife(const Json* params) {
 Answer subJiangCD(const Json* params) {
   constexpr std::string_view usage = "subJiangCD takes [slot, rounds, enemy flag]";
   return answerOf([&] {
-    auto f = battleOnScreen();
-    auto args = listArgs(params, 2, usage);
-    auto j = jiangAt(*f.of(args.enemy), indexArg(*args.values[0], usage));
-    if (!j) refuse("ERROR: Invalid jiang index " + valueText(*args.values[0]));
+    auto [j, args] = slotAndCount(params, usage);
     auto rounds = indexArg(*args.values[1], usage);
     if (!rounds || *rounds < 0) refuse("ERROR: Invalid rounds " + valueText(*args.values[1]));
     // A cooling general's counter moves on by the rounds; one not cooling is left as it is.

@@ -95,7 +95,7 @@ inline constexpr double kMaxTimeScale = 10;
 inline constexpr int kForever = 999999999;
 
 namespace testing {
-// Stops recording (the listener goes) and forgets the reverse enum tables' use.
+// Stops recording: the name is forgotten and the listener goes.
 void reset();
 }  // namespace testing
 
