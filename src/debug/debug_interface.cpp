@@ -310,6 +310,36 @@ int wholeInRange(const Json& v, int low, int high, const char* what, std::string
   return *n;
 }
 
+const Json* member(const Json& changes, const char* key) {
+  auto it = changes.find(key);
+  return it == changes.end() ? nullptr : &*it;
+}
+
+// What a changes object sets on a card's record: its colour grade, its grade (a general's
+// "star" from 0, a soldier's "number" from 1) and its level.
+struct Grades {
+  const char* gradeKey;
+  std::optional<int> colour, grade, level;
+  bool any() const { return colour || grade || level; }
+  void writeTo(CardRecord& record) const {
+    if (colour) record["color"] = *colour;
+    if (grade) record[gradeKey] = *grade;
+    if (level) record["level"] = *level;
+  }
+};
+Grades gradesArg(const Json& changes, const char* gradeKey, int lowestGrade,
+                 std::string_view usage) {
+  Grades g{gradeKey, {}, {}, {}};
+  if (auto v = member(changes, "color")) g.colour = colourArg(*v, usage);
+  if (auto v = member(changes, gradeKey)) {
+    g.grade = wholeInRange(*v, lowestGrade, game_config::MAX_NUMSTAR, gradeKey, usage);
+  }
+  if (auto v = member(changes, "level")) {
+    g.level = wholeInRange(*v, 1, game_config::MAX_LV, "level", usage);
+  }
+  return g;
+}
+
 // A skill argument: a number, a list of numbers or "NULL".
 StarValue starArg(const Json& v, const char* what) {
   auto bad = [&] { refuse(std::string("ERROR: Invalid ") + what + " " + valueText(v)); };
@@ -349,11 +379,6 @@ std::string plainNameArg(const Json& v, bool mayBeEmpty, const char* what) {
   }
   if (!ok) refuse(std::string("ERROR: Invalid ") + what + " " + valueText(v));
   return v.get<std::string>();
-}
-
-const Json* member(const Json& changes, const char* key) {
-  auto it = changes.find(key);
-  return it == changes.end() ? nullptr : &*it;
 }
 
 // The keys a changes object may hold.
@@ -622,14 +647,7 @@ Answer setJiang(const Json* params) {
     onlyKnownKeys(changes, {"color", "star", "level", "MS", "MS_Arg1", "MS_Arg2", "MT", "MT_Arg1",
                             "MT_Arg2", "toSelf", "BSA", "SkillAbbr", "CD", "LC"});
     // Every change is read and checked before any is made.
-    std::optional<int> colour, star, level;
-    if (auto v = member(changes, "color")) colour = colourArg(*v, usage);
-    if (auto v = member(changes, "star")) {
-      star = wholeInRange(*v, 0, game_config::MAX_NUMSTAR, "star", usage);
-    }
-    if (auto v = member(changes, "level")) {
-      level = wholeInRange(*v, 1, game_config::MAX_LV, "level", usage);
-    }
+    const Grades grades = gradesArg(changes, "star", 0, usage);
     std::optional<std::string> scope, effect, bsa, abbr;
     std::optional<StarValue> ms1, ms2, mt1, mt2, cd, lc;
     std::optional<bool> toSelf;
@@ -657,15 +675,18 @@ Answer setJiang(const Json* params) {
     if (auto v = member(changes, "LC")) lc = StarValue(numberArg(*v, kCountBound, usage));
     if (lc && lc->number() < 0) refuse("ERROR: Invalid LC " + num(lc->number()));
 
-    if (colour || star || level) {
-      auto& record = *j->jdata->userData;
-      if (colour) record["color"] = *colour;
-      if (star) record["star"] = *star;
-      if (level) record["level"] = *level;
-      auto card = game_config::CJiangData::newInstance();
-      card->init1(j->jdata->userData);
-      j->jdata = card;
+    std::shared_ptr<game_config::CJiangData> remade;
+    if (grades.any()) {
+      // The new card is made over a copy first: a record it cannot be made from (one that
+      // lost its type) changes nothing.
+      auto trial = std::make_shared<CardRecord>(*j->jdata->userData);
+      grades.writeTo(*trial);
+      game_config::CJiangData::newInstance()->init1(trial);
+      grades.writeTo(*j->jdata->userData);
+      remade = game_config::CJiangData::newInstance();
+      remade->init1(j->jdata->userData);
     }
+    if (remade) j->jdata = remade;
     auto& row = *j->config;
     auto& card = *j->jdata;
     if (scope) row.oScopeType = *scope;
@@ -735,19 +756,9 @@ Answer setBing(const Json* params) {
       refuse("ERROR: Invalid target index " + valueText(indexValue));
     }
     onlyKnownKeys(changes, {"color", "number", "level"});
-    std::optional<int> colour, number, level;
-    if (auto v = member(changes, "color")) colour = colourArg(*v, usage);
-    if (auto v = member(changes, "number")) {
-      number = wholeInRange(*v, 1, game_config::MAX_NUMSTAR, "number", usage);
-    }
-    if (auto v = member(changes, "level")) {
-      level = wholeInRange(*v, 1, game_config::MAX_LV, "level", usage);
-    }
+    const Grades grades = gradesArg(changes, "number", 1, usage);
     const auto& card = army->_usingBings[static_cast<std::size_t>(*index - 1)];
-    auto& record = *card->userData;
-    if (colour) record["color"] = *colour;
-    if (number) record["number"] = *number;
-    if (level) record["level"] = *level;
+    grades.writeTo(*card->userData);
     // What the card keeps of its record (name, description, pictures) follows it.
     card->clearCache();
     card->changeType(card->oType);

@@ -5,6 +5,7 @@
 
 #include "battle/battle.h"
 #include "battle/controller.h"
+#include "battle/jiang.h"
 #include "config/game_config.h"
 #include "debug/debug_client.h"
 #include "debug/debug_interface.h"
@@ -73,4 +74,25 @@ TEST(DebugConsoleEndToEnd, RecordsTurnsPutsAStateBackAndStartsAGroupAttackByTouc
   b.app.runFor(0.3);
   EXPECT_EQ(c._state, controller::_State.MyFighting);
   EXPECT_EQ(s->state, game_config::BS.Attacking);
+}
+
+// An exception inside a function is answered as a failure and changes nothing; the link and
+// the battle go on.
+TEST(DebugConsoleEndToEnd, AFunctionThatThrowsIsAnsweredAndTheGameGoesOn) {
+  DebugPeer peer;
+  peer.connect();
+  DebugBattle b;
+  ASSERT_TRUE(b.init());
+  auto j = (*b.my()->jiangs)[1];
+  j->jdata->userData->erase("jtype");  // a record no card can be made from
+  const auto before = j->jdata->userData->toJson();
+  debug_fixture::Printed printed;
+  Json reply = peer.call("setJiang", Json{{{"star", 3}}, 1, false});
+  EXPECT_EQ(reply["isOK"], false);
+  ASSERT_TRUE(reply["result"].is_string());
+  EXPECT_EQ(reply["result"].get<std::string>().rfind("ERROR: setJiang failed: ", 0), 0u);
+  EXPECT_TRUE(printed.has(reply["result"].get<std::string>()));
+  EXPECT_EQ(j->jdata->userData->toJson(), before);
+  EXPECT_TRUE(debug_client::isConnected());
+  EXPECT_EQ(peer.call("showJiang")["isOK"], true);
 }
