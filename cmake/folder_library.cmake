@@ -11,11 +11,18 @@ set(SANGUO_ALL_LIBRARIES "" CACHE INTERNAL "")
 # The `__cxa_throw` hook must sit in each executable (see throw_hook.cpp).
 set(SANGUO_THROW_HOOK "${CMAKE_SOURCE_DIR}/src/engine/throw_hook.cpp")
 
+# Folders compiled only in the development build (SANGUO_DEV): elsewhere their library is
+# empty, so a player's build holds none of their code (the debug console).
+set(SANGUO_DEV_ONLY_FOLDERS debug)
+
 # Targets are named sanguo_<folder> ("debug" alone is a CMake keyword).
 function(sanguo_folder_library folder)
   set(name sanguo_${folder})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp")
   list(REMOVE_ITEM srcs "${SANGUO_THROW_HOOK}")
+  if(folder IN_LIST SANGUO_DEV_ONLY_FOLDERS AND NOT SANGUO_DEV)
+    set(srcs "")
+  endif()
   set(deps "")
   foreach(d ${ARGN})
     list(APPEND deps sanguo_${d})

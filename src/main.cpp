@@ -1,7 +1,7 @@
 // The game's entry point: the settings, the channel SDK's desktop stand-in, then
 // the start-up sequence, which updates the game's files and runs the main
 // sequence. The development build can open a battle to watch instead
-// (--dev-demo, --dev-battle).
+// (--dev-demo, --dev-battle), and open the debug console's link (--dev-console).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,6 +20,7 @@
 #ifdef SANGUO_DEV
 #include "battle/dev_entries.h"
 #include "config/static_data.h"
+#include "debug/debug_client.h"
 #endif
 
 namespace {
@@ -30,6 +31,7 @@ int usage() {
 #ifdef SANGUO_DEV
                "              [--dev-demo | --dev-battle | --dev-battle1 [--nb] [--auto 1-3]]\n"
                "              [--shots DIR] [--every SECONDS] [--limit SECONDS]\n"
+               "              [--dev-console [HOST:PORT]]\n"
 #endif
   );
   return 2;
@@ -52,6 +54,8 @@ struct Options {
   std::string shots;             // a folder for pictures taken along the way
   double every = 1;              // seconds between them
   double limit = 3600;
+  // The debug console's link, to this address (the console's default when empty).
+  std::optional<std::string> devConsole;
 };
 
 #ifdef SANGUO_DEV
@@ -131,6 +135,9 @@ int main(int argc, char** argv) {
       if (!seconds(argv[++i], o.every)) return usage();
     } else if (arg == "--limit" && i + 1 < argc) {
       if (!seconds(argv[++i], o.limit)) return usage();
+    } else if (arg == "--dev-console") {
+      o.devConsole = "";
+      if (i + 1 < argc && argv[i + 1][0] != '-') o.devConsole = argv[++i];
 #endif
     } else {
       return usage();
@@ -156,6 +163,12 @@ int main(int argc, char** argv) {
   // development battles use the tutorial's showcase and the result screen too).
   game_modules::load();
 #ifdef SANGUO_DEV
+  // The developer's debug server, named here or the console's default; nothing else opens
+  // the link.
+  if (o.devConsole && !debug_client::connectToServer(
+                          o.devConsole->empty() ? std::nullopt : std::optional(*o.devConsole))) {
+    return usage();
+  }
   if (o.dev != Options::Dev::None) {
     if (!o.headless) {
       engine::WindowApp window;

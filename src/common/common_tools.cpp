@@ -84,43 +84,56 @@ std::optional<long long> wholeFromText(std::string_view text) {
 
 namespace {
 
-// Our writer's rules applied to a copy before nlohmann dumps it.
-Json normaliseForWriting(const Json& v) {
+// Our writer's rules, applied in place before nlohmann dumps the value.
+void normaliseForWriting(Json& v) {
   switch (v.type()) {
-    case Json::value_t::object: {
-      if (v.empty()) return Json::array();
-      Json out = Json::object();
-      for (auto it = v.begin(); it != v.end(); ++it)
-        out[it.key()] = normaliseForWriting(it.value());
-      return out;
-    }
-    case Json::value_t::array: {
-      Json out = Json::array();
-      for (const auto& e : v) out.push_back(normaliseForWriting(e));
-      return out;
-    }
+    case Json::value_t::object:
+      if (v.empty()) {
+        v = Json::array();
+        return;
+      }
+      for (auto it = v.begin(); it != v.end(); ++it) normaliseForWriting(*it);
+      return;
+    case Json::value_t::array:
+      for (auto& e : v) normaliseForWriting(e);
+      return;
     case Json::value_t::number_float: {
       double d = v.get<double>();
       if (std::isfinite(d) && std::floor(d) == d &&
           std::fabs(d) < 9.007199254740992e15 /* 2^53: exact as an integer */) {
-        return Json(static_cast<std::int64_t>(d));
+        v = static_cast<std::int64_t>(d);
       }
-      return v;
+      return;
     }
     default:
-      return v;
+      return;
   }
+}
+
+// The writer recurses per level, as the reader's bound lets it.
+void checkWritingDepth(const Json& v) {
+  if (engine::json_reader::depth(v) > engine::json_reader::kMaxDepth)
+    throw engine::Error("JSON: a value nested deeper than " +
+                        std::to_string(engine::json_reader::kMaxDepth) + " levels is not written");
+}
+
+std::string dumpNormalised(Json& v) {
+  normaliseForWriting(v);
+  // Invalid UTF-8 must never make a request fail; it is replaced, not thrown.
+  return v.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
 
 std::string JsonCodec::encode(const Json& value) const {
-  // The writer recurses per level, as the reader's bound lets it.
-  if (engine::json_reader::depth(value) > engine::json_reader::kMaxDepth)
-    throw engine::Error("JSON: a value nested deeper than " +
-                        std::to_string(engine::json_reader::kMaxDepth) + " levels is not written");
-  // Invalid UTF-8 must never make a request fail; it is replaced, not thrown.
-  return normaliseForWriting(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+  checkWritingDepth(value);
+  Json copy = value;
+  return dumpNormalised(copy);
+}
+
+std::string JsonCodec::encode(Json&& value) const {
+  checkWritingDepth(value);
+  return dumpNormalised(value);
 }
 
 Json JsonCodec::decode(std::string_view text) const {

@@ -243,6 +243,9 @@ Json numberJson(double value);
 class JsonCodec {
  public:
   std::string encode(const Json& value) const;
+  // The same for a value the caller gives up, written without a copy (a large record such as
+  // a battle snapshot).
+  std::string encode(Json&& value) const;
   Json decode(std::string_view text) const;
 };
 

@@ -25,7 +25,7 @@ struct State {
   bool socketOpened = false;
   std::map<std::string, ResponseCallback> waiting;
   std::map<int, Listener> listeners;
-  std::string parts;
+  CFrameJoiner parts;
   MessageHandler custom;
   std::vector<ResultCallback> waiters;
   bool connecting = false;
@@ -213,24 +213,16 @@ void dispatch(const Json& message, const std::string& text) {
 
 void onFrame(const std::string& frame) {
   auto& s = S();
-  if (frame.size() >= DATA_LIMIT || !s.parts.empty()) {
-    if (s.parts.size() + frame.size() > PART_LIMIT) {
+  std::string text;
+  switch (s.parts.add(frame, text)) {
+    case CFrameJoiner::Step::Waiting:
+      return;
+    case CFrameJoiner::Step::TooLong:
       logger::error("ws_client: a message over " + std::to_string(PART_LIMIT) +
                     " bytes was dropped");
       return onSocketError("message too long");
-    }
-  }
-  if (frame.size() >= DATA_LIMIT) {
-    s.parts += frame;
-    return;
-  }
-  std::string text;
-  if (!s.parts.empty()) {
-    text = std::move(s.parts);
-    s.parts.clear();
-    text += frame;
-  } else {
-    text = frame;
+    case CFrameJoiner::Step::Complete:
+      break;
   }
   Json message;
   try {
@@ -257,6 +249,26 @@ bool maySend(const char* name, const ResponseCallback& onResponse) {
 }
 
 }  // namespace
+
+CFrameJoiner::Step CFrameJoiner::add(const std::string& frame, std::string& message) {
+  if ((frame.size() >= DATA_LIMIT || !_parts.empty()) &&
+      _parts.size() + frame.size() > PART_LIMIT) {
+    _parts.clear();
+    return Step::TooLong;
+  }
+  if (frame.size() >= DATA_LIMIT) {
+    _parts += frame;
+    return Step::Waiting;
+  }
+  if (_parts.empty()) {
+    message = frame;
+  } else {
+    message = std::move(_parts);
+    _parts.clear();
+    message += frame;
+  }
+  return Step::Complete;
+}
 
 std::optional<int> wholeNumber(const Json& value) {
   return common_tools::readWhole<int>(value, common_tools::NumberText::Refused);

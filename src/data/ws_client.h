@@ -34,6 +34,28 @@ inline constexpr std::size_t DATA_LIMIT = 4096;
 // socket closed as on a socket error.
 inline constexpr std::size_t PART_LIMIT = 16u * 1024u * 1024u;
 
+// The joining of received frames into messages, shared by every link that speaks this framing
+// (the game link here, the development console's link): a frame shorter than DATA_LIMIT ends
+// a message, one of DATA_LIMIT bytes or more is a part of a longer one and waits, so a message
+// whose length is a multiple of DATA_LIMIT is handed over only when a shorter frame follows.
+// What waits is held to PART_LIMIT bytes.
+class CFrameJoiner {
+ public:
+  enum class Step {
+    Waiting,   // the frame was a part; nothing to handle yet
+    Complete,  // `message` holds a whole message
+    TooLong,   // the waiting part and the frame pass PART_LIMIT: both are dropped
+  };
+  // Takes one frame; on Complete `message` is the joined text.
+  Step add(const std::string& frame, std::string& message);
+  // Drops what waits (the connection that sent it is gone).
+  void clear() { _parts.clear(); }
+  std::size_t size() const { return _parts.size(); }
+
+ private:
+  std::string _parts;
+};
+
 using ResultCallback = std::function<void(int status)>;
 using ResponseCallback = std::function<void(int status, const Json& reply)>;
 using MessageHandler = std::function<void(const Json& message)>;

@@ -131,7 +131,17 @@ TEST(Json, WritesByTheGameRules) {
       {Json(3.0), "3"},
       {Json(2.5), "2.5"},
   };
-  for (const auto& c : cases) EXPECT_EQ(JSON.encode(c.value), c.text) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(JSON.encode(c.value), c.text) << c.text;
+    // A value given up is written alike.
+    Json given = c.value;
+    EXPECT_EQ(JSON.encode(std::move(given)), c.text) << c.text;
+  }
+  // The caller's own value is left as it was.
+  const Json kept = {{"x", Json::object()}, {"n", 3.0}};
+  JSON.encode(kept);
+  EXPECT_TRUE(kept["x"].is_object());
+  EXPECT_TRUE(kept["n"].is_number_float());
 }
 
 TEST(Json, ReadingDropsNullsAndBlankTextIsNoValue) {

@@ -52,6 +52,7 @@ class Tour : public game_fixture::GameWorld {
     ASSERT_EQ(*finished, 0);
   }
 
+ public:
   // The segments, in the order the test runs them.
   // From the first start through the login, every frame tab and home entry, the
   // settings, a level-up, the banners, a logout and the login again, after which the
@@ -70,6 +71,11 @@ class Tour : public game_fixture::GameWorld {
   // The camp's tabs and sale mode, the card detail and its panels, a composition, and the
   // formation editor with a chooser open.
   void armySegment();
+#ifdef SANGUO_DEV
+  // A development battle driven by the debug console from a debug server on loopback
+  // (foreverYoung, setBingLife), and back to the home screen.
+  void debugSegment();
+#endif
 };
 
 }  // namespace tour

@@ -130,13 +130,16 @@ TEST(TourCheck, WhatLeavesTheScreenAndLabelledPlatesAreFound) {
 }
 
 TEST_F(Tour, EveryScreenOfTheGame) {
-  shellSegment();
-  if (HasFatalFailure()) return;
-  campaignSegment();
-  shopsSegment();
-  activitiesSegment();
-  armySegment();
-  if (HasFatalFailure()) return;
+  // Each segment starts where the one before it ended; after a fatal failure the rest would
+  // only report its consequences.
+  for (auto segment : {&Tour::shellSegment, &Tour::campaignSegment, &Tour::shopsSegment,
+                       &Tour::activitiesSegment, &Tour::armySegment}) {
+    (this->*segment)();
+    if (HasFatalFailure()) return;
+  }
+#ifdef SANGUO_DEV
+  debugSegment();
+#endif
 }
 
 }  // namespace
