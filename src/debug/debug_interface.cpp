@@ -419,21 +419,6 @@ void sendSnapshot() {
   debug_client::callServer(rec().func, std::move(snapshot));
 }
 
-// The empty records of a snapshot come back as [] (the writer's rule for an empty table).
-void emptyListsAsRecords(Json& army) {
-  if (!army.is_object()) return;
-  if (auto it = army.find("jiangsInfo"); it != army.end() && it->is_array() && it->empty()) {
-    *it = Json::object();
-  }
-  auto rows = army.find("bingsInfo");
-  if (rows == army.end() || !rows->is_array()) return;
-  for (auto& row : *rows) {
-    if (!row.is_array()) continue;
-    for (auto& cell : row)
-      if (cell.is_array() && cell.empty()) cell = Json::object();
-  }
-}
-
 // --- log forwarding ------------------------------------------------------------------------
 
 bool isKeyChar(char c) {
@@ -585,7 +570,6 @@ Answer gotoRecordState(const Json* params) {
       auto it = snapshot.find(key);
       if (it == snapshot.end())
         refuse(std::string("ERROR: Snapshot refused: ") + key + ": missing");
-      emptyListsAsRecords(*it);
       if (auto fault = battle_snapshot::checkArmy(*it, *army, enemy.get(), key)) {
         refuse("ERROR: Snapshot refused: " + *fault);
       }

@@ -558,12 +558,15 @@ TEST(DebugInterface, ASnapshotThatDoesNotFitTheBattleIsRefusedWhole) {
     EXPECT_EQ(answer.error, c.error);
     EXPECT_EQ(snapshotNow(), before) << "nothing restored";
   }
-  // An empty cell, which travels as [] like every empty record, comes back.
+  // An empty cell travels as [] like every empty record, and no battle's grid of this kind
+  // has one: refused as such, after the trip through JSON text.
   Json withHole = snapshotNow();
   withHole["myInfo"]["bingsInfo"][3][6] = Json::object();
-  withHole["myInfo"]["cdMorale"] = 3;
-  ASSERT_TRUE(
-      run("gotoRecordState", common_tools::JSON.decode(common_tools::JSON.encode(withHole))).ok);
-  EXPECT_FALSE(b.my()->bingAt(4, 7));
-  EXPECT_EQ(b.my()->cdMorale, 3);
+  auto answer =
+      run("gotoRecordState", common_tools::JSON.decode(common_tools::JSON.encode(withHole)));
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.error,
+            "ERROR: Snapshot refused: myInfo.bingsInfo[3][6]: an empty cell, which this army's "
+            "grid never has");
+  EXPECT_EQ(snapshotNow(), before);
 }
