@@ -8,6 +8,7 @@
 
 #include "activities/activities_modules.h"
 #include "activities/uHuodong.h"
+#include "bench_world.h"
 #include "common/common_tools.h"
 #include "common/event.h"
 #include "common/global.h"
@@ -35,18 +36,10 @@ using res_config::UIID;
 // The hall of a player past the tutorial, linked to a server that answers nothing: the bench
 // hands the answers to the link itself, so that only the game's own work is timed.
 struct ActivitiesHall {
-  engine::Headless app;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("activities_bench_" + std::to_string(::getpid()));
+  bench_support::BenchWorld world{"activities_bench"};
+  engine::Headless& app = world.app;
   test_support::TestServer server;
   ActivitiesHall() {
-    std::filesystem::create_directories(dir);
-    engine::file_utils::setWritablePath(dir.string());
-    engine::reopenUserStore((dir / "settings.db").string());
-    engine::TouchDispatcher::instance().install();
-    static_data::load();
-    res_config::bindAssetSizes();
-    items::load();
     acts_data::load();
     activities_modules::load();
     screen_registry::setHubLoginCheck({});
@@ -56,22 +49,12 @@ struct ActivitiesHall {
     bool open = false;
     ws_client::connectServer(nullptr, [&](int status) { open = status == 0; });
     test_support::pollUntil([&] { return open; });
-    auto user = data_manager::CUser::newInstance();
-    user->_settleLoginData(common_tools::Json{
-        {"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}},
-        {"o", {{"nb", -1}}}});
-    data_manager::gCurrentUser = user;
+    auto user = world.login(common_tools::Json{
+        {"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}}});
     acts_data::init(user);
-    hall::initGame();
-    app.advance(0.5);
+    world.enterHall();
   }
-  ~ActivitiesHall() {
-    hall::testing::reset();
-    data_manager::gCurrentUser = nullptr;
-    ws_client::testing::reset();
-    engine::reopenUserStore();
-    std::filesystem::remove_all(dir);
-  }
+  ~ActivitiesHall() { ws_client::testing::reset(); }
   void home() {
     gUIEventMgr().dispatchEvent(MT::UI_CHANGE, UIID.home);
     app.advance(0);

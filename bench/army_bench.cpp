@@ -11,6 +11,7 @@
 #include "army/mBingJiang.h"
 #include "army/mZhenxing.h"
 #include "army/uTent.h"
+#include "bench_world.h"
 #include "common/common_tools.h"
 #include "common/event.h"
 #include "common/global.h"
@@ -39,18 +40,9 @@ using common_tools::Json;
 using res_config::UIID;
 
 struct ArmyHall {
-  engine::Headless app;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("army_bench_" + std::to_string(::getpid()));
+  bench_support::BenchWorld world{"army_bench"};
+  engine::Headless& app = world.app;
   ArmyHall() {
-    std::filesystem::create_directories(dir);
-    engine::file_utils::setWritablePath(dir.string());
-    engine::reopenUserStore((dir / "settings.db").string());
-    engine::TouchDispatcher::instance().install();
-    static_data::load();
-    res_config::bindAssetSizes();
-    items::load();
-    game_tools::setServerTime();
     army_modules::load();
     Json bs = Json::array(), js = Json::array(), ps = Json::object();
     for (int i = 0; i < 40; ++i)
@@ -71,16 +63,12 @@ struct ArmyHall {
                     {"exp", 0},
                     {"chuzhan", i < 2 ? i + 1 : 0}});
     for (int i = 0; i < 60; ++i) ps[std::to_string(5001 + i)] = 1 + i * 3;
-    auto user = data_manager::CUser::newInstance();
-    user->_settleLoginData(Json{
+    world.login(Json{
         {"b", {{"id", 7}, {"name", "曹操"}, {"exp", 500000}, {"money", 100000}, {"ingot", 50}}},
-        {"o", {{"nb", -1}}},
         {"bs", bs},
         {"js", js},
         {"ps", ps}});
-    data_manager::gCurrentUser = user;
-    hall::initGame();
-    app.advance(1.5);  // the login checks, the connection check 1 s after them among them
+    world.enterHall(1.5);  // the login checks, the connection check 1 s after them among them
     // No server answers here: the clock's connection check and the busy overlay of the
     // requests that fail would cover the screen.
     game_tools::stopTimer();
@@ -92,11 +80,7 @@ struct ArmyHall {
   ~ArmyHall() {
     mBingJiang::testing::reset();
     mZhenxing::testing::reset();
-    hall::testing::reset();
     engine::Director::instance().reset();
-    data_manager::gCurrentUser = nullptr;
-    engine::reopenUserStore();
-    std::filesystem::remove_all(dir);
   }
   void tap(float x, float y) {
     engine::injectTap(x, y);

@@ -14,6 +14,7 @@
 #include "army/uBag.h"
 #include "army/uHotel.h"
 #include "army/uStore.h"
+#include "bench_world.h"
 #include "common/common_tools.h"
 #include "config/prop_config.h"
 #include "config/res_config.h"
@@ -50,21 +51,12 @@ std::vector<int> shopsBenchItemIds() {
 }
 
 struct Shops {
-  engine::Headless app;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("army_shops_bench_" + std::to_string(::getpid()));
+  bench_support::BenchWorld world{"army_shops_bench"};
+  engine::Headless& app = world.app;
   std::shared_ptr<engine::TouchGroup> layer;
 
   Shops() {
-    std::filesystem::create_directories(dir);
-    engine::file_utils::setWritablePath(dir.string());
-    engine::reopenUserStore((dir / "settings.db").string());
-    engine::TouchDispatcher::instance().install();
-    static_data::load();
-    res_config::bindAssetSizes();
     res_config::loadSpriteFrameCache();
-    items::load();
-    game_tools::setServerTime();
     Json ps = Json::object();
     for (int pid : shopsBenchItemIds()) ps[std::to_string(pid)] = 5;
     Json js = Json::array();
@@ -76,18 +68,15 @@ struct Shops {
                     {"level", 1},
                     {"exp", 0},
                     {"chuzhan", i <= 4 ? i : 0}});
-    auto user = data_manager::CUser::newInstance();
-    user->_settleLoginData(Json{{"b",
-                                 {{"id", 7},
-                                  {"name", "曹操"},
-                                  {"exp", 5000},
-                                  {"money", 1000},
-                                  {"ingot", 500},
-                                  {"deposit", 30}}},
-                                {"o", {{"nb", -1}}},
-                                {"ps", ps},
-                                {"js", js}});
-    data_manager::gCurrentUser = user;
+    auto user = world.login(Json{{"b",
+                                  {{"id", 7},
+                                   {"name", "曹操"},
+                                   {"exp", 5000},
+                                   {"money", 1000},
+                                   {"ingot", 500},
+                                   {"deposit", 30}}},
+                                 {"ps", ps},
+                                 {"js", js}});
     mod_services::load();
     mods_data::init(user);
     auto scene = engine::Scene::create();
@@ -101,9 +90,6 @@ struct Shops {
     uStore::testing::reset();
     uHotel::testing::reset();
     mPay::testing::reset();
-    data_manager::gCurrentUser = nullptr;
-    engine::reopenUserStore();
-    std::filesystem::remove_all(dir);
   }
 };
 

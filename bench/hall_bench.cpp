@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench_support.h"
+#include "bench_world.h"
 #include "common/common_tools.h"
 #include "common/event.h"
 #include "common/global.h"
@@ -30,32 +31,13 @@ namespace MT = event::MessageType;
 using res_config::UIID;
 
 struct Hall {
-  engine::Headless app;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("hall_bench_" + std::to_string(::getpid()));
+  bench_support::BenchWorld world{"hall_bench"};
+  engine::Headless& app = world.app;
   Hall() {
     bench_support::linesToStandardError();
-    std::filesystem::create_directories(dir);
-    engine::file_utils::setWritablePath(dir.string());
-    engine::reopenUserStore((dir / "settings.db").string());
-    engine::TouchDispatcher::instance().install();
-    static_data::load();
-    res_config::bindAssetSizes();
-    items::load();
-    game_tools::setServerTime();
-    auto user = data_manager::CUser::newInstance();
-    user->_settleLoginData(common_tools::Json{
-        {"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}},
-        {"o", {{"nb", -1}}}});
-    data_manager::gCurrentUser = user;
-    hall::initGame();
-    app.advance(0.5);
-  }
-  ~Hall() {
-    hall::testing::reset();
-    data_manager::gCurrentUser = nullptr;
-    engine::reopenUserStore();
-    std::filesystem::remove_all(dir);
+    world.login(
+        {{"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}}});
+    world.enterHall();
   }
 };
 
