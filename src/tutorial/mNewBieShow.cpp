@@ -275,6 +275,9 @@ void CPortraitDialog::changeText(const std::string& text) {
 }
 
 void CPortraitDialog::release() {
+  // Once: a second release would carry the box further on.
+  if (_released) return;
+  _released = true;
   next = false;
   stopActionByTag(kShowGateTag);
   stopActionByTag(kShowSlideTag);

@@ -90,6 +90,7 @@ class CPortraitDialog : public engine::Layout {
 
   void changeJiang(const std::string& speaker);
   void changeText(const std::string& text);
+  // Slides the box out and removes it; once (a second call does nothing).
   void release();
 
   bool isUp() const { return _up; }
@@ -108,6 +109,7 @@ class CPortraitDialog : public engine::Layout {
   void openGate();
 
   bool _up = false;
+  bool _released = false;
   std::shared_ptr<engine::Layout> _portraitHolder;
   std::shared_ptr<engine::ImageView> _portrait, _frame, _arrow;
   std::shared_ptr<engine::Text> _text;

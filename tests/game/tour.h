@@ -64,6 +64,9 @@ class Tour : public game_fixture::GameWorld {
   // capped item's detail, the tavern with a worker, its chooser and settlement, both tabs of
   // the recharge screen and a recharge through the channel stand-in.
   void shopsSegment();
+  // The showcase battle with its opening cut-scene (the dialogue, the line-up, the battle and
+  // its tutorial result) and a pointing step of the guidance overlay over the home screen.
+  void guidanceSegment();
 };
 
 }  // namespace tour

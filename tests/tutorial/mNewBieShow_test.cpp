@@ -59,6 +59,7 @@ TEST_F(PortraitBox, EachSideSlidesInRestsAndSlidesOn) {
     EXPECT_EQ(box->text()->getAnchorPoint(), engine::Vec2(0, 0));
     EXPECT_EQ(box->arrow()->getLocalZOrder(), 4);
     box->release();
+    box->release();  // a second call does not carry it further
     run(0.29);
     EXPECT_EQ(box->getParent(), panel.get());
     run(0.02);
