@@ -6,62 +6,26 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "bench_support.h"
-#include "common/common_tools.h"
-#include "config/res_config.h"
-#include "config/static_data.h"
-#include "data/data_manager.h"
-#include "data/user.h"
-#include "engine/app.h"
 #include "engine/director.h"
-#include "engine/file_utils.h"
-#include "engine/kv_store.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
-#include "engine/touch_dispatcher.h"
 #include "engine/touch_group.h"
+#include "engine/ui_layout.h"
+#include "hall_support.h"
 #include "shell/hall.h"
 #include "shell/uHome.h"
 #include "tutorial/zhezhao.h"
-#include "widgets/game_tools.h"
 #include "widgets/items.h"
 
 namespace {
 
-// The hall on its home screen, a player past the tutorial.
-struct GuidanceHall {
-  engine::Headless app;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("guidance_bench_" + std::to_string(::getpid()));
-  GuidanceHall() {
-    bench_support::linesToStandardError();
-    std::filesystem::create_directories(dir);
-    engine::file_utils::setWritablePath(dir.string());
-    engine::reopenUserStore((dir / "settings.db").string());
-    engine::TouchDispatcher::instance().install();
-    static_data::load();
-    res_config::bindAssetSizes();
-    items::load();
-    game_tools::setServerTime();
-    auto user = data_manager::CUser::newInstance();
-    user->_settleLoginData(common_tools::Json{
-        {"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}},
-        {"o", {{"nb", -1}}}});
-    data_manager::gCurrentUser = user;
-    hall::initGame();
-    app.advance(0.5);
-  }
-  ~GuidanceHall() {
-    zhezhao::clearAll();
-    hall::testing::reset();
-    data_manager::gCurrentUser = nullptr;
-    engine::reopenUserStore();
-    std::filesystem::remove_all(dir);
-  }
+// The hall on its home screen, and a walk's panel over it.
+struct GuidanceHall : bench_support::HomeHall {
+  GuidanceHall() : HomeHall("guidance_bench") {}
+  ~GuidanceHall() { zhezhao::clearAll(); }
 
   // A pointing step on the tavern's button, its border flashing; with `talk` the hole lies
   // beside the screen, as a step that only talks puts it (the whole screen dimmed, no mask).

@@ -20,6 +20,7 @@
 #include "engine/file_utils.h"
 #include "engine/kv_store.h"
 #include "engine/touch_dispatcher.h"
+#include "hall_support.h"
 #include "shell/hall.h"
 #include "widgets/game_tools.h"
 #include "widgets/items.h"
@@ -29,38 +30,8 @@ namespace {
 namespace MT = event::MessageType;
 using res_config::UIID;
 
-struct Hall {
-  engine::Headless app;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("hall_bench_" + std::to_string(::getpid()));
-  Hall() {
-    bench_support::linesToStandardError();
-    std::filesystem::create_directories(dir);
-    engine::file_utils::setWritablePath(dir.string());
-    engine::reopenUserStore((dir / "settings.db").string());
-    engine::TouchDispatcher::instance().install();
-    static_data::load();
-    res_config::bindAssetSizes();
-    items::load();
-    game_tools::setServerTime();
-    auto user = data_manager::CUser::newInstance();
-    user->_settleLoginData(common_tools::Json{
-        {"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}},
-        {"o", {{"nb", -1}}}});
-    data_manager::gCurrentUser = user;
-    hall::initGame();
-    app.advance(0.5);
-  }
-  ~Hall() {
-    hall::testing::reset();
-    data_manager::gCurrentUser = nullptr;
-    engine::reopenUserStore();
-    std::filesystem::remove_all(dir);
-  }
-};
-
 void BM_SwitchFromHomeToAScreenAndBack(benchmark::State& state) {
-  Hall hall;
+  bench_support::HomeHall hall("hall_bench");
   const int screen = static_cast<int>(state.range(0));
   const auto target = hall::screenFor(screen), home = hall::screenFor(UIID.home);
   if (!target) {
