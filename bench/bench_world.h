@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "common/common_tools.h"
 #include "config/res_config.h"
 #include "config/static_data.h"
@@ -66,6 +67,20 @@ class BenchWorld {
 
  private:
   std::filesystem::path dir_;
+};
+
+// The hall on its home screen for the benchmarks that time it: a player past the tutorial, no
+// server, the game's lines on standard error.
+struct HomeHall {
+  BenchWorld world;
+  engine::Headless& app = world.app;
+  // `name` names the run's folder.
+  explicit HomeHall(const std::string& name) : world(name) {
+    linesToStandardError();
+    world.login(
+        {{"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}}});
+    world.enterHall();
+  }
 };
 
 }  // namespace bench_support

@@ -30,19 +30,17 @@ namespace {
 namespace MT = event::MessageType;
 using res_config::UIID;
 
-struct Hall {
-  bench_support::BenchWorld world{"hall_bench"};
-  engine::Headless& app = world.app;
-  Hall() {
-    bench_support::linesToStandardError();
-    world.login(
-        {{"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}}});
-    world.enterHall();
-  }
+engine::Headless& app = world.app;
+Hall() {
+  bench_support::linesToStandardError();
+  world.login(
+      {{"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}}});
+  world.enterHall();
+}
 };
 
 void BM_SwitchFromHomeToAScreenAndBack(benchmark::State& state) {
-  Hall hall;
+  bench_support::HomeHall hall("hall_bench");
   const int screen = static_cast<int>(state.range(0));
   const auto target = hall::screenFor(screen), home = hall::screenFor(UIID.home);
   if (!target) {

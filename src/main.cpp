@@ -21,6 +21,9 @@
 #include "battle/dev_entries.h"
 #include "config/static_data.h"
 #include "debug/debug_client.h"
+#include "engine/director.h"
+#include "engine/input.h"
+#include "tutorial/mNewBieShow.h"
 #endif
 
 namespace {
@@ -72,6 +75,19 @@ void openDevBattle(const Options& o) {
 int runDevHeadless(engine::Headless& app, const Options& o) {
   namespace fs = std::filesystem;
   if (!o.shots.empty()) fs::create_directories(o.shots);
+  // The showcase's cut-scene tells its lines one tap at a time, each once its box has stood a
+  // second: nobody watching, a tap at the screen's centre every 1.1 s from 1.5 s on (the first
+  // box comes when the battle is ready, 0.2 s in) carries it on to the battle.
+  auto scene = engine::Director::instance().getRunningScenePtr();
+  if (o.dev == Options::Dev::Demo && scene && !mNewBieShow::script().empty()) {
+    constexpr double kTapEvery = 1.1;
+    scene->schedule(
+        [](double) {
+          engine::injectTouch(engine::TouchPhase::Began, 0, 360, 640);
+          engine::injectTouch(engine::TouchPhase::Ended, 0, 360, 640);
+        },
+        kTapEvery, static_cast<unsigned>(mNewBieShow::script().size() - 1), 1.5);
+  }
   int shot = 0;
   auto take = [&] {
     char name[32];

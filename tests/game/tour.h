@@ -71,6 +71,9 @@ class Tour : public game_fixture::GameWorld {
   // The camp's tabs and sale mode, the card detail and its panels, a composition, and the
   // formation editor with a chooser open.
   void armySegment();
+  // The showcase battle with its opening cut-scene (the dialogue, the line-up, the battle and
+  // its tutorial result) and a pointing step of the guidance overlay over the home screen.
+  void guidanceSegment();
 #ifdef SANGUO_DEV
   // A development battle driven by the debug console from a debug server on loopback
   // (foreverYoung, setBingLife), and back to the home screen.

@@ -133,7 +133,7 @@ TEST_F(Tour, EveryScreenOfTheGame) {
   // Each segment starts where the one before it ended; after a fatal failure the rest would
   // only report its consequences.
   for (auto segment : {&Tour::shellSegment, &Tour::campaignSegment, &Tour::shopsSegment,
-                       &Tour::activitiesSegment, &Tour::armySegment}) {
+                       &Tour::activitiesSegment, &Tour::armySegment, &Tour::guidanceSegment}) {
     (this->*segment)();
     if (HasFatalFailure()) return;
   }
