@@ -30,15 +30,6 @@ namespace {
 namespace MT = event::MessageType;
 using res_config::UIID;
 
-engine::Headless& app = world.app;
-Hall() {
-  bench_support::linesToStandardError();
-  world.login(
-      {{"b", {{"id", 7}, {"name", "曹操"}, {"exp", 5000}, {"money", 1000}, {"ingot", 50}}}});
-  world.enterHall();
-}
-};
-
 void BM_SwitchFromHomeToAScreenAndBack(benchmark::State& state) {
   bench_support::HomeHall hall("hall_bench");
   const int screen = static_cast<int>(state.range(0));
