@@ -74,7 +74,7 @@ void armyShowGift(const std::shared_ptr<engine::Layout>& presentation,
   auto detail = nw::run().parts.giftDetail;
   if (!detail) return;
   const engine::Size ds = detail->getContentSize();
-  auto flag = wt::image(gift->getFlagFile());
+  auto flag = wt::image(gift->getFlagFile(), true);
   flag->setPosition(70, ds.height - 70);
   detail->addChild(flag, 1);
   const int stars = gift->whole(game_config::CardRecord::Field::star);

@@ -73,6 +73,7 @@ void walkSendNextSave() {
   s.waiting.pop_front();
   const unsigned serial = ++s.serial;
   const int step = s.out->step;
+  logger::info("tutorial: save " + std::to_string(step));
   if (s.out->busy) global::loading();
   auto user = getCurrentUserData();
   if (!user) {
