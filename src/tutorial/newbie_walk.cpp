@@ -34,9 +34,16 @@ const common::ListenerId kWalkSceneId(&run(), "newbie_walk_scene");
 
 // Far beside the screen: the whole screen dims and nothing reaches the touch model.
 constexpr engine::Vec2 kWalkOffScreen{-1000, -1000};
-// The bubble's band on the screen (its lower-left corner's y), clear of the frame's bars.
-constexpr float kWalkBubbleLow = 120, kWalkBubbleHigh = 830, kWalkBubbleMiddle = 420;
-constexpr float kWalkBubbleHeight = 300, kWalkBubbleGap = 30;
+// The bubble's speech box and the adviser's face reach from 65 points below its place to 165
+// above it, and 30 points past its right edge.
+constexpr float kWalkBubbleBelow = 65, kWalkBubbleAbove = 165, kWalkBubbleX = -30;
+// Its place (the lower-left corner's y): clear of the hole by a gap, within the screen and below
+// the frame's top bar; in the middle of the screen when it speaks without a hole.
+constexpr float kWalkBubbleLow = 75, kWalkBubbleHigh = 935, kWalkBubbleMiddle = 420;
+constexpr float kWalkBubbleGap = 30;
+// The finger's tip at the top of its picture: below the hole pointing up, or above a hole near
+// the screen's bottom pointing down.
+constexpr float kWalkFingerRoom = 90;
 
 struct CWalkSave {
   int step;
@@ -481,14 +488,14 @@ void newBubble(const std::string& text, bool arrow) {
 }
 
 engine::Vec2 bubblePlace(std::optional<engine::Rect> hole) {
-  if (!hole) return {0, kWalkBubbleMiddle};
+  if (!hole) return {kWalkBubbleX, kWalkBubbleMiddle};
   float y;
   if (hole->origin.y + hole->size.height / 2 < 640) {
-    y = hole->origin.y + hole->size.height + kWalkBubbleGap;
+    y = hole->maxY() + kWalkBubbleGap + kWalkBubbleBelow;
   } else {
-    y = hole->origin.y - kWalkBubbleGap - kWalkBubbleHeight;
+    y = hole->minY() - kWalkBubbleGap - kWalkBubbleAbove;
   }
-  return {0, std::clamp(y, kWalkBubbleLow, kWalkBubbleHigh)};
+  return {kWalkBubbleX, std::clamp(y, kWalkBubbleLow, kWalkBubbleHigh)};
 }
 
 namespace {
@@ -540,11 +547,16 @@ void newFinger() {
 void showFinger(const engine::Rect& hole, float scale) {
   auto& f = run().finger;
   if (!f) return;
-  // The fingertip at the hole's lower right, the hand below and beside it.
-  f->setPosition(walkOnPanel(
-      {hole.origin.x + hole.size.width * 0.75f, hole.origin.y + hole.size.height * 0.2f}));
-  f->setAnchorPoint({0.2f, 0.9f});
+  const float x = hole.origin.x + hole.size.width * 0.6f;
+  f->setAnchorPoint({0.5f, 1});
   f->setScale(scale);
+  if (hole.minY() < kWalkFingerRoom * scale) {
+    f->setRotation(180);
+    f->setPosition(walkOnPanel({x, hole.maxY() - hole.size.height * 0.3f}));
+  } else {
+    f->setRotation(0);
+    f->setPosition(walkOnPanel({x, hole.minY() + hole.size.height * 0.3f}));
+  }
   f->setVisible(true);
 }
 
@@ -571,28 +583,36 @@ void showGotItems(const std::string& title, const std::vector<int>& itemIds, Tap
   caption->setPosition(360, 780);
   got->addChild(caption, 1);
 
-  const float tile = 158 * kGotTileScale;
+  // Each tile stands in a holder of its size at the scale, with room below for its name and
+  // beside it for the list's overlapping margin.
+  constexpr float kNameRoom = 34, kSideRoom = 28;
   auto list = engine::ListView::create();
   list->setName("newbie_got_list");
   list->setDirection(engine::ScrollView::Direction::HORIZONTAL);
   list->setItemsMargin(kGotItemsMargin);
   list->setClippingEnabled(true);
-  list->setContentSize({660, tile + 10});
+  float rowHeight = 0, rowWidth = 0;
   for (int pid : itemIds) {
     auto prop = prop_config::getPropByPID(static_cast<long long>(pid));
     if (!prop) continue;
-    auto holder = engine::Layout::create();
-    holder->setContentSize({tile, tile + 10});
     auto item = items::getPropItemBig(prop);
+    if (!item) continue;
     item->setScale(kGotTileScale);
-    item->setAnchorPoint({0.5f, 0.5f});
-    item->setPosition(tile / 2, (tile + 10) / 2);
+    const engine::Size is = item->getContentSize();
+    const engine::Vec2 a = item->getAnchorPoint();
+    const float w = is.width * kGotTileScale, h = is.height * kGotTileScale;
+    auto holder = engine::Layout::create();
+    holder->setContentSize({w + kSideRoom, h + kNameRoom});
+    item->setPosition(kSideRoom / 2 + a.x * w, kNameRoom + a.y * h);
     holder->addChild(item);
     list->pushBackCustomItem(holder);
+    rowHeight = std::max(rowHeight, h + kNameRoom);
+    rowWidth += w + kSideRoom + (list->getItemCount() > 1 ? kGotItemsMargin : 0);
   }
+  list->setContentSize({670, rowHeight});
   // A single item stands in the middle; more start at the panel's left.
-  const float x = list->getItemCount() == 1 ? 360 - tile / 2 : 30;
-  list->setPosition(x, 575);
+  const float x = list->getItemCount() == 1 ? 360 - rowWidth / 2 : 25;
+  list->setPosition(x, 640 - rowHeight / 2 + 10);
   got->addChild(list, 1);
 
   auto ok = wt::button(wt::res("BtnOK"), wt::res("BtnOKT"));
