@@ -200,8 +200,10 @@ int mysteryRefresh(Ctx& ctx) {
   if (ctx.player.counter("d_msrefresh") >=
       vip_config::getVIPPrivils(ctx.player.vipLevel()).DailyMSRefresh)
     return RT.EReachDailyLimits;
-  if (ctx.player.num("ingot") < kMysteryRefreshPrice) return RT.ENoEnoughIngot;
-  ctx.player.add("ingot", -static_cast<double>(kMysteryRefreshPrice), false);
+  const auto price = static_cast<double>(
+      shop_config::msRefreshPrice(player_doc::wholeOf(Json(ctx.player.counter("d_msrefresh")))));
+  if (ctx.player.num("ingot") < price) return RT.ENoEnoughIngot;
+  ctx.player.add("ingot", -price, false);
   ctx.player.addCounter("d_msrefresh", 1);
   auto& shop = ctx.player.part("ms");
   restock(ctx, shop);
@@ -219,7 +221,7 @@ int buyMystery(Ctx& ctx) {
   const auto& table = shop_config::getMysteriousProps();
   for (auto& e : shop["stock"]) {
     if (e[0] != *pid) continue;
-    if (e[1] != 0) return RT.EAlreadyDone;
+    if (e[1] != 0) return RT.ENoSales;  // sold already in this stock
     auto price = table.find(static_cast<int>(*pid));
     if (price == table.end()) return RT.ENoSales;
     if (int why = pay(ctx, static_cast<int>(*pid), 1, price->second.price, price->second.unit))
