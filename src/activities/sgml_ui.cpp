@@ -242,7 +242,8 @@ void sgmlBuildTile(int index, SgmlTile& tile) {
   tile.time = wt::text("", "DH", 24, wt::color("yellow"));
   wt::outline(*tile.time, wt::color("brown"));
   tile.time->setName("txt_time");
-  tile.time->setPosition(tile.freeMark->getPosition());
+  // Over the free mark, a little to its left: "71:59:59 后免费" is wider than the mark.
+  tile.time->setPosition(tile.freeMark->getPositionX() - 20, tile.freeMark->getPositionY());
   tile.panel->addChild(tile.time, 5);
   if (index == 1) {
     s.count = wt::text("", "DH", 22, wt::color("huibai"));

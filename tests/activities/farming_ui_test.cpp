@@ -57,7 +57,9 @@ TEST(FarmingPlots, ARecordGivesEachPlotItsStateAndTheGrowingOneItsSeconds) {
     SCOPED_TRACE(c.name);
     auto got = farming_data::makeRecord(c.reply);
     ASSERT_EQ(got.has_value(), c.states.has_value());
-    if (got) EXPECT_EQ(got->State, *c.states);
+    if (got) {
+      EXPECT_EQ(got->State, *c.states);
+    }
   }
 }
 
@@ -138,7 +140,9 @@ TEST(FarmingPlots, TheWalkDrawsEachPlotUpToTheFirstThatIsNotHarvested) {
       EXPECT_EQ(f.plots[k].crop, c.crops[k]);
       EXPECT_EQ(f.plots[k].harvested, c.harvested[k]);
       EXPECT_EQ(f.plots[k].visited, !c.crops[k].empty() || c.harvested[k] != 0);
-      if (!c.crops[k].empty()) EXPECT_EQ(f.plots[k].countdown, c.countdown);
+      if (!c.crops[k].empty()) {
+        EXPECT_EQ(f.plots[k].countdown, c.countdown);
+      }
     }
     EXPECT_EQ(f.progress, c.progress);
     EXPECT_EQ(f.plant, c.plant);

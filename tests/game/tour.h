@@ -64,6 +64,10 @@ class Tour : public game_fixture::GameWorld {
   // capped item's detail, the tavern with a worker, its chooser and settlement, both tabs of
   // the recharge screen and a recharge through the channel stand-in.
   void shopsSegment();
+  // The recruiting draw with its free and paid tiles and a drawn general's detail, the
+  // mysterious shop with a piece bought, and farming sown, growing, ripe and harvested, on the
+  // account raised to level 11.
+  void drawShopFarmSegment();
 };
 
 }  // namespace tour

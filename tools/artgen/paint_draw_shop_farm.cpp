@@ -75,7 +75,7 @@ bool paintDrawShopFarm(Canvas& c, const std::string& path, const Catalogue&) {
     lacquerPanel(c, 0, 0, w, h, 20, rgb(60, 40, 56), rgb(200, 160, 80));
     c.fill(RoundRect{18, 18, w - 36, h - 36, 10}, withAlpha(ink(), 0.55f));
   } else if (zl && name == "plot") {
-    // A fence of posts and rails round tilled earth with its furrows.
+    // Tilled earth with its furrows between two rails and two posts.
     c.fill(RoundRect{6, 6, w - 12, h - 12, 16}, rgb(70, 44, 24));
     c.fill(RoundRect{16, 16, w - 32, h - 32, 10}, [&](float x, float y) {
       float furrow = 0.5f + 0.5f * std::sin(y * 0.35f);
@@ -83,7 +83,7 @@ bool paintDrawShopFarm(Canvas& c, const std::string& path, const Catalogue&) {
       return mix(rgb(96, 62, 34), rgb(140, 96, 52), 0.55f * furrow + 0.3f * n);
     });
     for (float y : {26.0f, h - 26}) c.fill(RoundRect{4, y - 5, w - 8, 10, 4}, rgb(150, 104, 56));
-    for (float x : {10.0f, w / 2, w - 10}) {
+    for (float x : {10.0f, w - 10}) {
       c.fill(RoundRect{x - 7, 0, 14, h, 5}, kEdge);
       c.fill(RoundRect{x - 5, 2, 10, h - 4, 4},
              Linear{{x - 5, 0}, {x + 5, 0}, rgb(176, 126, 70), rgb(110, 72, 36)});
