@@ -453,6 +453,10 @@ bool marked() {
 bool counting() {
   return ZLS().counting;
 }
+void setPlots(const Plots& plots) {
+  ZLS().plots = plots;
+  zlDraw();
+}
 void reset() {
   gUIEventMgr().removeListener(MT::SYS_TIMER, kZlTimerId);
   release();

@@ -92,6 +92,8 @@ std::shared_ptr<engine::Armature> weather(int plot);
 const std::optional<Plots>& plots();
 bool marked();
 bool counting();
+// The plot data as a query would leave it, drawn when the screen is open.
+void setPlots(const Plots& plots);
 void reset();
 }  // namespace testing
 

@@ -531,6 +531,13 @@ bool outstanding() {
 bool counting() {
   return SMS().counting;
 }
+void setStock(std::vector<PropPtr> stock, std::optional<common_tools::DateRecord> next) {
+  auto& s = SMS();
+  s.stock = std::move(stock);
+  smsdTakeTime(next);
+  s.fetched = true;
+  smsdFillGrid();
+}
 void reset() {
   gUIEventMgr().removeListener(MT::SYS_TIMER, kSmsdTimerId);
   release();

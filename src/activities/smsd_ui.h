@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "common/common_tools.h"
 #include "config/prop_config.h"
 #include "engine/button.h"
 #include "engine/list_view.h"
@@ -81,6 +82,10 @@ const std::optional<std::vector<prop_config::PropPtr>>& stock();
 std::optional<std::int64_t> seconds();
 bool outstanding();
 bool counting();
+// Holds `stock` and its next refresh time as a fetch would, and fills the open screen's grid
+// with it (the benchmark's 300 items).
+void setStock(std::vector<prop_config::PropPtr> stock,
+              std::optional<common_tools::DateRecord> next = std::nullopt);
 void reset();
 }  // namespace testing
 
