@@ -1,9 +1,9 @@
 #pragma once
 
 // The recruiting draw, the mysterious shop and forage farming in a headless hall: the hall of
-// tests/shell/hall_fixture.h with this folder's screens registered (and the army's, whose bag
-// stands up the ten-card show), every module of the three at its start, and helpers that
-// script the login checks' answers, tick the server clock and reach what the screens show.
+// tests/shell/hall_fixture.h with this folder's screens registered, every module of the three
+// at its start, and helpers that script the login checks' answers, tick the server clock and
+// reach what the screens show.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,6 @@
 #include "activities/farming_ui.h"
 #include "activities/sgml_ui.h"
 #include "activities/smsd_ui.h"
-#include "army/army_modules.h"
-#include "army/uBag.h"
 #include "data/local_data.h"
 #include "engine/input.h"
 #include "engine/layout_reader.h"
@@ -48,7 +46,6 @@ inline void resetDrawShopFarm() {
   farming_ui::testing::reset();
   sgml_data::testing::reset();
   farming_data::testing::reset();
-  uBag::testing::reset();
 }
 
 class DrawShopFarmTest : public hall_fixture::HallTest {
@@ -56,7 +53,6 @@ class DrawShopFarmTest : public hall_fixture::HallTest {
   void SetUp() override {
     HallTest::SetUp();
     resetDrawShopFarm();
-    army_modules::load();
     activities_modules::load();
   }
   void TearDown() override {
@@ -89,47 +85,14 @@ class DrawShopFarmTest : public hall_fixture::HallTest {
       app.advance(0);
     }
   }
-  // A tap on the middle of a widget, once a toast's or a pop-up's opening is over.
-  void tapMid(const engine::WidgetPtr& w) {
-    app.advance(0.25);
-    ASSERT_TRUE(w);
-    engine::Size s = w->getContentSize();
-    auto at = w->convertToWorldSpace({s.width / 2, s.height / 2});
-    engine::injectTap(at.x, at.y);
-    app.advance(0.02);
-  }
-  // The frames of a type (and its sub-type third, when given) the server received, in order.
-  std::vector<Json> framesOf(int mt, std::optional<int> smt = std::nullopt) const {
-    std::vector<Json> out;
-    for (const auto& f : server->jsonFrames())
-      if (f.is_array() && !f.empty() && f[0] == mt && (!smt || (f.size() > 2 && f[2] == *smt)))
-        out.push_back(f);
-    return out;
-  }
   // The number of LOGIN_CHECK_NEW for a screen.
   std::size_t redDots(int screen) const {
     std::size_t n = 0;
     for (int id : ids(std::string(MT::LOGIN_CHECK_NEW))) n += id == screen;
     return n;
   }
-  static std::string toast() {
-    auto t = items::testing::toast();
-    if (!t || !items::testing::toastShowing()) return "";
-    for (const auto& s : textsUnder(t))
-      if (!s.empty()) return s;
-    return "";
-  }
-  static bool boxShows(const std::string& text) {
-    return shows(hall::frameLayer(), text) || shows(hall::uiLayer(), text);
-  }
   static engine::WidgetPtr named(const engine::NodePtr& root, const std::string& name) {
     return std::dynamic_pointer_cast<engine::Widget>(engine::findNodeByName(root.get(), name));
-  }
-  // The OK button of the window standing on top of the hall.
-  static engine::WidgetPtr okButton() {
-    for (const auto& layer : {hall::frameLayer(), hall::uiLayer()})
-      if (auto ok = named(layer, "btn_ok")) return ok;
-    return nullptr;
   }
   static void noConfirmations() {
     local_data::setEnabledByName(local_data::ST.XIAOFEI_SGML, local_data::kOff);

@@ -259,7 +259,7 @@ TEST_F(Sgml, TheCampLimitsStopAVisitBeforeItIsAsked) {
   EXPECT_TRUE(framesOf(82, 3).empty());
 }
 
-TEST_F(Sgml, ATenVisitPaysAndRaisesTheTenCardShow) {
+TEST_F(Sgml, ATenVisitPaysAndHandsItsTenGeneralsToTheTenCardShow) {
   auto me = enterWith({{"aFT", 0}}, account(0, 2000));
   noConfirmations();
   openDraw({{"aFT", 0}, {"bNT", isoIn(60)}, {"cNT", isoIn(60)}});
@@ -272,8 +272,12 @@ TEST_F(Sgml, ATenVisitPaysAndRaisesTheTenCardShow) {
   EXPECT_EQ(framesOf(82, 3)[0], Json::array({82, 7, 3}));
   EXPECT_EQ(me->userNumOr("ingot", 0), 2000 - 1688);
   EXPECT_EQ(me->jiangs->size(), 13u);
-  EXPECT_EQ(count(std::string(MT::SHOW_GET_JIANGS)), 1u);
-  EXPECT_TRUE(uBag::testing::show());
+  // The ten generals go to the ten-card show (the bag's, which the army's tests play).
+  auto shown = last(std::string(MT::SHOW_GET_JIANGS));
+  ASSERT_TRUE(shown);
+  auto* cards = shown->args.tryGet<std::vector<game_config::CardPtr>>(0);
+  ASSERT_TRUE(cards);
+  EXPECT_EQ(cards->size(), 10u);
 }
 
 TEST_F(Sgml, AQueryMeetingAWaitingVisitWaitsForItAndIsReleasedWhenTheSocketGoes) {

@@ -1,5 +1,6 @@
 // The tour's draw, shop and farming segment, on the account raised to level 11: the draw with
-// its free and paid tiles and a drawn general's card detail, the rules; the mysterious shop
+// its free and paid tiles and a drawn general's card detail, the rules, the ten-visit's
+// question and its ten-card show; the mysterious shop
 // with a piece's detail and the piece bought; farming sown and growing, ripe after ten
 // minutes on the clock, and harvested. It ends on the home screen.
 
@@ -10,6 +11,7 @@
 #include "activities/farming_ui.h"
 #include "activities/sgml_ui.h"
 #include "activities/smsd_ui.h"
+#include "army/uBag.h"
 #include "config/exp_config.h"
 #include "modules/farming_data.h"
 #include "tour.h"
@@ -30,14 +32,6 @@ void Tour::drawShopFarmSegment() {
   me->userData["money"] = 50000;
   me->clearCache();
   gUIEventMgr().dispatchEvent(MT::LOAD_USERINFO);
-  auto tapMiddle = [this](const engine::WidgetPtr& w) {
-    ASSERT_TRUE(w);
-    app.runFor(0.25);
-    engine::Size s = w->getContentSize();
-    auto at = w->convertToWorldSpace({s.width / 2, s.height / 2});
-    engine::injectTap(at.x, at.y);
-    app.advance(0.02);
-  };
   // The home screen again, now with the buttons of the level.
   tap(frameTab("btn_bag"));
   app.runFor(0.3);
@@ -73,6 +67,22 @@ void Tour::drawShopFarmSegment() {
   look("sgml-rules");
   back();
   app.runFor(0.2);
+  // The ten-visit, asked first, into the ten-card show.
+  editPlayer(me->id, [](Json& doc) { doc["b"]["ingot"] = 2000; });
+  me->userData["ingot"] = 2000;
+  tapMiddle(sgml_ui::testing::tenButton());
+  app.runFor(0.3);
+  look("sgml-ten-ask");
+  tapMiddle(named(hall::uiLayer(), "btn_ok"));
+  ASSERT_TRUE(runUntil([] { return uBag::testing::show() != nullptr; }));
+  app.runFor(1.5);
+  look("sgml-ten");
+  app.runFor(2);
+  tapMiddle(named(uBag::testing::show(), "btn_ok"));
+  ASSERT_FALSE(uBag::testing::show());
+  EXPECT_EQ(me->userNumOr("ingot", 0), 2000 - 1688);
+  ASSERT_TRUE(runUntil([] { return !sgml_ui::testing::outstanding(); }));
+  app.runFor(0.3);
   back();
   app.runFor(0.3);
 
