@@ -39,7 +39,6 @@ using common_tools::Json;
 
 // The stock items of the first `n` ids of the mysterious price list.
 std::vector<prop_config::PropPtr> drawShopFarmStock(std::size_t n) {
-  std::vector<prop_config::PropPtr> out;
   Json pairs = Json::array();
   for (const auto& [pid, price] : shop_config::getMysteriousProps()) {
     if (pairs.size() / 2 == n) break;
@@ -47,8 +46,12 @@ std::vector<prop_config::PropPtr> drawShopFarmStock(std::size_t n) {
     pairs.push_back(0);
   }
   auto stock = shop_config::makeMysteriousStock(pairs);
-  // Past the 273 of the list, the same pieces again.
-  while (!stock.empty() && stock.size() < n) stock.push_back(stock[stock.size() % 273]->clone());
+  // Past the end of the list, the same pieces again.
+  const std::size_t listed = stock.size();
+  for (std::size_t i = 0; listed > 0 && stock.size() < n; ++i) {
+    auto again = stock[i % listed]->clone();
+    stock.push_back(again);
+  }
   return stock;
 }
 
@@ -163,14 +166,18 @@ void BM_ShopWith300Items(benchmark::State& state) {
   DrawShopFarm world;
   smsd_ui::getLayout(world.layer);
   auto stock = drawShopFarmStock(300);
+  bool checked = false;
   for (auto _ : state) {
     smsd_ui::testing::setStock(stock);
     world.app.advance(0);
-  }
-  if (!smsd_ui::testing::cell("cell1") || smsd_ui::testing::list()->getItemCount() != 100) {
-    state.SkipWithError("the grid was not filled");
-  } else {
-    drawShopFarmDrawn(state);
+    if (!checked) {
+      checked = true;
+      if (!smsd_ui::testing::cell("cell1") || smsd_ui::testing::list()->getItemCount() != 100) {
+        state.SkipWithError("the grid was not filled");
+        break;
+      }
+      if (!drawShopFarmDrawn(state)) break;
+    }
   }
   smsd_ui::release();
 }
