@@ -448,6 +448,8 @@ void getLayout(const engine::NodePtr& parent) {
   parent->addChild(frame);
   s.refresh = engine::findWidget<engine::Button>(s.self.get(), "btn_shuaxin");
   s.list = engine::findWidget<engine::ListView>(s.self.get(), "lsv_smsd");
+  // Bound first: binding makes the button touchable, and the counters decide.
+  wt::onTouchUp(s.refresh, smsdOnRefresh);
   smsdAddLines(*s.self);
   if (smsdLeftToday() <= 0) smsdSetRefreshable(false);
 
@@ -459,7 +461,6 @@ void getLayout(const engine::NodePtr& parent) {
     smsdFetch();
   }
 
-  wt::onTouchUp(s.refresh, smsdOnRefresh);
   auto& bus = gUIEventMgr();
   bus.addListener(MT::DATA_REFRESH_COMPLETE, kSmsdScreenId,
                   [](const common::EventArgs&) { smsdShowTimeAndCounters(); });

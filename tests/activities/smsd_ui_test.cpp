@@ -177,6 +177,7 @@ TEST_F(Smsd, TheAllowanceAndThePriceFollowTheVipLevelAndTheDaysCount) {
     EXPECT_EQ(smsd_ui::testing::allowanceLine()->getString(), c.allowance);
     EXPECT_EQ(smsd_ui::testing::priceText(), c.price);
     EXPECT_EQ(refreshable(), c.refreshable);
+    EXPECT_EQ(smsd_ui::testing::refreshButton()->isTouchEnabled(), c.refreshable);
   }
   // A new day: the whole allowance again, and the first price.
   getCurrentUserData()->_limits["d_msrefresh"] = 0;
