@@ -1,5 +1,6 @@
 #include "testserver/sgml_rules.h"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "data/data_manager.h"
 #include "modules/activeness_data.h"
 #include "modules/sgml_data.h"
+#include "testserver/card_rules.h"
 #include "testserver/daily_rules.h"
 #include "testserver/server_clock.h"
 
@@ -78,22 +80,12 @@ int sgmlColour(Ctx& ctx, const std::string& kind) {
   return table.back().colour;
 }
 
-// A new general's record of the kind's qualities (its id fresh in the player).
+// A new general's record of the kind's qualities (its id fresh in the player); a colour no
+// general has gives way to the one below it.
 Json sgmlGeneral(Ctx& ctx, const std::string& kind) {
-  int colour = sgmlColour(ctx, kind);
-  auto types = game_config::getJiangsByColor(colour);
-  for (int c = colour; types.empty() && c > game_config::CLR.White; --c)
-    types = game_config::getJiangsByColor(c - 1);
-  int jtype = types.empty() ? 1
-                            : types[static_cast<std::size_t>(ctx.world.randomInt(
-                                  0, static_cast<long long>(types.size()) - 1))];
-  return {{"jtype", jtype},
-          {"color", colour},
-          {"star", 0},
-          {"level", 1},
-          {"exp", 0},
-          {"chuzhan", 0},
-          {"id", ctx.player.newCardId()}};
+  for (int colour = sgmlColour(ctx, kind); colour >= game_config::CLR.White; --colour)
+    if (auto rec = card_rules::newGeneral(ctx, colour)) return *rec;
+  throw std::runtime_error("the general catalogue has no general to draw");
 }
 
 std::size_t sgmlCamp() {

@@ -250,17 +250,9 @@ T weighted(Ctx& ctx, const std::vector<std::pair<T, int>>& table) {
 // A card drawn by a recruiting token: general tokens by colour, soldier tokens.
 bool drawCard(Ctx& ctx, int pid, Json& award) {
   auto general = [&](int colour) {
-    auto types = game_config::getJiangsByColor(colour);
-    if (types.empty()) return false;
-    Json rec = {{"jtype", types[static_cast<std::size_t>(
-                              ctx.world.randomInt(0, static_cast<long long>(types.size()) - 1))]},
-                {"color", colour},
-                {"star", 0},
-                {"level", 1},
-                {"exp", 0},
-                {"chuzhan", 0},
-                {"id", ctx.player.newCardId()}};
-    award["jiang"] = rec;
+    auto rec = card_rules::newGeneral(ctx, colour);
+    if (!rec) return false;
+    award["jiang"] = *rec;
     return true;
   };
   auto soldier = [&](int colour) {
