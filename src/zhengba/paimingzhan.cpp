@@ -111,6 +111,7 @@ engine::WidgetPtr pmzRow(const UserPtr& player) {
   if (!row) return nullptr;
   if (player->rank > 0) {
     auto badge = wt::image(res_config::RES["ComPaiming"]);
+    badge->setName("img_rank");
     badge->setPosition(kPmzBadgeAt);
     row->addChild(badge, 4);
     auto number = wt::bmText(std::to_string(player->rank), "Green");
@@ -118,6 +119,7 @@ engine::WidgetPtr pmzRow(const UserPtr& player) {
     row->addChild(number, 5);
   } else {
     auto badge = wt::image(res_config::RES["ComWeishangbang"]);
+    badge->setName("img_unranked");
     badge->setPosition(kPmzBadgeAt);
     row->addChild(badge, 4);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/exp_config.h"
+#include "data/data_manager.h"
 #include "engine/list_view.h"
 #include "modules/pvpranking_data.h"
 #include "zhengba/config.h"
@@ -67,6 +68,8 @@ class ContestTest : public campaign_fixture::CampaignTest {
     CampaignTest::SetUp();
     resetContest();
     zhengba_modules::load();
+    // Pushes reach the channels (the ranking's Defeat).
+    data_manager::load();
   }
   void TearDown() override {
     resetContest();
