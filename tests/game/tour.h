@@ -64,6 +64,10 @@ class Tour : public game_fixture::GameWorld {
   // capped item's detail, the tavern with a worker, its chooser and settlement, both tabs of
   // the recharge screen and a recharge through the channel stand-in.
   void shopsSegment();
+  // The contest at level 14: the city defence with its rules and a run's result, the contest
+  // hub, the points battle's panel, a target's detail, a fight's result and the board, the
+  // ranking battle open, its board and its closed display at 10:00 of the next day.
+  void contestSegment();
 };
 
 }  // namespace tour
