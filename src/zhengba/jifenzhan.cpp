@@ -550,6 +550,9 @@ std::string pointsText() {
 void reset() {
   jfzCache().reset();
 }
+void drawBoard(const Targets& top, const Targets& around) {
+  if (jfzOpen()) jfzDrawBoard(JfzBoardCache{0, 0, top, around});
+}
 }  // namespace testing
 
 }  // namespace jifenzhan

@@ -69,6 +69,9 @@ std::string streakText();
 std::string pointsText();
 // Forgets the board's cache (the run's state).
 void reset();
+// Draws these lists into the open board (a benchmark's fill).
+void drawBoard(const std::vector<data_manager::UserPtr>& top,
+               const std::vector<data_manager::UserPtr>& around);
 }  // namespace testing
 
 }  // namespace jifenzhan
