@@ -3,33 +3,20 @@
 // players. Goals: under 8 ms an opening, under 2 ms the board. No game server answers: the
 // contest screens' first requests fail at once, so what is timed is the client's own work.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_hall.h"
 #include "common/common_tools.h"
 #include "common/event.h"
 #include "common/global.h"
 #include "config/exp_config.h"
 #include "config/res_config.h"
-#include "config/static_data.h"
 #include "data/data_manager.h"
 #include "data/data_manager_awards.h"
 #include "data/user.h"
-#include "engine/app.h"
-#include "engine/file_utils.h"
-#include "engine/kv_store.h"
 #include "engine/list_view.h"
-#include "engine/touch_dispatcher.h"
-#include "game/game_modules.h"
-#include "modules/acts_data.h"
-#include "modules/mod_services.h"
-#include "modules/mods_data.h"
-#include "shell/hall.h"
-#include "widgets/game_tools.h"
-#include "widgets/items.h"
 #include "zhengba/jifenzhan.h"
 #include "zhengba/paimingzhan.h"
 #include "zhengzhan/blcx.h"
@@ -49,48 +36,23 @@ Json contestBenchCard(const char* kind, long long id, int slot, int type) {
 }
 
 // A player at level 14 with four soldiers, two generals and two defence tokens in the hall.
-struct ContestHall {
-  engine::Headless app;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("contest_bench_" + std::to_string(::getpid()));
-  data_manager::UserPtr user;
-  ContestHall() {
-    std::filesystem::create_directories(dir);
-    engine::file_utils::setWritablePath(dir.string());
-    engine::reopenUserStore((dir / "settings.db").string());
-    engine::TouchDispatcher::instance().install();
-    static_data::load();
-    res_config::bindAssetSizes();
-    items::load();
-    game_tools::setServerTime();
-    game_modules::load();
+struct ContestHall : bench_hall::CBenchHall {
+  ContestHall() : CBenchHall("contest_bench", login()) {}
+  static Json login() {
     Json bs = Json::array(), js = Json::array();
     for (int slot = 1; slot <= 4; ++slot) bs.push_back(contestBenchCard("btype", slot, slot, slot));
-    for (int slot = 1; slot <= 2; ++slot) js.push_back(contestBenchCard("jtype", 10 + slot, slot, slot));
-    user = data_manager::CUser::newInstance();
-    user->_settleLoginData(Json{{"b",
-                                 {{"id", 7},
-                                  {"name", "曹操"},
-                                  {"exp", exp_config::getLevelThreshold(14)},
-                                  {"writ", 10},
-                                  {"ingot", 100}}},
-                                {"o", {{"nb", -1}}},
-                                {"bs", bs},
-                                {"js", js},
-                                {"ps", {{"6001", 2}}}});
-    data_manager::gCurrentUser = user;
-    mod_services::load();
-    acts_data::load();
-    mods_data::init(user);
-    acts_data::init(user);
-    hall::initGame();
-    app.advance(0.5);
-  }
-  ~ContestHall() {
-    hall::testing::reset();
-    data_manager::gCurrentUser = nullptr;
-    engine::reopenUserStore();
-    std::filesystem::remove_all(dir);
+    for (int slot = 1; slot <= 2; ++slot)
+      js.push_back(contestBenchCard("jtype", 10 + slot, slot, slot));
+    return Json{{"b",
+                 {{"id", 7},
+                  {"name", "曹操"},
+                  {"exp", exp_config::getLevelThreshold(14)},
+                  {"writ", 10},
+                  {"ingot", 100}}},
+                {"o", {{"nb", -1}}},
+                {"bs", bs},
+                {"js", js},
+                {"ps", {{"6001", 2}}}};
   }
 };
 

@@ -18,6 +18,7 @@
 #include "engine/armature.h"
 #include "engine/image_view.h"
 #include "engine/text.h"
+#include "widgets/border.h"
 #include "widgets/cards.h"
 #include "widgets/game_tools.h"
 #include "widgets/items.h"
@@ -102,6 +103,12 @@ void setEnabled(const std::shared_ptr<engine::Button>& button, bool on) {
   button->setBright(on);
 }
 
+engine::Widget::TouchCallback upOnly(std::function<void()> action) {
+  return [action = std::move(action)](const engine::WidgetPtr&, engine::Widget::TouchEventType t) {
+    if (event::phase(t) == event::EventType::up && action) action();
+  };
+}
+
 void slideIn(const engine::WidgetPtr& row, engine::Vec2 to) {
   row->setPosition(to.x - 720, to.y);
   row->runAction(engine::EaseOut::create(engine::MoveTo::create(kSlide, to), 3));
@@ -109,13 +116,13 @@ void slideIn(const engine::WidgetPtr& row, engine::Vec2 to) {
 
 // ---- the target detail ----
 
-CTargetDetail::CTargetDetail(std::shared_ptr<engine::Layout> config,
-                             std::shared_ptr<engine::Layout> det, std::vector<FightButton> buttons,
-                             std::function<void()> onClosed)
-    : _config(std::move(config)),
+CTargetDetail::CTargetDetail(std::shared_ptr<engine::Layout> main,
+                             std::shared_ptr<engine::Layout> config,
+                             std::shared_ptr<engine::Layout> det, std::vector<FightButton> buttons)
+    : _main(std::move(main)),
+      _config(std::move(config)),
       _det(std::move(det)),
-      _buttons(std::move(buttons)),
-      _onClosed(std::move(onClosed)) {}
+      _buttons(std::move(buttons)) {}
 
 void CTargetDetail::reset() {
   clearContent();
@@ -142,6 +149,8 @@ void CTargetDetail::clearContent() {
 void CTargetDetail::open(const UserPtr& target, const engine::WidgetPtr& row) {
   if (!target) return;
   clearContent();
+  park(_main);
+  border::setBackGroundImage(res_config::RES["BackHecheng"]);
   unpark(_config);
   // The row of the target from the left.
   if (row) {
@@ -198,7 +207,8 @@ void CTargetDetail::close() {
   park(_config);
   iUImgr::release(_handle);
   _handle = 0;
-  if (_onClosed) _onClosed();
+  unpark(_main);
+  border::setBackGroundImage();
 }
 
 void CTargetDetail::setButtons() {
@@ -350,6 +360,47 @@ void CUserPopup::show(const UserPtr& user, engine::Vec2 at) {
 void CUserPopup::close() {
   if (auto p = _panel.lock()) p->removeFromParent();
   _panel.reset();
+}
+
+CBoard::CBoard(std::shared_ptr<engine::Layout> show, std::shared_ptr<engine::Layout> pal,
+               std::shared_ptr<engine::ListView> list, std::shared_ptr<engine::Button> button,
+               std::function<bool()> alive)
+    : _show(std::move(show)),
+      _pal(std::move(pal)),
+      _list(std::move(list)),
+      _button(std::move(button)),
+      _popup(std::make_shared<CUserPopup>(_show, std::move(alive))) {}
+
+void CBoard::reset() {
+  park(_show);
+  std::weak_ptr<CUserPopup> popup = _popup;
+  auto closePopup = [popup] {
+    if (auto p = popup.lock()) p->close();
+  };
+  wt::onTouchUp(_show, closePopup);
+  wt::onTouchUp(_pal, closePopup);
+}
+
+bool CBoard::open() {
+  if (isOpen()) return false;
+  unpark(_show);
+  setEnabled(_button, false);
+  border::setBackGroundImage();
+  _list->removeAllItems();
+  std::weak_ptr<CBoard> weak = weak_from_this();
+  _handle = iUImgr::open([weak] {
+    if (auto self = weak.lock()) self->close();
+  });
+  return true;
+}
+
+void CBoard::close() {
+  if (!isOpen()) return;
+  _popup->close();
+  park(_show);
+  setEnabled(_button, true);
+  iUImgr::release(_handle);
+  _handle = 0;
 }
 
 }  // namespace contest_parts

@@ -65,6 +65,9 @@ bool parked(const engine::WidgetPtr& panel);
 // A button dimmed or not: a dimmed one is drawn grey and takes no touches.
 void setEnabled(const std::shared_ptr<engine::Button>& button, bool on);
 
+// A touch handler that runs `action` on the touch phase up (for event::addEventListener).
+engine::Widget::TouchCallback upOnly(std::function<void()> action);
+
 // The row of a target slides in from the left to `to` in 0.4 s.
 void slideIn(const engine::WidgetPtr& row, engine::Vec2 to);
 
@@ -74,14 +77,17 @@ class CTargetDetail : public std::enable_shared_from_this<CTargetDetail> {
     std::shared_ptr<engine::Button> button;
     int writs;  // the writs it needs
   };
-  CTargetDetail(std::shared_ptr<engine::Layout> config, std::shared_ptr<engine::Layout> det,
-                std::vector<FightButton> buttons, std::function<void()> onClosed);
+  // `main` is the screen's main panel, parked while the detail is open.
+  CTargetDetail(std::shared_ptr<engine::Layout> main, std::shared_ptr<engine::Layout> config,
+                std::shared_ptr<engine::Layout> det, std::vector<FightButton> buttons);
 
   // Parks the panel (at the screen's opening).
   void reset();
-  // Shows the detail of `target` with `row` (the target's own row, sliding in).
+  // Parks the main panel and shows the detail of `target` over BackHecheng with `row` (the
+  // target's own row, sliding in).
   void open(const UserPtr& target, const engine::WidgetPtr& row);
-  // The closer: parks it and calls onClosed; nothing while closed.
+  // The closer: parks it and brings the main panel back on the default background; nothing
+  // while closed.
   void close();
   // The fight buttons by the player's writs; the writ panel with none.
   void setButtons();
@@ -95,9 +101,8 @@ class CTargetDetail : public std::enable_shared_from_this<CTargetDetail> {
   void clearContent();
   void offerWrits();
 
-  std::shared_ptr<engine::Layout> _config, _det;
+  std::shared_ptr<engine::Layout> _main, _config, _det;
   std::vector<FightButton> _buttons;
-  std::function<void()> _onClosed;
   engine::WeakRef _row, _writPanel;
   std::vector<engine::WeakRef> _content;
   iUImgr::Handle _handle = 0;
@@ -126,8 +131,36 @@ class CUserPopup : public std::enable_shared_from_this<CUserPopup> {
   engine::WeakRef _panel;
 };
 
-// Makes the board rows of `users` (ranks as given) tappable for the pop-up, except the own row.
+// Makes a board row tappable for the pop-up, except the own row.
 void bindBoardRow(const std::shared_ptr<engine::Layout>& row, const UserPtr& user, bool isMe,
                   const std::weak_ptr<CUserPopup>& popup);
+
+// The board pop-up (`pal_show`, parked while closed) with its framed panel and list, the button
+// that opens it (dimmed while it is open) and the player pop-up, which a tap on the backdrop
+// or the panel closes. It holds one back-stack entry while open.
+class CBoard : public std::enable_shared_from_this<CBoard> {
+ public:
+  // `alive` tells whether the screen that asked still stands.
+  CBoard(std::shared_ptr<engine::Layout> show, std::shared_ptr<engine::Layout> pal,
+         std::shared_ptr<engine::ListView> list, std::shared_ptr<engine::Button> button,
+         std::function<bool()> alive);
+  // Parks it (at the screen's opening) and binds the backdrop.
+  void reset();
+  // Opens it emptied on the border's default background; false when it is open already.
+  bool open();
+  void close();
+  bool isOpen() const { return _handle != 0; }
+  const std::shared_ptr<engine::ListView>& list() const { return _list; }
+  const std::shared_ptr<engine::Layout>& backdrop() const { return _show; }
+  const std::shared_ptr<engine::Layout>& panel() const { return _pal; }
+  const std::shared_ptr<CUserPopup>& popup() const { return _popup; }
+
+ private:
+  std::shared_ptr<engine::Layout> _show, _pal;
+  std::shared_ptr<engine::ListView> _list;
+  std::shared_ptr<engine::Button> _button;
+  std::shared_ptr<CUserPopup> _popup;
+  iUImgr::Handle _handle = 0;
+};
 
 }  // namespace contest_parts

@@ -43,17 +43,16 @@ constexpr engine::Size kJfzGap{600, 20};
 
 struct JfzState {
   engine::WidgetPtr root;  // kept alive while the screen stands
-  std::shared_ptr<engine::Layout> main, list, show, pal, config, det;
-  std::shared_ptr<engine::ListView> board;
-  std::shared_ptr<engine::Button> boardButton, fight, fullFight;
+  std::shared_ptr<engine::Layout> main, list, config, det;
+  std::shared_ptr<engine::Button> fight, fullFight;
   std::shared_ptr<engine::TextBMFont> streak, points;
   std::optional<std::string> shownPoints;
   std::optional<Targets> targets;
   std::vector<engine::WeakRef> rows;  // from the top
   UserPtr selected;
   std::shared_ptr<cp::CTargetDetail> detail;
-  std::shared_ptr<cp::CUserPopup> popup;
-  iUImgr::Handle handle = 0, boardHandle = 0;
+  std::shared_ptr<cp::CBoard> board;
+  iUImgr::Handle handle = 0;
   // Counts the openings, so that an answer to an earlier one touches nothing.
   unsigned opening = 0;
 };
@@ -240,15 +239,7 @@ void jfzOpenDetail(const UserPtr& target) {
   auto& s = JS();
   if (!jfzOpen() || !target || s.detail->isOpen()) return;
   s.selected = target;
-  cp::park(s.main);
-  border::setBackGroundImage(res_config::RES["BackHecheng"]);
   s.detail->open(target, items::getZhengBaListItem(target));
-}
-
-void jfzDetailClosed() {
-  if (!jfzOpen()) return;
-  cp::unpark(JS().main);
-  border::setBackGroundImage();
 }
 
 void jfzFight(double ratio) {
@@ -335,41 +326,25 @@ void jfzOnRefresh() {
 // ---- the board ----
 
 void jfzDrawBoard(const JfzBoardCache& c) {
-  auto& s = JS();
-  s.board->removeAllItems();
-  std::weak_ptr<cp::CUserPopup> popup = s.popup;
-  auto add = [&s, &popup](const UserPtr& u, int rank) {
+  const auto& list = JS().board->list();
+  list->removeAllItems();
+  std::weak_ptr<cp::CUserPopup> popup = JS().board->popup();
+  auto add = [&list, &popup](const UserPtr& u, int rank) {
     if (!cp::readable(u)) return;
     const std::string points = std::to_string(u->userWhole("totalpoint").value_or(0));
     auto row = cp::boardRow(u, rank, u->isMe, res_config::RES["ComJifen"], points);
     cp::bindBoardRow(row, u, u->isMe, popup);
-    s.board->pushBackCustomItem(row);
+    list->pushBackCustomItem(row);
   };
   for (std::size_t i = 0; i < c.top.size(); ++i) add(c.top[i], static_cast<int>(i) + 1);
-  s.board->pushBackCustomItem(wt::panel(kJfzGap));
+  list->pushBackCustomItem(wt::panel(kJfzGap));
   for (const auto& u : c.around) add(u, u->rank);
-}
-
-void jfzCloseBoard() {
-  auto& s = JS();
-  if (!jfzOpen() || !s.boardHandle) return;
-  s.popup->close();
-  cp::park(s.show);
-  cp::setEnabled(s.boardButton, true);
-  iUImgr::release(s.boardHandle);
-  s.boardHandle = 0;
 }
 
 void jfzOpenBoard() {
   auto& s = JS();
   auto user = getCurrentUserData();
-  if (!jfzOpen() || !user || s.boardHandle) return;
-  cp::unpark(s.show);
-  s.show->setPosition(0, 0);
-  cp::setEnabled(s.boardButton, false);
-  border::setBackGroundImage();
-  s.board->removeAllItems();
-  s.boardHandle = iUImgr::open(jfzCloseBoard);
+  if (!jfzOpen() || !user || !s.board->open()) return;
   const std::int64_t now = common_tools::serverSeconds();
   const auto& cached = jfzCache();
   if (cached && cached->uid == user->id && now - cached->at <= kBoardMaxAge)
@@ -380,7 +355,7 @@ void jfzOpenBoard() {
   user->getTotalpointList(3, 2, [opening, uid, now](int status, Targets top, Targets around) {
     global::loadingComplete();
     if (status == 0) jfzCache() = JfzBoardCache{uid, now, std::move(top), std::move(around)};
-    if (!jfzCurrent(opening) || !JS().boardHandle) return;
+    if (!jfzCurrent(opening) || !JS().board->isOpen()) return;
     if (status != 0) return game_tools::showError(status);
     jfzDrawBoard(*jfzCache());
   });
@@ -389,15 +364,6 @@ void jfzOpenBoard() {
 // ---- the screen ----
 
 void jfzRelease();
-
-void jfzTouchUp(const char* name, std::function<void()> action) {
-  event::addEventListener(
-      name,
-      [action = std::move(action)](const engine::WidgetPtr&, engine::Widget::TouchEventType t) {
-        if (event::phase(t) == event::EventType::up) action();
-      },
-      JS().root);
-}
 
 class CJifenzhan : public hub::CMode {
  public:
@@ -411,12 +377,10 @@ class CJifenzhan : public hub::CMode {
     s.root = engine::LayoutReader::load("UI/zhengba/jifenzhan.ExportJson");
     s.main = engine::findWidget<engine::Layout>(s.root.get(), "pal_main");
     s.list = engine::findWidget<engine::Layout>(s.main.get(), "list");
-    s.show = engine::findWidget<engine::Layout>(s.main.get(), "pal_show");
-    s.pal = engine::findWidget<engine::Layout>(s.show.get(), "pal");
-    s.board = engine::findWidget<engine::ListView>(s.pal.get(), "list");
+    auto show = engine::findWidget<engine::Layout>(s.main.get(), "pal_show");
+    auto pal = engine::findWidget<engine::Layout>(show.get(), "pal");
     s.config = engine::findWidget<engine::Layout>(s.root.get(), "pal_config");
     s.det = engine::findWidget<engine::Layout>(s.config.get(), "pal_det");
-    s.boardButton = engine::findWidget<engine::Button>(s.root.get(), "btn_jifenbang");
     s.fight = engine::findWidget<engine::Button>(s.root.get(), "btn_zhandou");
     s.fullFight = engine::findWidget<engine::Button>(s.root.get(), "btn_qlzhandou");
     s.streak = engine::findWidget<engine::TextBMFont>(s.main.get(), "txt_lianshen");
@@ -425,31 +389,36 @@ class CJifenzhan : public hub::CMode {
     // 1.
     border::setTitle(res_config::RES["TitleJFC"]);
     border::setBackGroundImage();
-    cp::park(s.show);
     s.detail = std::make_shared<cp::CTargetDetail>(
-        s.config, s.det,
-        std::vector<cp::CTargetDetail::FightButton>{{s.fight, 1}, {s.fullFight, 3}},
-        jfzDetailClosed);
+        s.main, s.config, s.det,
+        std::vector<cp::CTargetDetail::FightButton>{{s.fight, 1}, {s.fullFight, 3}});
     s.detail->reset();
     const unsigned opening = s.opening;
-    s.popup = std::make_shared<cp::CUserPopup>(s.show, [opening] { return jfzCurrent(opening); });
+    s.board = std::make_shared<cp::CBoard>(
+        show, pal, engine::findWidget<engine::ListView>(pal.get(), "list"),
+        engine::findWidget<engine::Button>(s.root.get(), "btn_jifenbang"),
+        [opening] { return jfzCurrent(opening); });
+    s.board->reset();
     engine::findWidget<engine::Text>(s.main.get(), "txt_costlabel")->setString("刷新费用:");
     engine::findWidget<engine::TextBMFont>(s.main.get(), "txt_cost")
         ->setString(std::to_string(kRefreshCost));
     // 2.
     jfzNumbers();
 
-    jfzTouchUp("btn_jifenbang", jfzOpenBoard);
-    jfzTouchUp("btn_zhenxing",
-               [] { gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, res_config::UIID.zhenxing); });
-    jfzTouchUp("btn_shuaxin", jfzOnRefresh);
-    jfzTouchUp("btn_duihuan",
-               [] { gUIEventMgr().dispatchEvent(MT::UI_CHANGE, res_config::UIID.store, 2); });
-    jfzTouchUp("btn_zhandou", [] { jfzFight(1); });
-    jfzTouchUp("btn_qlzhandou", jfzOnFullFight);
-    jfzTouchUp("btn_close", jfzCloseBoard);
-    wt::onTouchUp(s.show, [] { JS().popup->close(); });
-    wt::onTouchUp(s.pal, [] { JS().popup->close(); });
+    const auto& root = s.root;
+    event::addEventListener("btn_jifenbang", cp::upOnly(jfzOpenBoard), root);
+    event::addEventListener(
+        "btn_zhenxing",
+        cp::upOnly([] { gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, res_config::UIID.zhenxing); }),
+        root);
+    event::addEventListener("btn_shuaxin", cp::upOnly(jfzOnRefresh), root);
+    event::addEventListener("btn_duihuan", cp::upOnly([] {
+                              gUIEventMgr().dispatchEvent(MT::UI_CHANGE, res_config::UIID.store, 2);
+                            }),
+                            root);
+    event::addEventListener("btn_zhandou", cp::upOnly([] { jfzFight(1); }), root);
+    event::addEventListener("btn_qlzhandou", cp::upOnly(jfzOnFullFight), root);
+    event::addEventListener("btn_close", cp::upOnly([] { JS().board->close(); }), root);
 
     auto& bus = gUIEventMgr();
     bus.addListener(MT::PVP_OVER, kJfzId, jfzOnPvpOver);
@@ -479,10 +448,10 @@ void jfzRelease() {
   auto& bus = gUIEventMgr();
   for (auto e : {MT::PVP_OVER, MT::JFC_TARGET, MT::JFC_START, MT::DATA_REFRESH_COMPLETE})
     bus.removeListener(e, kJfzId);
-  s.popup->close();
+  s.board->close();
   s.detail->close();
   s.root->removeFromParent();
-  for (auto h : {s.boardHandle, s.handle}) iUImgr::release(h);
+  iUImgr::release(s.handle);
   const unsigned opening = s.opening + 1;
   s = JfzState{};
   s.opening = opening;
@@ -507,7 +476,7 @@ engine::WidgetPtr root() {
 std::shared_ptr<engine::Layout> panel(const std::string& name) {
   auto& s = JS();
   if (name == "pal_main") return s.main;
-  if (name == "pal_show") return s.show;
+  if (name == "pal_show") return s.board ? s.board->backdrop() : nullptr;
   if (name == "pal_config") return s.config;
   if (name == "pal_det") return s.det;
   return s.list;
@@ -530,13 +499,13 @@ UserPtr selected() {
   return JS().selected;
 }
 std::shared_ptr<engine::ListView> boardList() {
-  return JS().board;
+  return JS().board ? JS().board->list() : nullptr;
 }
 engine::WidgetPtr writPanel() {
   return JS().detail ? JS().detail->writPanel() : nullptr;
 }
 engine::WidgetPtr userPopup() {
-  return JS().popup ? JS().popup->panel() : nullptr;
+  return JS().board ? JS().board->popup()->panel() : nullptr;
 }
 std::vector<engine::WidgetPtr> detailGenerals() {
   return JS().detail ? JS().detail->generals() : std::vector<engine::WidgetPtr>{};

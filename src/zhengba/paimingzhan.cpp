@@ -41,9 +41,9 @@ constexpr engine::Vec2 kPmzExtraRowAt{320, 80};
 
 struct PmzState {
   engine::WidgetPtr root;  // kept alive while the screen stands
-  std::shared_ptr<engine::Layout> main, info, show, pal, config, det;
-  std::shared_ptr<engine::ListView> list, board;
-  std::shared_ptr<engine::Button> boardButton, refresh, fight;
+  std::shared_ptr<engine::Layout> main, info, config, det;
+  std::shared_ptr<engine::ListView> list;
+  std::shared_ptr<engine::Button> refresh, fight;
   std::shared_ptr<engine::TextBMFont> rank;
   std::optional<Users> above;
   UserPtr selected;
@@ -59,9 +59,9 @@ struct PmzState {
   std::optional<std::int64_t> reloadedFor;
   int loadings = 0;
   std::shared_ptr<cp::CTargetDetail> detail;
-  std::shared_ptr<cp::CUserPopup> popup;
+  std::shared_ptr<cp::CBoard> board;
   engine::WeakRef extraRow;
-  iUImgr::Handle handle = 0, boardHandle = 0;
+  iUImgr::Handle handle = 0;
   // Counts the openings, so that an answer to an earlier one touches nothing.
   unsigned opening = 0;
 };
@@ -171,7 +171,6 @@ std::shared_ptr<engine::Text> pmzInfoText(const std::string& text, float x, floa
 void pmzWarnDisplay() {
   auto& s = PS();
   s.detail->close();
-  cp::unpark(s.main);
   s.fieldOpen = false;
   s.info->removeAllChildren();
   pmzRefreshLook();
@@ -283,15 +282,7 @@ void pmzOpenDetail(const UserPtr& target) {
   auto& s = PS();
   if (!pmzOpen() || !target || s.detail->isOpen() || !s.fieldOpen) return;
   s.selected = target;
-  cp::park(s.main);
-  border::setBackGroundImage(res_config::RES["BackHecheng"]);
   s.detail->open(target, pmzRow(target));
-}
-
-void pmzDetailClosed() {
-  if (!pmzOpen()) return;
-  cp::unpark(PS().main);
-  border::setBackGroundImage();
 }
 
 void pmzFight() {
@@ -330,10 +321,11 @@ void pmzDrawBoard(const Users& players) {
   auto& s = PS();
   if (auto old = s.extraRow.lock()) old->removeFromParent();
   s.extraRow.reset();
-  s.board->removeAllItems();
+  const auto& list = s.board->list();
+  list->removeAllItems();
   auto me = getCurrentUserData();
   const long long myId = me ? me->id : 0;
-  std::weak_ptr<cp::CUserPopup> popup = s.popup;
+  std::weak_ptr<cp::CUserPopup> popup = s.board->popup();
   std::optional<int> myPlace;
   for (std::size_t i = 0; i < players.size(); ++i) {
     const auto& u = players[i];
@@ -343,15 +335,15 @@ void pmzDrawBoard(const Users& players) {
     auto row = cp::boardRow(u, place, mine, res_config::RES["ComZhandouli"],
                             std::to_string(u->getPower()));
     cp::bindBoardRow(row, u, mine, popup);
-    s.board->pushBackCustomItem(row);
+    list->pushBackCustomItem(row);
   }
   if (myPlace && *myPlace > 5) {
     const float percent = boardScrollPercent(*myPlace);
-    s.board->scrollToTop(0.1);
-    std::weak_ptr<engine::ListView> list = s.board;
-    s.board->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.3), engine::CallFunc::create([list, percent] {
-           if (auto l = list.lock()) l->scrollToPercentVertical(percent, 0.5);
+    list->scrollToTop(0.1);
+    std::weak_ptr<engine::ListView> weakList = list;
+    list->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.3), engine::CallFunc::create([weakList, percent] {
+           if (auto l = weakList.lock()) l->scrollToPercentVertical(percent, 0.5);
          })}));
   } else if (!myPlace && s.ownRank && me) {
     auto row = cp::boardRow(me, static_cast<int>(std::min<long long>(*s.ownRank, 1000000000)), true,
@@ -359,34 +351,19 @@ void pmzDrawBoard(const Users& players) {
     row->setAnchorPoint({0.5f, 0.5f});
     row->setPosition(kPmzExtraRowAt);
     row->setTouchEnabled(false);
-    s.pal->addChild(row, 5);
+    s.board->panel()->addChild(row, 5);
     s.extraRow = row;
   }
 }
 
-void pmzCloseBoard() {
-  auto& s = PS();
-  if (!pmzOpen() || !s.boardHandle) return;
-  s.popup->close();
-  cp::park(s.show);
-  cp::setEnabled(s.boardButton, true);
-  iUImgr::release(s.boardHandle);
-  s.boardHandle = 0;
-}
-
 void pmzOpenBoard() {
   auto& s = PS();
-  if (!pmzOpen() || s.boardHandle) return;
-  cp::unpark(s.show);
-  cp::setEnabled(s.boardButton, false);
-  border::setBackGroundImage();
-  s.board->removeAllItems();
-  s.boardHandle = iUImgr::open(pmzCloseBoard);
+  if (!pmzOpen() || !s.board->open()) return;
   const unsigned opening = s.opening;
   global::loading();
   pvpranking_data::getTopLists(kTopCount, [opening](int status, Users players) {
     global::loadingComplete();
-    if (!pmzCurrent(opening) || !PS().boardHandle) return;
+    if (!pmzCurrent(opening) || !PS().board->isOpen()) return;
     if (status != 0) return game_tools::showError(status);
     pmzDrawBoard(players);
   });
@@ -395,15 +372,6 @@ void pmzOpenBoard() {
 // ---- the screen ----
 
 void pmzRelease();
-
-void pmzTouchUp(const char* name, std::function<void()> action) {
-  event::addEventListener(
-      name,
-      [action = std::move(action)](const engine::WidgetPtr&, engine::Widget::TouchEventType t) {
-        if (event::phase(t) == event::EventType::up) action();
-      },
-      PS().root);
-}
 
 class CPaimingzhan : public hub::CMode {
  public:
@@ -418,12 +386,10 @@ class CPaimingzhan : public hub::CMode {
     s.main = engine::findWidget<engine::Layout>(s.root.get(), "pal_main");
     s.info = engine::findWidget<engine::Layout>(s.main.get(), "pal_info");
     s.list = engine::findWidget<engine::ListView>(s.main.get(), "list");
-    s.show = engine::findWidget<engine::Layout>(s.main.get(), "pal_show");
-    s.pal = engine::findWidget<engine::Layout>(s.show.get(), "pal");
-    s.board = engine::findWidget<engine::ListView>(s.pal.get(), "list");
+    auto show = engine::findWidget<engine::Layout>(s.main.get(), "pal_show");
+    auto pal = engine::findWidget<engine::Layout>(show.get(), "pal");
     s.config = engine::findWidget<engine::Layout>(s.root.get(), "pal_config");
     s.det = engine::findWidget<engine::Layout>(s.config.get(), "pal_det");
-    s.boardButton = engine::findWidget<engine::Button>(s.main.get(), "btn_pm");
     s.refresh = engine::findWidget<engine::Button>(s.main.get(), "btn_shuaxin");
     s.fight = engine::findWidget<engine::Button>(s.root.get(), "btn_zhandou");
     s.rank = engine::findWidget<engine::TextBMFont>(s.main.get(), "txt_rank");
@@ -433,23 +399,27 @@ class CPaimingzhan : public hub::CMode {
     border::setBackGroundImage();
     engine::findWidget<engine::Text>(s.main.get(), "txt_ranklabel")->setString("我的排名:");
     s.rank->setString("");
-    cp::park(s.show);
     s.detail = std::make_shared<cp::CTargetDetail>(
-        s.config, s.det, std::vector<cp::CTargetDetail::FightButton>{{s.fight, 1}},
-        pmzDetailClosed);
+        s.main, s.config, s.det, std::vector<cp::CTargetDetail::FightButton>{{s.fight, 1}});
     s.detail->reset();
     const unsigned opening = s.opening;
-    s.popup = std::make_shared<cp::CUserPopup>(s.show, [opening] { return pmzCurrent(opening); });
+    s.board = std::make_shared<cp::CBoard>(
+        show, pal, engine::findWidget<engine::ListView>(pal.get(), "list"),
+        engine::findWidget<engine::Button>(s.main.get(), "btn_pm"),
+        [opening] { return pmzCurrent(opening); });
+    s.board->reset();
 
-    pmzTouchUp("btn_shuoming", [] { items::showExplain(kRulesTitle, rulesText()); });
-    pmzTouchUp("btn_pm", pmzOpenBoard);
-    pmzTouchUp("btn_zhenxing",
-               [] { gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, res_config::UIID.zhenxing); });
-    pmzTouchUp("btn_shuaxin", pmzOnRefresh);
-    pmzTouchUp("btn_zhandou", pmzFight);
-    pmzTouchUp("btn_close", pmzCloseBoard);
-    wt::onTouchUp(s.show, [] { PS().popup->close(); });
-    wt::onTouchUp(s.pal, [] { PS().popup->close(); });
+    const auto& root = s.root;
+    event::addEventListener("btn_shuoming",
+                            cp::upOnly([] { items::showExplain(kRulesTitle, rulesText()); }), root);
+    event::addEventListener("btn_pm", cp::upOnly(pmzOpenBoard), root);
+    event::addEventListener(
+        "btn_zhenxing",
+        cp::upOnly([] { gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, res_config::UIID.zhenxing); }),
+        root);
+    event::addEventListener("btn_shuaxin", cp::upOnly(pmzOnRefresh), root);
+    event::addEventListener("btn_zhandou", cp::upOnly(pmzFight), root);
+    event::addEventListener("btn_close", cp::upOnly([] { PS().board->close(); }), root);
 
     // 2.
     auto& bus = gUIEventMgr();
@@ -472,10 +442,10 @@ void pmzRelease() {
   gUIEventMgr().removeListener(MT::PVP_OVER, kPmzId);
   gUIEventMgr().removeListener(MT::SYS_TIMER, kPmzId);
   acts_data::removeListener(pvpranking_data::ADE["Defeat"], kPmzId);
-  s.popup->close();
+  s.board->close();
   s.detail->close();
   s.root->removeFromParent();
-  for (auto h : {s.boardHandle, s.handle}) iUImgr::release(h);
+  iUImgr::release(s.handle);
   const unsigned opening = s.opening + 1;
   s = PmzState{};
   s.opening = opening;
@@ -536,7 +506,7 @@ engine::WidgetPtr root() {
 std::shared_ptr<engine::Layout> panel(const std::string& name) {
   auto& s = PS();
   if (name == "pal_main") return s.main;
-  if (name == "pal_show") return s.show;
+  if (name == "pal_show") return s.board ? s.board->backdrop() : nullptr;
   if (name == "pal_config") return s.config;
   if (name == "pal_det") return s.det;
   return s.info;
@@ -550,7 +520,7 @@ std::shared_ptr<engine::ListView> targetList() {
   return PS().list;
 }
 std::shared_ptr<engine::ListView> boardList() {
-  return PS().board;
+  return PS().board ? PS().board->list() : nullptr;
 }
 engine::WidgetPtr extraRow() {
   return PS().extraRow.lockAs<engine::Widget>();

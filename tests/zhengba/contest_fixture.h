@@ -50,6 +50,12 @@ inline Json triple(long long id, const std::string& name, int level = 14,
   return Json::array({basic, bings, jiangs});
 }
 
+// A GetTotalpointList reply with one leader and nobody around.
+inline Json oneLeaderBoard(const Json& leader, int points) {
+  return {{"udst", {leader}},    {"tv", {points}}, {"udsa", Json::array()},
+          {"av", Json::array()}, {"as", 0},        {"my", 0}};
+}
+
 // A GetPvpTargets reply: the targets with their results (None 0, Win 1, Lose -1).
 inline Json targetsReply(const std::vector<std::pair<Json, int>>& targets, int paid = 0) {
   Json ts = Json::array(), us = Json::array();

@@ -117,4 +117,61 @@ TEST_F(ContestFlowTest, AWonRankingFightBringsTheNewRank) {
   EXPECT_EQ(playerOf(rows[1])->rank, 5);
 }
 
+// Answers that come after their screen went touch none of its widgets, open nothing and
+// leave no busy overlay.
+TEST_F(ContestFlowTest, AnswersAfterTheScreensReleaseTouchNothing) {
+  enterContest();
+  // The points battle's targets.
+  hold(41);
+  script(41, targetsReply({{triple(101, "袁绍"), 0}}));
+  send(MT::OPEN_ZHENGZB, std::string(zhengba_config::kPoints));
+  run(0.3);
+  // The busy overlay holds the back key: the hall switches away.
+  send(MT::UI_CHANGE, res_config::UIID.home);
+  app.advance(0.1);
+  ASSERT_FALSE(jifenzhan::module()->isOpen());
+  release(41);
+  run(0.3);
+  EXPECT_TRUE(jifenzhan::testing::rows().empty());
+  EXPECT_FALSE(jifenzhan::testing::targets());
+  EXPECT_FALSE(uLoading::testing::isUp());
+
+  // A formation asked from the board.
+  openPoints(targetsReply({{triple(101, "袁绍"), 0}}));
+  script(42, contest_fixture::oneLeaderBoard(triple(301, "曹丕"), 900));
+  tap(jifenzhan::testing::button("btn_jifenbang"));
+  run(0.3);
+  tap(itemsOf(jifenzhan::testing::boardList()).front());
+  auto popup = jifenzhan::testing::userPopup();
+  ASSERT_TRUE(popup);
+  hold(85);
+  script(85, {{"bings", Json::array()}, {"jiangs", Json::array()}});
+  tap(std::dynamic_pointer_cast<engine::Widget>(engine::findNodeByName(popup.get(), "entry1")));
+  run(0.2);
+  send(MT::UI_CHANGE, res_config::UIID.home);
+  app.advance(0.1);
+  ASSERT_FALSE(jifenzhan::module()->isOpen());
+  const auto windows =
+      count(std::string(MT::SHOW_MODEWIN)) + count(std::string(MT::SHOW_MODEWIN_FULL));
+  release(85);
+  run(0.3);
+  EXPECT_EQ(count(std::string(MT::SHOW_MODEWIN)) + count(std::string(MT::SHOW_MODEWIN_FULL)),
+            windows);
+  EXPECT_FALSE(uLoading::testing::isUp());
+
+  // The ranking battle's state, rank and players above.
+  hold(kRanking);
+  script(kRanking, 6, {{"av", true}, {"nh", 24}});
+  script(kRanking, 5, {{"rank", 9}});
+  send(MT::OPEN_ZHENGZB, std::string(zhengba_config::kRanking));
+  run(0.3);
+  back();
+  ASSERT_FALSE(paimingzhan::module()->isOpen());
+  release(kRanking);
+  run(0.3);
+  EXPECT_TRUE(paimingzhan::testing::rankText().empty());
+  EXPECT_FALSE(paimingzhan::testing::above());
+  EXPECT_FALSE(uLoading::testing::isUp());
+}
+
 }  // namespace

@@ -33,16 +33,6 @@ class PointsTest : public ContestTest {
       if (int pid = itemShown(c)) return pid;
     return 0;
   }
-  std::shared_ptr<engine::Armature> startAnimation(const engine::NodePtr& root) {
-    if (!root) return nullptr;
-    for (const auto& c : root->getChildren()) {
-      if (auto a = std::dynamic_pointer_cast<engine::Armature>(c);
-          a && a->getArmatureName() == res_config::ARMATURE["ZDKS"].Node)
-        return a;
-      if (auto found = startAnimation(c)) return found;
-    }
-    return nullptr;
-  }
   void openDetailOf(std::size_t row) {
     auto rows = jifenzhan::testing::rows();
     ASSERT_LT(row, rows.size());
@@ -224,7 +214,7 @@ TEST_F(PointsTest, EachFightStartsWithItsWritsAndPower) {
       back();
       continue;
     }
-    auto anim = startAnimation(hallScene);
+    auto anim = campaign_fixture::startAnimation(hallScene);
     ASSERT_TRUE(anim);
     run(1.2);
     EXPECT_EQ(framesOf(44), std::vector<Json>{Json::array({44, kUid, 101, *c.sent})});
@@ -392,12 +382,7 @@ TEST_F(PointsTest, TheBoardsCacheIsOnePlayersForAMinute) {
     enterContest();
     game_tools::setServerTime(common_tools::epochToDbTime(hall_fixture::kNow));
     openPoints(threeTargets());
-    script(42, {{"udst", {triple(301, "曹丕")}},
-                {"tv", {900}},
-                {"udsa", Json::array()},
-                {"av", Json::array()},
-                {"as", 0},
-                {"my", 0}});
+    script(42, contest_fixture::oneLeaderBoard(triple(301, "曹丕"), 900));
     tap(jifenzhan::testing::button("btn_jifenbang"));
     run(0.3);
     back();
@@ -409,12 +394,7 @@ TEST_F(PointsTest, TheBoardsCacheIsOnePlayersForAMinute) {
     game_tools::setServerTime(common_tools::epochToDbTime(hall_fixture::kNow + c.later));
     openPoints(threeTargets());
     server->clearFrames();
-    script(42, {{"udst", {triple(302, "曹植")}},
-                {"tv", {800}},
-                {"udsa", Json::array()},
-                {"av", Json::array()},
-                {"as", 0},
-                {"my", 0}});
+    script(42, contest_fixture::oneLeaderBoard(triple(302, "曹植"), 800));
     tap(jifenzhan::testing::button("btn_jifenbang"));
     run(0.3);
     EXPECT_EQ(framesOf(42).size(), c.asks ? 1u : 0u);

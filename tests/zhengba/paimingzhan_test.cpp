@@ -141,14 +141,7 @@ TEST_F(RankingTest, TheRefreshIsForPlayersBelowTheFifth) {
     SCOPED_TRACE(c.label);
     forgetScripts();
     enterContest();
-    openRanking(players(8), c.rank.value_or(20));
-    if (!c.rank) {
-      // The rank reply without a place.
-      script(kRanking, 5, Json::object());
-      send(MT::PVP_OVER, false);
-      script(kRanking, 2, aboveReply(players(8), 20));
-      run(0.3);
-    }
+    openRanking(players(8), c.rank);
     EXPECT_EQ(paimingzhan::testing::rankText(), c.label);
     auto refresh = paimingzhan::testing::button("btn_shuaxin");
     EXPECT_EQ(refresh->isVisible(), c.refresh);
@@ -303,13 +296,7 @@ TEST_F(RankingTest, TheBoardShowsThePlayersOwnRow) {
     SCOPED_TRACE(c.name);
     forgetScripts();
     enterContest();
-    openRanking(players(2), c.rank.value_or(40));
-    if (!c.rank) {
-      script(kRanking, 5, Json::object());
-      script(kRanking, 2, aboveReply(players(2), std::nullopt));
-      send(MT::PVP_OVER, true);
-      run(0.3);
-    }
+    openRanking(players(2), c.rank);
     auto top = players(10, 500);
     if (c.place)
       top[static_cast<std::size_t>(*c.place - 1)] =
