@@ -394,6 +394,50 @@ bool CBoard::open() {
   return true;
 }
 
+void CBoard::fill(std::vector<Entry> entries) {
+  struct Pending {
+    std::vector<Entry> entries;
+    std::vector<std::weak_ptr<engine::Layout>> holders;
+  };
+  auto pending = std::make_shared<Pending>();
+  pending->entries = std::move(entries);
+  _list->removeAllItems();
+  for (const auto& e : pending->entries) {
+    auto holder = wt::panel(e.size);
+    _list->pushBackCustomItem(holder);
+    pending->holders.push_back(holder);
+  }
+  _list->doLayout();
+  std::weak_ptr<engine::ListView> weakList = _list;
+  // The rows within a row's height of the view, built once each.
+  auto build = [pending, weakList] {
+    auto list = weakList.lock();
+    if (!list) return;
+    const engine::Rect view = list->getViewportInInner();
+    for (std::size_t i = 0; i < pending->holders.size(); ++i) {
+      auto& e = pending->entries[i];
+      auto holder = pending->holders[i].lock();
+      if (!e.make || !holder) continue;
+      const float bottom = holder->getPositionY() - holder->getAnchorPointInPoints().y;
+      const float reach = e.size.height;
+      if (bottom + e.size.height + reach < view.origin.y ||
+          bottom - reach > view.origin.y + view.size.height)
+        continue;
+      auto make = std::move(e.make);
+      e.make = nullptr;
+      if (auto row = make()) {
+        row->setAnchorPoint({0, 0});
+        row->setPosition(0, 0);
+        holder->addChild(row);
+      }
+    }
+  };
+  build();
+  _list->addEventListener([build](const engine::WidgetPtr&, engine::ScrollView::EventType type) {
+    if (type == engine::ScrollView::EventType::SCROLLING) build();
+  });
+}
+
 void CBoard::close() {
   if (!isOpen()) return;
   _popup->close();

@@ -148,6 +148,14 @@ class CBoard : public std::enable_shared_from_this<CBoard> {
   void reset();
   // Opens it emptied on the border's default background; false when it is open already.
   bool open();
+  // Fills the list with one item per maker, a holder of its size whose row (the maker's, at
+  // the holder's origin) is built only when the holder first comes into view: a board of
+  // hundreds builds the rows shown. A new fill replaces the last one.
+  struct Entry {
+    engine::Size size;
+    std::function<engine::WidgetPtr()> make;
+  };
+  void fill(std::vector<Entry> entries);
   void close();
   bool isOpen() const { return _handle != 0; }
   const std::shared_ptr<engine::ListView>& list() const { return _list; }

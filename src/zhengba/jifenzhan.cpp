@@ -326,19 +326,23 @@ void jfzOnRefresh() {
 // ---- the board ----
 
 void jfzDrawBoard(const JfzBoardCache& c) {
-  const auto& list = JS().board->list();
-  list->removeAllItems();
+  std::vector<cp::CBoard::Entry> entries;
   std::weak_ptr<cp::CUserPopup> popup = JS().board->popup();
-  auto add = [&list, &popup](const UserPtr& u, int rank) {
+  auto add = [&entries, &popup](const UserPtr& u, int rank) {
     if (!cp::readable(u)) return;
-    const std::string points = std::to_string(u->userWhole("totalpoint").value_or(0));
-    auto row = cp::boardRow(u, rank, u->isMe, res_config::RES["ComJifen"], points);
-    cp::bindBoardRow(row, u, u->isMe, popup);
-    list->pushBackCustomItem(row);
+    entries.push_back({cp::kBoardRow, [u, rank, popup]() -> engine::WidgetPtr {
+                         const std::string points =
+                             std::to_string(u->userWhole("totalpoint").value_or(0));
+                         auto row =
+                             cp::boardRow(u, rank, u->isMe, res_config::RES["ComJifen"], points);
+                         cp::bindBoardRow(row, u, u->isMe, popup);
+                         return row;
+                       }});
   };
   for (std::size_t i = 0; i < c.top.size(); ++i) add(c.top[i], static_cast<int>(i) + 1);
-  list->pushBackCustomItem(wt::panel(kJfzGap));
+  entries.push_back({kJfzGap, nullptr});
   for (const auto& u : c.around) add(u, u->rank);
+  JS().board->fill(std::move(entries));
 }
 
 void jfzOpenBoard() {

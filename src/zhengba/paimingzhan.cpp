@@ -322,21 +322,24 @@ void pmzDrawBoard(const Users& players) {
   if (auto old = s.extraRow.lock()) old->removeFromParent();
   s.extraRow.reset();
   const auto& list = s.board->list();
-  list->removeAllItems();
   auto me = getCurrentUserData();
   const long long myId = me ? me->id : 0;
   std::weak_ptr<cp::CUserPopup> popup = s.board->popup();
   std::optional<int> myPlace;
+  std::vector<cp::CBoard::Entry> entries;
   for (std::size_t i = 0; i < players.size(); ++i) {
     const auto& u = players[i];
     const int place = static_cast<int>(i) + 1;
     const bool mine = u->id == myId;
     if (mine) myPlace = place;
-    auto row = cp::boardRow(u, place, mine, res_config::RES["ComZhandouli"],
-                            std::to_string(u->getPower()));
-    cp::bindBoardRow(row, u, mine, popup);
-    list->pushBackCustomItem(row);
+    entries.push_back({cp::kBoardRow, [u, place, mine, popup]() -> engine::WidgetPtr {
+                         auto row = cp::boardRow(u, place, mine, res_config::RES["ComZhandouli"],
+                                                 std::to_string(u->getPower()));
+                         cp::bindBoardRow(row, u, mine, popup);
+                         return row;
+                       }});
   }
+  s.board->fill(std::move(entries));
   if (myPlace && *myPlace > 5) {
     const float percent = boardScrollPercent(*myPlace);
     list->scrollToTop(0.1);

@@ -126,6 +126,15 @@ class ContestTest : public campaign_fixture::CampaignTest {
   static std::vector<engine::WidgetPtr> itemsOf(const std::shared_ptr<engine::ListView>& list) {
     return list ? list->getItems() : std::vector<engine::WidgetPtr>{};
   }
+  // A board's rows: each item's row once built (none for a gap or a row not built yet).
+  static std::vector<engine::WidgetPtr> boardRows(const std::shared_ptr<engine::ListView>& list) {
+    std::vector<engine::WidgetPtr> out;
+    for (const auto& item : itemsOf(list))
+      out.push_back(item->getChildren().empty()
+                        ? nullptr
+                        : std::dynamic_pointer_cast<engine::Widget>(item->getChildren().front()));
+    return out;
+  }
 };
 
 }  // namespace contest_fixture

@@ -141,7 +141,7 @@ TEST_F(ContestFlowTest, AnswersAfterTheScreensReleaseTouchNothing) {
   script(42, contest_fixture::oneLeaderBoard(triple(301, "曹丕"), 900));
   tap(jifenzhan::testing::button("btn_jifenbang"));
   run(0.3);
-  tap(itemsOf(jifenzhan::testing::boardList()).front());
+  tap(boardRows(jifenzhan::testing::boardList()).front());
   auto popup = jifenzhan::testing::userPopup();
   ASSERT_TRUE(popup);
   hold(85);

@@ -317,7 +317,7 @@ TEST_F(PointsTest, TheBoardListsTheLeadersAndThePlayersAround) {
   run(0.3);
   EXPECT_EQ(framesOf(42), std::vector<Json>{Json::array({42, kUid, 3, 2})});
   EXPECT_FALSE(jifenzhan::testing::button("btn_jifenbang")->isTouchEnabled());
-  auto items = itemsOf(jifenzhan::testing::boardList());
+  auto items = boardRows(jifenzhan::testing::boardList());
   ASSERT_EQ(items.size(), 7u);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"曹丕", "Image/Border/rank_1.png"}, {"曹植", "Image/Border/rank_2.png"},
@@ -328,9 +328,10 @@ TEST_F(PointsTest, TheBoardListsTheLeadersAndThePlayersAround) {
     SCOPED_TRACE(i);
     auto row = std::dynamic_pointer_cast<engine::Layout>(items[i]);
     if (expected[i].first.empty()) {
-      EXPECT_FALSE(playerOf(row));
+      EXPECT_FALSE(row);
       continue;
     }
+    ASSERT_TRUE(row);
     EXPECT_TRUE(shows(row, expected[i].first));
     EXPECT_EQ(row->getBackGroundImageName(), expected[i].second);
   }
@@ -398,8 +399,9 @@ TEST_F(PointsTest, TheBoardsCacheIsOnePlayersForAMinute) {
     tap(jifenzhan::testing::button("btn_jifenbang"));
     run(0.3);
     EXPECT_EQ(framesOf(42).size(), c.asks ? 1u : 0u);
-    auto items = itemsOf(jifenzhan::testing::boardList());
+    auto items = boardRows(jifenzhan::testing::boardList());
     ASSERT_FALSE(items.empty());
+    ASSERT_TRUE(items[0]);
     EXPECT_TRUE(shows(items[0], c.asks ? "曹植" : "曹丕"));
     back();
     back();

@@ -306,13 +306,23 @@ TEST_F(RankingTest, TheBoardShowsThePlayersOwnRow) {
     tap(paimingzhan::testing::button("btn_pm"));
     run(0.2);
     EXPECT_EQ(framesOf(kRanking, 1), std::vector<Json>{Json::array({kRanking, kUid, 1, 10})});
-    auto items = itemsOf(paimingzhan::testing::boardList());
+    EXPECT_EQ(itemsOf(paimingzhan::testing::boardList()).size(), 10u);
+    run(1.2);
+    // The rows shown (the player's among them once scrolled to) carry the mark on its own only.
+    auto items = boardRows(paimingzhan::testing::boardList());
     ASSERT_EQ(items.size(), 10u);
+    if (c.place) {
+      ASSERT_TRUE(items[static_cast<std::size_t>(*c.place - 1)]);
+    }
+    // Rows far below the view are not built while the board stands at its top.
+    if (!c.place || *c.place <= 5) {
+      EXPECT_FALSE(items.back());
+    }
     for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!items[i]) continue;
       const bool mine = c.place && static_cast<int>(i) + 1 == *c.place;
       EXPECT_EQ(static_cast<bool>(engine::findNodeByName(items[i].get(), "img_me")), mine) << i;
     }
-    run(1.2);
     auto list = paimingzhan::testing::boardList();
     const auto scrolled = list->getInnerContainerPosition();
     list->jumpToTop();
