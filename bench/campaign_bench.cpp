@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "bench_hall.h"
 #include "common/common_tools.h"
 #include "common/event.h"
 #include "common/global.h"
@@ -46,20 +45,45 @@ Json campaignBenchCard(long long id, int slot, int kind) {
                                              {"chuzhan", slot}}));
 }
 
-struct CampaignHall : bench_hall::CBenchHall {
-  CampaignHall()
-      : CBenchHall("campaign_bench",
-                   Json{{"b",
-                         {{"id", 7},
-                          {"name", "曹操"},
-                          {"exp", 50000},
-                          {"money", 100000},
-                          {"forage", 40},
-                          {"progress", 10}}},
-                        {"o", {{"nb", -1}}},
-                        {"bs",
-                         {campaignBenchCard(1, 1, 1), campaignBenchCard(2, 2, 2),
-                          campaignBenchCard(3, 3, 3), campaignBenchCard(4, 4, 4)}}}) {}
+struct CampaignHall {
+  engine::Headless app;
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("campaign_bench_" + std::to_string(::getpid()));
+  data_manager::UserPtr user;
+  CampaignHall() {
+    std::filesystem::create_directories(dir);
+    engine::file_utils::setWritablePath(dir.string());
+    engine::reopenUserStore((dir / "settings.db").string());
+    engine::TouchDispatcher::instance().install();
+    static_data::load();
+    res_config::bindAssetSizes();
+    items::load();
+    game_tools::setServerTime();
+    game_modules::load();
+    user = data_manager::CUser::newInstance();
+    user->_settleLoginData(Json{{"b",
+                                 {{"id", 7},
+                                  {"name", "曹操"},
+                                  {"exp", 50000},
+                                  {"money", 100000},
+                                  {"forage", 40},
+                                  {"progress", 10}}},
+                                {"o", {{"nb", -1}}},
+                                {"bs",
+                                 {campaignBenchCard(1, 1, 1), campaignBenchCard(2, 2, 2),
+                                  campaignBenchCard(3, 3, 3), campaignBenchCard(4, 4, 4)}}});
+    data_manager::gCurrentUser = user;
+    mod_services::load();
+    mods_data::init(user);
+    hall::initGame();
+    app.advance(0.5);
+  }
+  ~CampaignHall() {
+    hall::testing::reset();
+    data_manager::gCurrentUser = nullptr;
+    engine::reopenUserStore();
+    std::filesystem::remove_all(dir);
+  }
 };
 
 // From the hub (the screen the campaign opens in): the campaign screen built afresh, its

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_hall.h"
+#include "bench_world.h"
 #include "common/common_tools.h"
 #include "common/event.h"
 #include "common/global.h"
@@ -17,6 +17,10 @@
 #include "data/data_manager_awards.h"
 #include "data/user.h"
 #include "engine/list_view.h"
+#include "game/game_modules.h"
+#include "modules/acts_data.h"
+#include "modules/mod_services.h"
+#include "modules/mods_data.h"
 #include "zhengba/jifenzhan.h"
 #include "zhengba/paimingzhan.h"
 #include "zhengzhan/blcx.h"
@@ -35,24 +39,31 @@ Json contestBenchCard(const char* kind, long long id, int slot, int type) {
   return Json(common_tools::JSON.encode(card));
 }
 
-// A player at level 14 with four soldiers, two generals and two defence tokens in the hall.
-struct ContestHall : bench_hall::CBenchHall {
-  ContestHall() : CBenchHall("contest_bench", login()) {}
-  static Json login() {
+// A player at level 14 with four soldiers, two generals and two defence tokens in the hall,
+// both message channels bound to it.
+struct ContestHall {
+  bench_support::BenchWorld world{"contest_bench"};
+  engine::Headless& app = world.app;
+  ContestHall() {
+    game_modules::load();
     Json bs = Json::array(), js = Json::array();
     for (int slot = 1; slot <= 4; ++slot) bs.push_back(contestBenchCard("btype", slot, slot, slot));
     for (int slot = 1; slot <= 2; ++slot)
       js.push_back(contestBenchCard("jtype", 10 + slot, slot, slot));
-    return Json{{"b",
-                 {{"id", 7},
-                  {"name", "曹操"},
-                  {"exp", exp_config::getLevelThreshold(14)},
-                  {"writ", 10},
-                  {"ingot", 100}}},
-                {"o", {{"nb", -1}}},
-                {"bs", bs},
-                {"js", js},
-                {"ps", {{"6001", 2}}}};
+    auto user = world.login(Json{{"b",
+                                  {{"id", 7},
+                                   {"name", "曹操"},
+                                   {"exp", exp_config::getLevelThreshold(14)},
+                                   {"writ", 10},
+                                   {"ingot", 100}}},
+                                 {"bs", bs},
+                                 {"js", js},
+                                 {"ps", {{"6001", 2}}}});
+    mod_services::load();
+    acts_data::load();
+    mods_data::init(user);
+    acts_data::init(user);
+    world.enterHall();
   }
 };
 
