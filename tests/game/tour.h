@@ -89,6 +89,10 @@ class Tour : public game_fixture::GameWorld {
   // mysterious shop with a piece bought, and farming sown, growing, ripe and harvested, on the
   // account raised to level 11.
   void drawShopFarmSegment();
+  // The contest at level 14: the city defence with its rules and a run's result, the contest
+  // hub, the points battle's panel, a target's detail, a fight's result and the board, the
+  // ranking battle open, its board and its closed display at 10:00 of the next day.
+  void contestSegment();
 #ifdef SANGUO_DEV
   // A development battle driven by the debug console from a debug server on loopback
   // (foreverYoung, setBingLife), and back to the home screen.
