@@ -29,6 +29,7 @@ bool paintCardImages(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintHall(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintCampaign(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintShops(Canvas& c, const std::string& path, const Catalogue& cat);
+bool paintDailySocial(Canvas& c, const std::string& path, const Catalogue& cat);
 
 // Shared helpers of the painters.
 std::string baseName(const std::string& path);  // "a/b/c.png" -> "c"
