@@ -446,6 +446,11 @@ void getLayout(const engine::NodePtr& parent) {
           f->setString(cutMessage(f->getString()));
       });
 
+  s.list->addTouchEventListener([](const engine::WidgetPtr&, engine::Widget::TouchEventType t) {
+    if (event::phase(t) == event::EventType::began) chatClosePanel();
+  });
+  wt::onTouchUp(s.send, chatSend);
+  // After the binding, which makes the button touchable.
   auto& c = CC();
   if (c.lastSend) {
     const std::int64_t passed = game_tools::getServerTimeS().value_or(0) - *c.lastSend;
@@ -456,10 +461,6 @@ void getLayout(const engine::NodePtr& parent) {
       c.lastSend.reset();
     }
   }
-  s.list->addTouchEventListener([](const engine::WidgetPtr&, engine::Widget::TouchEventType t) {
-    if (event::phase(t) == event::EventType::began) chatClosePanel();
-  });
-  wt::onTouchUp(s.send, chatSend);
 
   auto& bus = gUIEventMgr();
   bus.addListener(MT::SYS_TIMER, kChatTimerId, chatOnTick);

@@ -56,6 +56,8 @@ class DailyTest : public hall_fixture::HallTest {
   // checks' requests go out unanswered (nothing is scripted yet), so a test's replies are its
   // own screen's.
   std::shared_ptr<data_manager::CUser> enterAs(Json data = Json::object()) {
+    // A second entry in one test is another login: the one before logs out first.
+    if (data_manager::gCurrentUser) send(MT::LOGOUT);
     auto user = player(std::move(data));
     mods_data::init(user);
     hall::initGame();
