@@ -423,12 +423,12 @@ void getLayout(const engine::NodePtr& parent) {
   auto hint = wt::text(hintText(), "DH", 22, wt::color("huibai"));
   hint->setName("txt_hint");
   hint->setAnchorPoint({0, 0.5f});
-  hint->setPosition(30, 128);
+  hint->setPosition(30, 150);
   s.self->addChild(hint, 1);
   s.cooldown = wt::text("", "DH", 22, wt::color("red"));
   s.cooldown->setName("txt_cooldown");
   s.cooldown->setAnchorPoint({1, 0.5f});
-  s.cooldown->setPosition(690, 128);
+  s.cooldown->setPosition(690, 150);
   s.self->addChild(s.cooldown, 1);
 
   s.field = engine::TextField::create(kPlaceholder, wt::font("DH"), 24);

@@ -1,12 +1,14 @@
 #include "activities/uMail.h"
 
 #include <algorithm>
+#include <any>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/event.h"
 #include "common/global.h"
+#include "common/scene_tools.h"
 #include "config/res_config.h"
 #include "data/data_manager_login.h"
 #include "data/user.h"
@@ -37,10 +39,14 @@ constexpr float kMailCellScale = 0.8f;
 constexpr float kMailCell = 158 * kMailCellScale;
 constexpr float kMailCellGap = 10;
 
+// The list: one mail a row, built when it scrolls into view (a player may keep hundreds).
+const game_tools::GridMeasures kMailGrid{1, {680, 131}, 0, 0, {679, 131}, "BorderMail"};
+
 struct MailScreenState {
   engine::WeakRef layer;
   engine::WidgetPtr self;
   std::shared_ptr<engine::ListView> list;
+  std::vector<MailPtr> mails;  // as listed
   engine::WeakRef panel;
   iUImgr::Handle panelHandle = 0;
   std::uint64_t opening = 0;
@@ -109,6 +115,8 @@ void mailAmounts(engine::Layout& window, long long exp, long long money, float y
   window.addChild(moneyText, 2);
 }
 
+void mailFill(const std::vector<MailPtr>& mails);
+
 void mailClosePanel() {
   auto& s = MSS();
   auto panel = s.panel.lockAs<engine::Layout>();
@@ -116,17 +124,12 @@ void mailClosePanel() {
   s.panelHandle = 0;
   s.panel.reset();
   if (!panel) return;
-  if (auto* mail = panel->fieldAs<MailPtr>("object"); mail && *mail && s.list) {
-    const auto& rows = s.list->getItems();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      auto* shown = rows[i] ? rows[i]->fieldAs<MailPtr>("object") : nullptr;
-      if (shown && *shown == *mail) {
-        s.list->removeItem(i);
-        break;
-      }
-    }
-  }
   panel->removeFromParent();
+  auto* mail = panel->fieldAs<MailPtr>("object");
+  if (!mail || !*mail || !s.list) return;
+  auto rest = s.mails;
+  rest.erase(std::remove(rest.begin(), rest.end(), *mail), rest.end());
+  if (rest.size() != s.mails.size()) mailFill(rest);
 }
 
 void mailShowPanel(const MailPtr& mail) {
@@ -164,6 +167,26 @@ void mailTake(const std::shared_ptr<engine::Widget>& row) {
   });
 }
 
+void mailOnRow(const engine::WidgetPtr& sender, engine::Widget::TouchEventType type) {
+  if (event::phase(type) != event::EventType::up || scene_tools::checkMove(sender)) return;
+  if (sender->isTouchEnabled()) mailTake(sender);
+}
+
+void mailFill(const std::vector<MailPtr>& mails) {
+  auto& s = MSS();
+  s.mails = mails;
+  auto shown = std::make_shared<std::vector<MailPtr>>(mails);
+  s.list->jumpToTop();
+  game_tools::detail::fillGrid(
+      s.list, kMailGrid, shown->size(), 0,
+      [shown](std::size_t i) { return items::getMailListItem((*shown)[i]); }, mailOnRow,
+      [shown](std::size_t first, std::size_t n) {
+        return std::any(
+            std::vector<MailPtr>(shown->begin() + static_cast<std::ptrdiff_t>(first),
+                                 shown->begin() + static_cast<std::ptrdiff_t>(first + n)));
+      });
+}
+
 void mailLoad() {
   auto user = getCurrentUserData();
   if (!user) return;
@@ -173,20 +196,7 @@ void mailLoad() {
     if (status != 0) {
       game_tools::showError(status);
     } else if (mailOpen(opening)) {
-      auto& list = MSS().list;
-      list->removeAllItems();
-      for (const auto& mail : mails) {
-        auto row = items::getMailListItem(mail);
-        if (!row) continue;
-        row->setName("row_mail");
-        std::weak_ptr<engine::Widget> weak = row;
-        wt::onTouchUp(row, [weak] {
-          if (auto r = weak.lock()) mailTake(r);
-        });
-        list->pushBackCustomItem(row);
-      }
-      list->doLayout();
-      list->jumpToTop();
+      mailFill(mails);
     }
     global::loadingComplete();
   });
@@ -259,10 +269,10 @@ void getLayout(const engine::NodePtr& parent) {
   back->setName("img_back");
   back->setPosition(360, 566);
   s.self->addChild(back, -1);
-  auto tip = wt::text(kKeptTip, "DH", 24, wt::color("huibai"));
+  auto tip = wt::text(kKeptTip, "DH", 24, wt::color("brown"));
   tip->setName("txt_tip");
   tip->setAnchorPoint({0, 0.5f});
-  tip->setPosition(40, 985);
+  tip->setPosition(50, 982);
   s.self->addChild(tip, 1);
   mailLoad();
 }
@@ -290,6 +300,19 @@ std::shared_ptr<engine::ListView> list() {
 }
 std::shared_ptr<engine::Layout> panel() {
   return MSS().panel.lockAs<engine::Layout>();
+}
+void fill(const std::vector<mail_config::MailPtr>& mails) {
+  if (MSS().list) mailFill(mails);
+}
+std::size_t count() {
+  return MSS().mails.size();
+}
+engine::WidgetPtr row(std::size_t i) {
+  auto& s = MSS();
+  auto item = s.list ? s.list->getItem(i) : nullptr;
+  return item ? std::dynamic_pointer_cast<engine::Widget>(
+                    engine::findNodeByName(item.get(), "cell" + std::to_string(i + 1)))
+              : nullptr;
 }
 void reset() {
   release();

@@ -7,9 +7,10 @@
 // takes the row away. No collect-all button.
 //
 // The list is the player model's cache (a NewMail push drops it); the screen keeps nothing
-// between openings.
+// between openings. Its rows are built as they scroll into view.
 
 #include <memory>
+#include <vector>
 
 #include "config/mail_config.h"
 #include "engine/list_view.h"
@@ -37,6 +38,11 @@ engine::WidgetPtr root();
 std::shared_ptr<engine::ListView> list();
 // The panel while it stands.
 std::shared_ptr<engine::Layout> panel();
+// Fills the open screen's list with these mails, as a load does.
+void fill(const std::vector<mail_config::MailPtr>& mails);
+// The mails listed, and the row of the i-th (none until it has scrolled into view).
+std::size_t count();
+engine::WidgetPtr row(std::size_t i);
 void reset();
 }  // namespace testing
 

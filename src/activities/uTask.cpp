@@ -36,6 +36,7 @@ constexpr engine::Size kTaskTitleRow{680, 64};
 // Where the done animation stands on a row: over the go button's and the stamp's place.
 constexpr engine::Vec2 kTaskStampAt{590, 95};
 constexpr float kTaskPressedScale = 0.95f;
+constexpr float kTaskListTop = 1025;
 
 struct TaskScreenState {
   engine::WeakRef layer;
@@ -289,6 +290,8 @@ void getLayout(const engine::NodePtr& parent) {
   frame->addChild(s.self, 1);
   parent->addChild(frame);
   s.list = engine::findWidget<engine::ListView>(s.self.get(), "list");
+  // The shared list layout reaches up under the border's title bar; the rows stop below it.
+  s.list->setContentSize({s.list->getContentSize().width, kTaskListTop - s.list->getPosition().y});
 
   auto& bus = gUIEventMgr();
   bus.addListener(MT::DATA_REFRESH_COMPLETE, kTaskRefreshId,

@@ -158,6 +158,9 @@ void reset() {
 StatePtr cached() {
   return C().state;
 }
+void setCached(StatePtr state) {
+  C().state = std::move(state);
+}
 }  // namespace testing
 
 }  // namespace activeness_data

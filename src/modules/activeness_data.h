@@ -84,6 +84,8 @@ void load();
 namespace testing {
 void reset();
 StatePtr cached();
+// Stands in for a fetched state (benchmarks without a server).
+void setCached(StatePtr state);
 }  // namespace testing
 
 }  // namespace activeness_data

@@ -115,17 +115,22 @@ class MailScreen : public DailyTest {
     events.clear();
     return user;
   }
-  static std::shared_ptr<engine::ListView> rows() { return uMail::testing::list(); }
-  void take(std::size_t row, Json reply = Json::object()) {
+  static engine::WidgetPtr row(std::size_t i) { return uMail::testing::row(i); }
+  static std::size_t listed() { return uMail::testing::count(); }
+  void take(std::size_t i, Json reply = Json::object()) {
     script(57, std::move(reply));
-    tapMid(rows()->getItem(row));
+    tapMid(row(i));
     ASSERT_TRUE(waitForRequests({57}));
   }
 };
 
 TEST_F(MailScreen, TheListTheTipAndNoCollectAll) {
   openMails({mailRecord(1, "系统维护补偿"), mailRecord(2, "恭喜主公", mailItems(2))});
-  EXPECT_EQ(rowNames(rows()), (std::vector<std::string>{"row_mail", "row_mail"}));
+  ASSERT_EQ(listed(), 2u);
+  EXPECT_EQ(uMail::testing::list()->getItemCount(), 2u);
+  ASSERT_TRUE(row(1));
+  EXPECT_EQ((*row(1)->fieldAs<mail_config::MailPtr>("object"))->id, 2);
+  EXPECT_TRUE(engine::findNodeByName(row(1).get(), "img_gift"));
   EXPECT_TRUE(shows(uMail::testing::root(), uMail::kKeptTip));
   auto collect = engine::findNodeByName(uMail::testing::root().get(), "btn_shouqu");
   ASSERT_TRUE(collect);
@@ -153,17 +158,42 @@ TEST_F(MailScreen, ATakenMailShowsItsPanelAndItsRowGoesWhenThePanelCloses) {
     ASSERT_TRUE(uMail::testing::panel());
     EXPECT_EQ(count(std::string(MT::LOAD_USERINFO)), 1u);
     EXPECT_EQ(iUImgr::size(), 1u);
-    EXPECT_EQ(rows()->getItemCount(), 2u);  // until the panel closes
+    EXPECT_EQ(listed(), 2u);  // until the panel closes
     ASSERT_TRUE(user->props && user->props->count(1002));
     EXPECT_EQ(money, user->userNumOr("money", 0));
     c.close();
     EXPECT_FALSE(uMail::testing::panel());
     EXPECT_EQ(iUImgr::size(), 0u);
-    ASSERT_EQ(rows()->getItemCount(), 1u);
-    auto* left = rows()->getItem(0)->fieldAs<mail_config::MailPtr>("object");
+    ASSERT_EQ(listed(), 1u);
+    ASSERT_TRUE(row(0));
+    auto* left = row(0)->fieldAs<mail_config::MailPtr>("object");
     EXPECT_EQ((*left)->id, 1);
     send(MT::UI_CHANGE, UIID.home);
   }
+}
+
+TEST_F(MailScreen, RowsAreBuiltAsTheyScrollIntoView) {
+  Json ms = Json::array();
+  for (int i = 1; i <= 20; ++i) ms.push_back(mailRecord(i, "补偿" + std::to_string(i)));
+  openMails(ms);
+  EXPECT_EQ(listed(), 20u);
+  EXPECT_TRUE(row(0));
+  EXPECT_FALSE(row(19));
+  // A finger drags the list up, after it listens (0.05 s after its fill).
+  app.advance(0.1);
+  auto list = uMail::testing::list();
+  engine::Size size = list->getContentSize();
+  auto from = list->convertToWorldSpace({size.width / 2, size.height * 0.1f});
+  engine::injectTouch(engine::TouchPhase::Began, 0, from.x, from.y);
+  app.advance(0.02);
+  for (int i = 1; i <= 20; ++i) {
+    engine::injectTouch(engine::TouchPhase::Moved, 0, from.x, from.y + 100.0f * i);
+    app.advance(0.02);
+  }
+  engine::injectTouch(engine::TouchPhase::Ended, 0, from.x, from.y + 2000);
+  app.runFor(2);
+  ASSERT_TRUE(row(19));
+  EXPECT_EQ((*row(19)->fieldAs<mail_config::MailPtr>("object"))->id, 20);
 }
 
 TEST_F(MailScreen, ARefusedTakeShowsWhyAndTheRowStays) {
@@ -171,8 +201,8 @@ TEST_F(MailScreen, ARefusedTakeShowsWhyAndTheRowStays) {
   take(0, {{"s", data_manager::RT.EInvalidMailID}});
   EXPECT_EQ(toast(), game_tools::statusText(data_manager::RT.EInvalidMailID));
   EXPECT_FALSE(uMail::testing::panel());
-  EXPECT_EQ(rows()->getItemCount(), 1u);
-  EXPECT_TRUE(rows()->getItem(0)->isTouchEnabled());
+  EXPECT_EQ(listed(), 1u);
+  EXPECT_TRUE(row(0)->isTouchEnabled());
   EXPECT_FALSE(user->props && user->props->count(1001));
   EXPECT_EQ(count(std::string(MT::LOAD_USERINFO)), 0u);
 }
@@ -192,7 +222,7 @@ TEST_F(MailScreen, ATakeAnsweredAfterTheScreenWentSettlesThePlayerOnly) {
   auto user = openMails({mailRecord(1, "恭喜主公", mailItems(1))});
   hold(57);
   script(57, Json::object());
-  tapMid(rows()->getItem(0));
+  tapMid(row(0));
   ASSERT_TRUE(waitForRequests({57}));
   send(MT::UI_CHANGE, UIID.home);
   release(57);
@@ -204,7 +234,7 @@ TEST_F(MailScreen, ATakeAnsweredAfterTheScreenWentSettlesThePlayerOnly) {
 
 TEST_F(MailScreen, ANewMailPushBringsTheNextOpeningAFreshList) {
   auto user = openMails(Json::array());
-  EXPECT_EQ(rows()->getItemCount(), 0u);
+  EXPECT_EQ(listed(), 0u);
   send(MT::UI_CHANGE, UIID.home);
   // Answered from the cache: no question.
   open(UIID.mail);
@@ -216,7 +246,7 @@ TEST_F(MailScreen, ANewMailPushBringsTheNextOpeningAFreshList) {
   script(56, {{"ms", {mailRecord(9, "战报奖励", mailItems(1))}}});
   open(UIID.mail);
   ASSERT_TRUE(waitForRequests({56, 56}));
-  ASSERT_EQ(rows()->getItemCount(), 1u);
+  ASSERT_EQ(listed(), 1u);
   take(0);
   EXPECT_TRUE(uMail::testing::panel());
   EXPECT_TRUE(user->props && user->props->count(1001));

@@ -64,6 +64,10 @@ class Tour : public game_fixture::GameWorld {
   // capped item's detail, the tavern with a worker, its chooser and settlement, both tabs of
   // the recharge screen and a recharge through the channel stand-in.
   void shopsSegment();
+  // The tasks with a claimable row and its claim, activeness with a reached tier, the mail list
+  // and a mail's panel after a mail the server sends, and the chat with messages of this player
+  // and of a second account, with that player's menu.
+  void dailySocialSegment();
 };
 
 }  // namespace tour

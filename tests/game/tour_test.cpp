@@ -135,6 +135,8 @@ TEST_F(Tour, EveryScreenOfTheGame) {
   campaignSegment();
   shopsSegment();
   if (HasFatalFailure()) return;
+  dailySocialSegment();
+  if (HasFatalFailure()) return;
 }
 
 }  // namespace
