@@ -2,7 +2,6 @@
 
 #include <any>
 #include <map>
-#include <memory>
 
 #include "common/event.h"
 #include "common/global.h"
@@ -180,16 +179,8 @@ std::optional<Jump> activityJump(int index, long long progress) {
 
 void go(const Jump& jump, int backTo) {
   // A jump whose receiver is not there, or refuses (a locked mode), leaves the player where
-  // they are; a return entry then would only take one more press of the back key.
-  auto switched = std::make_shared<bool>(false);
-  struct Watch {
-    common::ListenerId id;
-    ~Watch() { gUIEventMgr().removeListener(MT::UI_CHANGE_OVER, id); }
-  } watch{common::ListenerId(switched.get(), "daily_go.switch")};
-  gUIEventMgr().addListener(MT::UI_CHANGE_OVER, watch.id,
-                            [switched](const common::EventArgs&) { *switched = true; });
-  dailyGoSend(jump);
-  if (*switched) iUImgr::setReturnToWhere(backTo);
+  // they are, with no return entry to press back through.
+  iUImgr::returnAfterSwitch([&jump] { dailyGoSend(jump); }, backTo);
 }
 
 }  // namespace daily_go

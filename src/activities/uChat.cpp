@@ -43,7 +43,7 @@ struct ChatCache {
   std::vector<Json> held;  // pushes that came during the history's fetch
   std::uint64_t login = 0;
 };
-ChatCache& CC() {
+ChatCache& chatCache() {
   static ChatCache c;
   return c;
 }
@@ -59,7 +59,7 @@ struct ChatScreenState {
   bool viewing = false;  // a formation view (or its lookup) stands
   std::uint64_t opening = 0;
 };
-ChatScreenState& CSS() {
+ChatScreenState& chatScreen() {
   static ChatScreenState s;
   return s;
 }
@@ -70,7 +70,7 @@ const common::ListenerId kChatLogoutId(&kChatOwner, "uChat.logout");
 const common::ListenerId kChatTimerId(&kChatOwner, "uChat.timer");
 
 bool chatOpen(std::uint64_t opening) {
-  return CSS().list && CSS().opening == opening;
+  return chatScreen().list && chatScreen().opening == opening;
 }
 
 // The fields that make a message the same message, whatever else a push carries (mt, pt).
@@ -81,14 +81,14 @@ bool chatSameMessage(const Json& a, const Json& b) {
 }
 
 void chatInputOn(bool on) {
-  if (auto& f = CSS().field) {
+  if (auto& f = chatScreen().field) {
     f->setTouchEnabled(on);
     f->setInputEnabled(on);
   }
 }
 
 void chatClosePanel() {
-  auto& s = CSS();
+  auto& s = chatScreen();
   if (auto panel = s.userPanel.lock()) {
     panel->removeFromParent();
     s.userPanel.reset();
@@ -108,7 +108,7 @@ void chatFitLines(engine::Text& text, int lines) {
 }
 
 void chatLookAt(long long uid) {
-  auto& s = CSS();
+  auto& s = chatScreen();
   auto user = getCurrentUserData();
   if (auto panel = s.userPanel.lock()) panel->removeFromParent();
   s.userPanel.reset();
@@ -124,20 +124,20 @@ void chatLookAt(long long uid) {
     if (status != 0) game_tools::showError(status);
     if (!chatOpen(opening)) return;
     if (status != 0) {
-      CSS().viewing = false;
+      chatScreen().viewing = false;
       chatInputOn(true);
       return;
     }
     items::showZhenxing(info, [opening] {
       if (!chatOpen(opening)) return;
-      CSS().viewing = false;
+      chatScreen().viewing = false;
       chatInputOn(true);
     });
   });
 }
 
 void chatTapFace(long long uid, const engine::WidgetPtr& face) {
-  auto& s = CSS();
+  auto& s = chatScreen();
   chatClosePanel();
   if (!s.self) return;
   chatInputOn(false);
@@ -237,7 +237,7 @@ engine::WidgetPtr chatRow(const Json& record) {
 }
 
 void chatAddRow(const Json& record) {
-  auto& list = CSS().list;
+  auto& list = chatScreen().list;
   auto row = chatRow(record);
   if (!row) return;
   list->pushBackCustomItem(row);
@@ -247,14 +247,14 @@ void chatAddRow(const Json& record) {
 }
 
 void chatShowAll() {
-  auto& s = CSS();
+  auto& s = chatScreen();
   s.list->removeAllItems();
-  if (CC().messages)
-    for (const auto& m : *CC().messages) chatAddRow(m);
+  if (chatCache().messages)
+    for (const auto& m : *chatCache().messages) chatAddRow(m);
 }
 
 void chatKeep(const Json& record) {
-  auto& c = CC();
+  auto& c = chatCache();
   if (!c.messages) c.messages.emplace();
   c.messages->push_back(record);
   while (c.messages->size() > MAXNUM) c.messages->pop_front();
@@ -263,23 +263,23 @@ void chatKeep(const Json& record) {
 void chatOnMessage(const common::EventArgs& a) {
   const Json* record = a.tryGet<Json>(0);
   if (!record || !record->is_object()) return;
-  auto& c = CC();
+  auto& c = chatCache();
   if (c.fetching) {
     c.held.push_back(*record);
     return;
   }
-  if (CSS().list) chatAddRow(*record);
+  if (chatScreen().list) chatAddRow(*record);
   chatKeep(*record);
 }
 
 void chatFetch() {
-  auto& c = CC();
+  auto& c = chatCache();
   c.messages.emplace();
   c.fetching = true;
   c.held.clear();
   const std::uint64_t login = c.login;
   chat_data::getLastMessages([login](int status, const Json& msgs) {
-    auto& cc = CC();
+    auto& cc = chatCache();
     // A reply of an earlier login has nothing to give this one.
     if (cc.login != login || !cc.fetching) return;
     cc.fetching = false;
@@ -308,20 +308,20 @@ void chatFetch() {
       if (!seen) chatKeep(pushed);
     }
     cc.held.clear();
-    if (CSS().list) chatShowAll();
+    if (chatScreen().list) chatShowAll();
   });
 }
 
 void chatCooling(bool on) {
-  auto& s = CSS();
+  auto& s = chatScreen();
   if (!s.send) return;
   s.send->setTouchEnabled(!on);
   s.send->setBright(!on);
 }
 
 void chatOnTick(const common::EventArgs& a) {
-  auto& c = CC();
-  auto& s = CSS();
+  auto& c = chatCache();
+  auto& s = chatScreen();
   if (!c.lastSend || !s.cooldown) return;
   const std::int64_t passed = a.getOr<std::int64_t>(0, 0) - *c.lastSend;
   s.cooldown->setString(cooldownText(passed));
@@ -332,7 +332,7 @@ void chatOnTick(const common::EventArgs& a) {
 }
 
 void chatSend() {
-  auto& s = CSS();
+  auto& s = chatScreen();
   chatClosePanel();
   if (!s.field) return;
   // The button works while the field is still being edited: the limit holds here too.
@@ -348,12 +348,12 @@ void chatSend() {
       game_tools::showError(status);
     }
   });
-  CC().lastSend = game_tools::getServerTimeS().value_or(0);
+  chatCache().lastSend = game_tools::getServerTimeS().value_or(0);
   chatCooling(true);
 }
 
 void chatOnLogout(const common::EventArgs&) {
-  auto& c = CC();
+  auto& c = chatCache();
   const std::uint64_t login = c.login + 1;
   c = ChatCache{};
   c.login = login;
@@ -409,7 +409,7 @@ Line readRecord(const Json& record) {
 }
 
 void getLayout(const engine::NodePtr& parent) {
-  auto& s = CSS();
+  auto& s = chatScreen();
   ++s.opening;
   s.layer = parent;
   auto frame = border::getBorder(wt::res("TitleChat"), wt::res("BackChat"));
@@ -451,7 +451,7 @@ void getLayout(const engine::NodePtr& parent) {
   });
   wt::onTouchUp(s.send, chatSend);
   // After the binding, which makes the button touchable.
-  auto& c = CC();
+  auto& c = chatCache();
   if (c.lastSend) {
     const std::int64_t passed = game_tools::getServerTimeS().value_or(0) - *c.lastSend;
     if (passed < chat_data::MIN_DURATION) {
@@ -476,7 +476,7 @@ void getLayout(const engine::NodePtr& parent) {
 }
 
 void release() {
-  auto& s = CSS();
+  auto& s = chatScreen();
   gUIEventMgr().removeListener(MT::SYS_TIMER, kChatTimerId);
   if (auto layer = s.layer.lock()) layer->removeAllChildren();
   const auto opening = s.opening + 1;
@@ -491,35 +491,35 @@ screen_registry::ScreenPtr module() {
 
 namespace testing {
 engine::WidgetPtr root() {
-  return CSS().self;
+  return chatScreen().self;
 }
 std::shared_ptr<engine::ListView> list() {
-  return CSS().list;
+  return chatScreen().list;
 }
 std::shared_ptr<engine::Button> sendButton() {
-  return CSS().send;
+  return chatScreen().send;
 }
 std::shared_ptr<engine::TextField> field() {
-  return CSS().field;
+  return chatScreen().field;
 }
 std::shared_ptr<engine::Text> cooldownLine() {
-  return CSS().cooldown;
+  return chatScreen().cooldown;
 }
 std::shared_ptr<engine::Layout> userPanel() {
-  return CSS().userPanel.lockAs<engine::Layout>();
+  return chatScreen().userPanel.lockAs<engine::Layout>();
 }
 std::optional<std::deque<Json>> cache() {
-  return CC().messages;
+  return chatCache().messages;
 }
 std::optional<std::int64_t> lastSend() {
-  return CC().lastSend;
+  return chatCache().lastSend;
 }
 void reset() {
   release();
   gUIEventMgr().removeListener(MT::CHATMESSAGE, kChatMessageId);
   gUIEventMgr().removeListener(MT::LOGOUT, kChatLogoutId);
-  CSS() = ChatScreenState{};
-  CC() = ChatCache{};
+  chatScreen() = ChatScreenState{};
+  chatCache() = ChatCache{};
 }
 }  // namespace testing
 

@@ -57,7 +57,7 @@ struct HuoyueState {
   int shown = 0;
   std::uint64_t opening = 0;
 };
-HuoyueState& HYS() {
+HuoyueState& huoyueScreen() {
   static HuoyueState s;
   return s;
 }
@@ -67,7 +67,7 @@ const common::ListenerId kHuoyueRefreshId(&kHuoyueOwner, "uHuoyue.refresh");
 const common::ListenerId kHuoyueCheckId(&kHuoyueOwner, "uHuoyue.loginCheck");
 
 bool huoyueOpen(std::uint64_t opening) {
-  return HYS().self && HYS().opening == opening;
+  return huoyueScreen().self && huoyueScreen().opening == opening;
 }
 
 bool huoyueTaken(int tier, const activeness_data::State& state) {
@@ -84,7 +84,7 @@ long long huoyueCount(const activeness_data::State& state, std::size_t i) {
 }
 
 void huoyueShowTier(int tier) {
-  auto& s = HYS();
+  auto& s = huoyueScreen();
   tier = std::min(tier, 100);
   s.shown = tier;
   s.awards->removeAllItems();
@@ -109,7 +109,7 @@ void huoyueShowTier(int tier) {
 }
 
 void huoyueMark(const activeness_data::State& state) {
-  auto& s = HYS();
+  auto& s = huoyueScreen();
   for (auto& [tier, button] : s.tiers) {
     for (const char* mark : {kHuoyueGlow, kHuoyueTaken})
       if (auto old = button->getChildByName(mark)) old->removeFromParent();
@@ -140,7 +140,7 @@ void huoyueMark(const activeness_data::State& state) {
 
 // The bar counts up from 1 to the score, one step every 0.01 s; from 100 on it stands full.
 void huoyueRunBar(int score) {
-  auto& bar = HYS().bar;
+  auto& bar = huoyueScreen().bar;
   bar->stopAllActions();
   if (score >= 100) {
     bar->setPercent(100);
@@ -209,7 +209,7 @@ std::shared_ptr<engine::Layout> huoyueRow(const ActivityRow& r) {
 }
 
 void huoyueShow(const activeness_data::State& state) {
-  auto& s = HYS();
+  auto& s = huoyueScreen();
   auto user = getCurrentUserData();
   huoyueShowTier(activeness_data::getNextAwardsScore(state.currentScore));
   huoyueMark(state);
@@ -223,7 +223,7 @@ void huoyueShow(const activeness_data::State& state) {
 }
 
 void huoyueLoad() {
-  const std::uint64_t opening = HYS().opening;
+  const std::uint64_t opening = huoyueScreen().opening;
   global::loading();
   activeness_data::queryState([opening](int status, StatePtr state) {
     global::loadingComplete();
@@ -253,7 +253,7 @@ void huoyueClaimed(int tier, const std::vector<engine::WidgetPtr>& tiles) {
 }
 
 void huoyueTapTier(int tier) {
-  auto& s = HYS();
+  auto& s = huoyueScreen();
   huoyueShowTier(tier);
   if (!s.active[tier]) return;
   s.active[tier] = false;
@@ -327,7 +327,7 @@ std::vector<ActivityRow> activityRows(const activeness_data::State& state, int l
 }
 
 void getLayout(const engine::NodePtr& parent) {
-  auto& s = HYS();
+  auto& s = huoyueScreen();
   ++s.opening;
   s.layer = parent;
   auto frame = border::getBorder(wt::res("TitleHuoyue"), wt::res("BackHuoyue"));
@@ -361,7 +361,7 @@ void getLayout(const engine::NodePtr& parent) {
 }
 
 void release() {
-  auto& s = HYS();
+  auto& s = huoyueScreen();
   gUIEventMgr().removeListener(MT::DATA_REFRESH_COMPLETE, kHuoyueRefreshId);
   if (auto layer = s.layer.lock()) layer->removeAllChildren();
   const auto opening = s.opening + 1;
@@ -386,33 +386,33 @@ screen_registry::ScreenPtr module() {
 
 namespace testing {
 engine::WidgetPtr root() {
-  return HYS().self;
+  return huoyueScreen().self;
 }
 std::shared_ptr<engine::ListView> list() {
-  return HYS().list;
+  return huoyueScreen().list;
 }
 std::shared_ptr<engine::ListView> awardList() {
-  return HYS().awards;
+  return huoyueScreen().awards;
 }
 std::shared_ptr<engine::Button> tierButton(int tier) {
-  auto it = HYS().tiers.find(tier);
-  return it == HYS().tiers.end() ? nullptr : it->second;
+  auto it = huoyueScreen().tiers.find(tier);
+  return it == huoyueScreen().tiers.end() ? nullptr : it->second;
 }
 std::shared_ptr<engine::LoadingBar> scoreBar() {
-  return HYS().bar;
+  return huoyueScreen().bar;
 }
 std::shared_ptr<engine::Node> arrow() {
-  return HYS().arrow;
+  return huoyueScreen().arrow;
 }
 std::string scoreText() {
-  return HYS().score ? HYS().score->getString() : "";
+  return huoyueScreen().score ? huoyueScreen().score->getString() : "";
 }
 int shownTier() {
-  return HYS().shown;
+  return huoyueScreen().shown;
 }
 void reset() {
   release();
-  HYS() = HuoyueState{};
+  huoyueScreen() = HuoyueState{};
 }
 }  // namespace testing
 

@@ -51,13 +51,13 @@ struct MailScreenState {
   iUImgr::Handle panelHandle = 0;
   std::uint64_t opening = 0;
 };
-MailScreenState& MSS() {
+MailScreenState& mailScreen() {
   static MailScreenState s;
   return s;
 }
 
 bool mailOpen(std::uint64_t opening) {
-  return MSS().list && MSS().opening == opening;
+  return mailScreen().list && mailScreen().opening == opening;
 }
 
 std::shared_ptr<engine::Layout> mailCell(const prop_config::PropPtr& prop) {
@@ -118,7 +118,7 @@ void mailAmounts(engine::Layout& window, long long exp, long long money, float y
 void mailFill(const std::vector<MailPtr>& mails);
 
 void mailClosePanel() {
-  auto& s = MSS();
+  auto& s = mailScreen();
   auto panel = s.panel.lockAs<engine::Layout>();
   iUImgr::release(s.panelHandle);
   s.panelHandle = 0;
@@ -133,7 +133,7 @@ void mailClosePanel() {
 }
 
 void mailShowPanel(const MailPtr& mail) {
-  auto& s = MSS();
+  auto& s = mailScreen();
   auto layer = s.layer.lock();
   if (!layer) return;
   if (s.panel.lock()) mailClosePanel();
@@ -154,7 +154,7 @@ void mailTake(const std::shared_ptr<engine::Widget>& row) {
   row->setTouchEnabled(false);
   global::loading();
   engine::WeakRef rowRef(row);
-  const std::uint64_t opening = MSS().opening;
+  const std::uint64_t opening = mailScreen().opening;
   user->handleMail(mail, [mail, rowRef, opening](int status) {
     global::loadingComplete();
     if (status != 0) {
@@ -173,7 +173,7 @@ void mailOnRow(const engine::WidgetPtr& sender, engine::Widget::TouchEventType t
 }
 
 void mailFill(const std::vector<MailPtr>& mails) {
-  auto& s = MSS();
+  auto& s = mailScreen();
   s.mails = mails;
   auto shown = std::make_shared<std::vector<MailPtr>>(mails);
   s.list->jumpToTop();
@@ -190,7 +190,7 @@ void mailFill(const std::vector<MailPtr>& mails) {
 void mailLoad() {
   auto user = getCurrentUserData();
   if (!user) return;
-  const std::uint64_t opening = MSS().opening;
+  const std::uint64_t opening = mailScreen().opening;
   global::loading();
   user->queryMails([opening](int status, const std::vector<MailPtr>& mails) {
     if (status != 0) {
@@ -255,7 +255,7 @@ std::shared_ptr<engine::Layout> makePanel(const MailPtr& mail) {
 }
 
 void getLayout(const engine::NodePtr& parent) {
-  auto& s = MSS();
+  auto& s = mailScreen();
   ++s.opening;
   s.layer = parent;
   auto frame = border::getBorder(wt::res("TitlMail"));
@@ -278,7 +278,7 @@ void getLayout(const engine::NodePtr& parent) {
 }
 
 void release() {
-  auto& s = MSS();
+  auto& s = mailScreen();
   iUImgr::release(s.panelHandle);
   if (auto layer = s.layer.lock()) layer->removeAllChildren();
   const auto opening = s.opening + 1;
@@ -293,22 +293,22 @@ screen_registry::ScreenPtr module() {
 
 namespace testing {
 engine::WidgetPtr root() {
-  return MSS().self;
+  return mailScreen().self;
 }
 std::shared_ptr<engine::ListView> list() {
-  return MSS().list;
+  return mailScreen().list;
 }
 std::shared_ptr<engine::Layout> panel() {
-  return MSS().panel.lockAs<engine::Layout>();
+  return mailScreen().panel.lockAs<engine::Layout>();
 }
 void fill(const std::vector<mail_config::MailPtr>& mails) {
-  if (MSS().list) mailFill(mails);
+  if (mailScreen().list) mailFill(mails);
 }
 std::size_t count() {
-  return MSS().mails.size();
+  return mailScreen().mails.size();
 }
 engine::WidgetPtr row(std::size_t i) {
-  auto& s = MSS();
+  auto& s = mailScreen();
   auto item = s.list ? s.list->getItem(i) : nullptr;
   return item ? std::dynamic_pointer_cast<engine::Widget>(
                     engine::findNodeByName(item.get(), "cell" + std::to_string(i + 1)))
@@ -316,7 +316,7 @@ engine::WidgetPtr row(std::size_t i) {
 }
 void reset() {
   release();
-  MSS() = MailScreenState{};
+  mailScreen() = MailScreenState{};
 }
 }  // namespace testing
 

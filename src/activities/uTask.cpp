@@ -44,7 +44,7 @@ struct TaskScreenState {
   std::shared_ptr<engine::ListView> list;
   std::uint64_t opening = 0;
 };
-TaskScreenState& TSS() {
+TaskScreenState& taskScreen() {
   static TaskScreenState s;
   return s;
 }
@@ -55,7 +55,7 @@ const common::ListenerId kTaskGoId(&kTaskOwner, "uTask.go");
 const common::ListenerId kTaskNewbieId(&kTaskOwner, "uTask.newbie");
 
 bool taskOpen(std::uint64_t opening) {
-  return TSS().list && TSS().opening == opening;
+  return taskScreen().list && taskScreen().opening == opening;
 }
 
 std::shared_ptr<engine::Layout> taskTitleRow(const char* image, const char* name) {
@@ -110,7 +110,7 @@ std::shared_ptr<engine::Layout> taskRow(const TaskPtr& task, const char* name) {
 }
 
 void taskBuild(const TaskPtr& mainLine, const std::vector<TaskPtr>& daily) {
-  auto& s = TSS();
+  auto& s = taskScreen();
   auto user = getCurrentUserData();
   if (!s.list || !user) return;
   s.list->removeAllItems();
@@ -130,7 +130,7 @@ void taskBuild(const TaskPtr& mainLine, const std::vector<TaskPtr>& daily) {
 void taskLoad() {
   auto user = getCurrentUserData();
   if (!user) return;
-  const std::uint64_t opening = TSS().opening;
+  const std::uint64_t opening = taskScreen().opening;
   global::loading();
   std::weak_ptr<CUser> weak = user;
   // One after the other: one callback waits per message type, and both kinds are type 54.
@@ -161,7 +161,7 @@ void taskAfterStamp(const std::shared_ptr<engine::Layout>& row, const TaskPtr& t
                     const TaskPtr& next) {
   auto* tiles = row->fieldAs<std::vector<engine::WidgetPtr>>(items::kProps);
   game_tools::propToBag(tiles ? *tiles : std::vector<engine::WidgetPtr>{}, std::nullopt, true);
-  auto& s = TSS();
+  auto& s = taskScreen();
   if (task->type != task_config::TT.MainBarrierTask) {
     row->setBackGroundImage(wt::res("BorderDefault"));
     return;
@@ -231,7 +231,7 @@ void taskClaim(const std::shared_ptr<engine::Layout>& row) {
   row->setTouchEnabled(false);
   global::loading();
   engine::WeakRef rowRef(row);
-  const std::uint64_t opening = TSS().opening;
+  const std::uint64_t opening = taskScreen().opening;
   user->getTaskAwards(task, [rowRef, task, opening](int status, const CUser::TaskData& data) {
     global::loadingComplete();
     if (status != 0) {
@@ -252,7 +252,7 @@ void taskOnGo(const common::EventArgs& a) {
 }
 
 void taskOnNewbieClick(const common::EventArgs&) {
-  auto& s = TSS();
+  auto& s = taskScreen();
   auto row = s.list ? std::dynamic_pointer_cast<engine::Layout>(s.list->getItem(1)) : nullptr;
   if (!row) {
     items::showTips(kTutorialFault);
@@ -282,7 +282,7 @@ std::vector<TaskPtr> dailyRows(const std::vector<TaskPtr>& daily, int level) {
 }
 
 void getLayout(const engine::NodePtr& parent) {
-  auto& s = TSS();
+  auto& s = taskScreen();
   ++s.opening;
   s.layer = parent;
   auto frame = border::getBorder(wt::res("TitleTask"));
@@ -304,7 +304,7 @@ void getLayout(const engine::NodePtr& parent) {
 }
 
 void release() {
-  auto& s = TSS();
+  auto& s = taskScreen();
   auto& bus = gUIEventMgr();
   bus.removeListener(MT::NEWBIE_TASK_CLICK, kTaskNewbieId);
   bus.removeListener(MT::DATA_REFRESH_COMPLETE, kTaskRefreshId);
@@ -322,14 +322,14 @@ screen_registry::ScreenPtr module() {
 
 namespace testing {
 engine::WidgetPtr root() {
-  return TSS().self;
+  return taskScreen().self;
 }
 std::shared_ptr<engine::ListView> list() {
-  return TSS().list;
+  return taskScreen().list;
 }
 void reset() {
   release();
-  TSS() = TaskScreenState{};
+  taskScreen() = TaskScreenState{};
 }
 }  // namespace testing
 

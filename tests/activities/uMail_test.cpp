@@ -77,7 +77,9 @@ TEST(MailPanel, WhatItShowsByAttachment) {
     if (strip) {
       const float width = strip->getContentSize().width;
       if (c.tiles == 4) fourWide = width;
-      if (c.tiles == 1) EXPECT_LT(width, 200);
+      if (c.tiles == 1) {
+        EXPECT_LT(width, 200);
+      }
       if (c.tiles >= 5) {
         // As wide as four, the rest scrolled to.
         EXPECT_FLOAT_EQ(width, fourWide);

@@ -34,6 +34,16 @@ class Tour : public game_fixture::GameWorld {
   static engine::WidgetPtr named(const engine::NodePtr& root, const std::string& name) {
     return std::dynamic_pointer_cast<engine::Widget>(engine::findNodeByName(root.get(), name));
   }
+  // A tap on the middle of a widget, once a toast's or a pop-up's opening (which holds touch
+  // meanwhile) is over.
+  void tapMiddle(const engine::WidgetPtr& w) {
+    ASSERT_TRUE(w);
+    app.runFor(0.25);
+    engine::Size s = w->getContentSize();
+    auto at = w->convertToWorldSpace({s.width / 2, s.height / 2});
+    engine::injectTap(at.x, at.y);
+    app.advance(0.02);
+  }
   // A level-up as play brings one: a won stage with the experience just short of the
   // next level.
   void winALevel() {
@@ -43,6 +53,11 @@ class Tour : public game_fixture::GameWorld {
     editPlayer(me->id, [&](Json& doc) { doc["b"]["exp"] = target; });
     me->userData["exp"] = target;
     me->clearCache();
+    winStageOne();
+  }
+  // The first normal stage entered and won, as a fight would report it.
+  void winStageOne() {
+    auto me = getCurrentUserData();
     std::optional<int> entered, finished;
     me->enterBarrier(1, false, [&](int s) { entered = s; });
     ASSERT_TRUE(runUntil([&] { return entered.has_value(); }));

@@ -18,14 +18,6 @@ namespace tour {
 void Tour::dailySocialSegment() {
   auto me = getCurrentUserData();
   ASSERT_TRUE(me);
-  auto tapMiddle = [this](const engine::WidgetPtr& w) {
-    ASSERT_TRUE(w);
-    app.runFor(0.25);  // a toast's or a pop-up's opening holds touch meanwhile
-    engine::Size s = w->getContentSize();
-    auto at = w->convertToWorldSpace({s.width / 2, s.height / 2});
-    engine::injectTap(at.x, at.y);
-    app.advance(0.02);
-  };
   auto home = [this] {
     gUIEventMgr().dispatchEvent(event::MessageType::UI_CHANGE, res_config::UIID.home);
     app.runFor(0.3);
@@ -59,13 +51,8 @@ void Tour::dailySocialSegment() {
     doc["act"]["de"][0] = 9;
     doc["act"]["de"][1] = 5;
   });
-  std::optional<int> entered, finished;
-  me->enterBarrier(1, false, [&](int s) { entered = s; });
-  ASSERT_TRUE(runUntil([&] { return entered.has_value(); }));
-  me->finishBarrier(1, false, true, 100,
-                    [&](int s, const data_manager::BarrierResult*) { finished = s; });
-  ASSERT_TRUE(runUntil([&] { return finished.has_value(); }));
-  ASSERT_EQ(*finished, 0);
+  winStageOne();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(runUntil([] { return !activeness_data::testing::cached(); }));
   app.runFor(0.5);
   // The stage's experience may bring a level, whose pop-up stands over the home screen.
