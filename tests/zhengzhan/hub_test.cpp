@@ -87,7 +87,8 @@ TEST_F(HubTest, ATileOpensOnTouchUpAndACancelledTouchOnlyRestoresIt) {
 TEST_F(HubTest, TheOpenEventOpensARowWhateverTheLevel) {
   enterAs(0, 1);
   send(MT::OPEN_ZHENGZHAN, std::string("blcx"));
-  app.advance(0.1);
+  // The token's quick-buy panel holds the touch while it opens.
+  app.advance(0.3);
   EXPECT_EQ(hall::testing::currentScreen(), zhengzhan_uList::module());
   auto blcx = zhengzhan_config::config().mode("blcx");
   ASSERT_TRUE(blcx);
@@ -137,6 +138,20 @@ TEST_F(HubTest, ASecondOpeningLeavesOneCopyOfTheMode) {
   EXPECT_EQ(iUImgr::size(), entries);
   EXPECT_EQ(gUIEventMgr().listenerCount(MT::SAODANG_OVER), closed + 1);
   back();
+  EXPECT_FALSE(zhanyi::module()->isOpen());
+  EXPECT_EQ(gUIEventMgr().listenerCount(MT::SAODANG_OVER), closed);
+}
+
+TEST_F(HubTest, AModeOpenedByAJumpGoesWithTheHubWhenTheWayBackIsTaken) {
+  enterAs(0);
+  const auto closed = gUIEventMgr().listenerCount(MT::SAODANG_OVER);
+  // As a task's go button does: the jump, then its way back above the mode's own entry.
+  send(MT::OPEN_ZHENGZHAN, std::string("zy"));
+  app.advance(0.1);
+  ASSERT_TRUE(zhanyi::module()->isOpen());
+  iUImgr::setReturnToWhere(res_config::UIID.home);
+  back();
+  EXPECT_EQ(hall::testing::currentScreen(), hall::screenFor(res_config::UIID.home));
   EXPECT_FALSE(zhanyi::module()->isOpen());
   EXPECT_EQ(gUIEventMgr().listenerCount(MT::SAODANG_OVER), closed);
 }
