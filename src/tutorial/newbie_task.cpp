@@ -133,7 +133,10 @@ void task6Campaign() {
 
 void task6Go() {
   nw::hideBubble();
-  nw::point({nw::Look::Quick, &nw::targets::TaskGo}, task6Campaign);
+  // A finished task (its stage won before a restart) has no go button: its row stands for it.
+  const bool go = static_cast<bool>(nw::findTarget(nw::targets::TaskGo));
+  nw::point({nw::Look::Quick, go ? &nw::targets::TaskGo : &nw::targets::TaskMainRow},
+            task6Campaign);
 }
 
 void task6Tasks() {

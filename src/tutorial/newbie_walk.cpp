@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "activities/uTask.h"
 #include "common/event.h"
 #include "common/global.h"
 #include "common/logger.h"
@@ -364,8 +365,14 @@ const Target LevelUp{
     "the level-up button", Where::Screen, {"pal_root", "pal_shengji", "btn_sj"}, -1, kBJLayout, 3};
 const Target StarUp{
     "the star-raise button", Where::Screen, {"pal_root", "pal_jinjie", "btn_jj"}, -1, kBJLayout, 3};
-const Target TaskMainRow{"the main-line task", Where::Screen, {"list"}, 1, kListLayout, 1};
-const Target TaskGo{"the main-line task's go button", Where::Screen, {"list"}, 1, kListLayout, 1};
+const Target TaskMainRow{
+    "the main-line task", Where::Screen, {"pal_list", uTask::kMainRow}, -1, kListLayout, 1};
+const Target TaskGo{"the main-line task's go button",
+                    Where::Screen,
+                    {"pal_list", uTask::kMainRow, "btn_go"},
+                    -1,
+                    kListLayout,
+                    1};
 
 const std::vector<const Target*>& all() {
   static const std::vector<const Target*> every = {

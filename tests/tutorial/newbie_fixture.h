@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "activities/activities_modules.h"
+#include "activities/uTask.h"
 #include "army/army_modules.h"
 #include "army/mBingJiang.h"
 #include "army/mZhenxing.h"
@@ -23,6 +25,8 @@
 #include "data/fixtures/user_fixtures.h"
 #include "data/local_data.h"
 #include "engine/director.h"
+#include "modules/mod_services.h"
+#include "modules/mods_data.h"
 #include "shell/hall_fixture.h"
 #include "support/controller_fixtures.h"
 #include "tutorial/newbie.h"
@@ -92,6 +96,7 @@ class NewbieTest : public hall_fixture::HallTest {
     HallTest::SetUp();
     zhengzhan_modules::load();
     army_modules::load();
+    activities_modules::load();
     tutorial_modules::load();
     battle::controller().setSideFactory([](bool isNPC) {
       auto side = std::make_shared<controller_fixtures::FakeSide>(isNPC);
@@ -114,6 +119,8 @@ class NewbieTest : public hall_fixture::HallTest {
     mBingJiang::testing::reset();
     mZhenxing::testing::reset();
     uTent::release();
+    uTask::testing::reset();
+    mods_data::channel().resetForTesting();
     uFightResult::testing::reset();
     battle_launch::testing::reset();
     battle::controller().setSideFactory(nullptr);
@@ -129,7 +136,10 @@ class NewbieTest : public hall_fixture::HallTest {
                                                const std::function<void(Json&)>& change = {}) {
     Json data = newPlayer(nb);
     if (change) change(data);
-    player(std::move(data));
+    auto user = player(std::move(data));
+    // The module channel acts for the player (the campaign's star lists go through it).
+    mod_services::load();
+    mods_data::channel().init(user);
     hall::initGame();
     app.advance(0);
     app.advance(0);

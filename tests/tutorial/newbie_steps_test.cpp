@@ -53,6 +53,18 @@ class NewbieSteps : public NewbieTest {
       script(kSave, ok);
     }
   }
+  // The task screen's lists (the main-line task 1, no daily tasks) and the campaign's star chain.
+  void scriptTasksAndCampaign() {
+    for (int i = 0; i < 3; ++i) {
+      script(54, 2, {{"mbt", 0}});
+      script(54, 1, {{"dts", Json::array()}, {"cs", Json::array()}, {"nw", 1}});
+    }
+    script(1002, 1, {{"stars", Json::array({0, 0, 0, 0, 0, 0, 0, 0, 0, 0})}});
+    script(1002, 1, {{"stars", Json::array({0, 0, 0, 0, 0})}});
+    script(1002, 3, {{"status", Json::array({0, 0, 0})}});
+    replies[24] = {{"star", 3}, {"exp", 100}};
+    replies[55] = Json::object();
+  }
   std::size_t framesOf(int mt) const {
     std::size_t n = 0;
     for (const auto& f : server->jsonFrames()) n += f.is_array() && !f.empty() && f[0] == mt;
@@ -141,6 +153,116 @@ INSTANTIATE_TEST_SUITE_P(
                    "[save 12]",
                    "NEWBIE_OVER",
                    "UI_CHANGE 1"}}));
+
+// Steps 6 and 7: the fix-ups, the task screen, the campaign and the first stage's battle, whose
+// result saves 7, then the claim of the first main-line task with the save of 8.
+using NewbieTaskSteps = NewbieSteps;
+
+TEST_F(NewbieTaskSteps, TheFirstTaskAndStageThenItsReward) {
+  enterAt(6, [](Json& d) {
+    newbie_fixture::afterTheFormation(d);
+    d["b"]["progress"] = 0;
+    d["ps"] = Json::object();
+  });
+  scriptTasksAndCampaign();
+  const std::size_t from = mark();
+  ASSERT_TRUE(playToStep(8));
+  // The hub's own switch follows GOTO_ZHANYI; the result screen saves 7 at the battle's end.
+  EXPECT_EQ(story(from),
+            (Story{"UI_CHANGE 11", "GOTO_ZHANYI 1", "UI_CHANGE 3", "NEWBIE_CLICK_BARRIER",
+                   "SCENE_CHANGE battle", "[save 7]", "SCENE_CHANGE hall", "UI_CHANGE 1",
+                   "UI_CHANGE 11", "NEWBIE_TASK_CLICK", "[save 8]", "UI_CHANGE 1"}));
+  EXPECT_EQ(framesOf(55), 1u);
+  EXPECT_FALSE(uFightResult::isNewbieModel());
+}
+
+// The lead general fights with a skill cost and a cool-down of 2, and gets its own back after.
+TEST_F(NewbieTaskSteps, TheLeadGeneralsValuesHoldForTheBattleOnly) {
+  auto me = enterAt(6, newbie_fixture::afterTheFormation);
+  scriptTasksAndCampaign();
+  auto lead = me->jiangs->at(newbie_fixture::kGift);
+  // The card's own values, as a card made from its record has them.
+  auto own = data_manager::makeJiang(lead->userData->toJson());
+  const auto cost = own->rdLifeConsume, cold = own->rdColdRound;
+  ASSERT_NE(cost.number(), 2);
+  EXPECT_EQ(lead->rdLifeConsume.number(), 2);
+  ASSERT_TRUE(playUntil([this] { return count("SCENE_CHANGE") >= 1; }));
+  EXPECT_EQ(lead->rdLifeConsume.number(), 2);
+  EXPECT_EQ(lead->rdColdRound.number(), 2);
+  EXPECT_TRUE(uFightResult::isNewbieModel());
+  ASSERT_TRUE(playToStep(7));
+  EXPECT_EQ(lead->rdLifeConsume, cost);
+  EXPECT_EQ(lead->rdColdRound, cold);
+}
+
+// The fix-ups at step 6's start: the soldiers when one deployed is not Green (every Green one of
+// a slot's kind for that slot), the general when slot 1 has none (the lowest card); nothing when
+// the formation stands as step 5 left it.
+TEST_F(NewbieTaskSteps, TheFixUpsRepairOnlyWhatIsMissing) {
+  struct Case {
+    const char* name;
+    std::function<void(Json&)> cards;
+    std::vector<Json> sent;
+  };
+  const std::vector<Case> cases = {
+      {"as step 5 left it", newbie_fixture::afterTheFormation, {}},
+      {"step 5's deployment lost",
+       [](Json& d) {
+         newbie_fixture::afterTheFormation(d);
+         for (auto& t : d["bs"]) {
+           Json r = Json::parse(t.get<std::string>());
+           r["chuzhan"] = r["id"].get<int>() <= 4 ? r["id"].get<int>() : 0;
+           t = user_fixtures::text(r);
+         }
+         d["js"] = {user_fixtures::text(jiangRecord(9, 0, 7, 0, 1, 2)),
+                    user_fixtures::text(jiangRecord(newbie_fixture::kGift, 0, 18, 0, 2, 3))};
+       },
+       {Json::array({64, 7, {20, 21, 22, 23, 25}, {1, 2, 3, 4, 1}}),
+        Json::array({19, 7, -1, newbie_fixture::kGift, 1})}},
+      {"only the general lost",
+       [](Json& d) {
+         newbie_fixture::afterTheFormation(d);
+         d["js"] = {user_fixtures::text(jiangRecord(9, 0, 7, 0, 1, 2)),
+                    user_fixtures::text(jiangRecord(newbie_fixture::kGift, 2, 18, 0, 2, 3))};
+       },
+       {Json::array({19, 7, -1, newbie_fixture::kGift, 1})}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    newbie::testing::reset();
+    serve();
+    enterAt(6, c.cards);
+    pump(0.3);
+    std::vector<Json> sent;
+    for (const auto& f : server->jsonFrames())
+      if (f.is_array() && !f.empty() && (f[0] == 64 || f[0] == 19)) sent.push_back(f);
+    EXPECT_EQ(sent, c.sent);
+  }
+}
+
+// Step 7's OK comes 2.5 s after the save of 8 was answered, and goes on to step 8.
+TEST_F(NewbieTaskSteps, StepSevensOkComesTwoAndAHalfSecondsAfterTheSave) {
+  enterAt(7, newbie_fixture::afterTheFormation);
+  scriptTasksAndCampaign();
+  ASSERT_TRUE(playUntil([this] { return saves() == std::vector<int>{8}; }));
+  ASSERT_TRUE(runUntil([] { return !nw::saveOut(); }));
+  auto ok = [] { return engine::findNodeByName(newbie::testing::panel().get(), "newbie_ok"); };
+  run(2.4);
+  EXPECT_FALSE(ok());
+  run(0.2);
+  ASSERT_TRUE(ok());
+  ASSERT_TRUE(playToStep(8));
+}
+
+// A refused stage entry leaves the hole over the fight button live: its tap enters again.
+TEST_F(NewbieTaskSteps, ARefusedEntryIsAskedAgainByTheFightButton) {
+  enterAt(6, newbie_fixture::afterTheFormation);
+  scriptTasksAndCampaign();
+  script(23, {{"s", 20}});
+  ASSERT_TRUE(playToStep(7));
+  EXPECT_EQ(framesOf(23), 2u);
+  EXPECT_EQ(saves(), std::vector<int>{7});
+}
 
 // The saves go under the busy overlay, but for the save of 2, which follows the accepted name at
 // once; the tutorial's own reloads of the top bar come where its steps send them.
@@ -292,8 +414,9 @@ class NewbieRefusal : public NewbieSteps, public ::testing::WithParamInterface<R
 
 TEST_P(NewbieRefusal, AFailedSaveLeavesATapThatAsksAgain) {
   const auto& c = GetParam();
-  enterAt(c.from, c.from >= 8 ? newbie_fixture::afterTheFormation : nullptr);
+  enterAt(c.from, c.from >= 7 ? newbie_fixture::afterTheFormation : nullptr);
   scriptGrowth();
+  scriptTasksAndCampaign();
   scriptSaves(c.from + 1, c.refused, {{c.refused, 2}});
   ASSERT_TRUE(playToStep(c.refused));
   std::vector<int> want;
@@ -309,8 +432,8 @@ INSTANTIATE_TEST_SUITE_P(Saves, NewbieRefusal,
                          ::testing::Values(RefusalCase{0, 1, 0}, RefusalCase{1, 2, 62},
                                            RefusalCase{2, 3, 0}, RefusalCase{3, 4, 0},
                                            RefusalCase{4, 5, 0}, RefusalCase{5, 6, 0},
-                                           RefusalCase{8, 9, 35}, RefusalCase{9, 10, 0},
-                                           RefusalCase{10, 11, 22}));
+                                           RefusalCase{7, 8, 55}, RefusalCase{8, 9, 35},
+                                           RefusalCase{9, 10, 0}, RefusalCase{10, 11, 22}));
 
 // Step 5's deployment refused: the hole over the soldier list stays live, and its tap runs the
 // swap again from its save.
