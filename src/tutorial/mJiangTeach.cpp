@@ -153,12 +153,21 @@ void lessonStep(int index) {
 
 // ---- the battles ----
 
+// Back to no lesson; what the old one scheduled or listens to does nothing.
+void lessonForget() {
+  auto& s = LS();
+  const unsigned gen = s.gen + 1, tapGen = s.tapGen + 1;
+  s = LessonState{};
+  s.gen = gen;
+  s.tapGen = tapGen;
+}
+
 void lessonEnd() {
   auto& s = LS();
   if (auto layer = s.layer.lock()) layer->removeFromParent(true);
   zhezhao::clearAll();
   gUIEventMgr().removeListener(MT::SCENE_CHANGE, kLessonId);
-  s = LessonState{.gen = s.gen + 1, .tapGen = s.tapGen + 1};
+  lessonForget();
   gUIEventMgr().dispatchEvent(MT::JIANG_TEACH_OVER);
 }
 
@@ -362,7 +371,7 @@ void lessonOnLogout() {
   if (auto layer = s.talkLayer.lock()) layer->removeFromParent(true);
   zhezhao::clearAll();
   gUIEventMgr().removeListener(MT::SCENE_CHANGE, kLessonId);
-  s = LessonState{.gen = s.gen + 1, .tapGen = s.tapGen + 1};
+  lessonForget();
 }
 
 Json lessonRow(int jtype, int color, int level, int star, bool ready) {

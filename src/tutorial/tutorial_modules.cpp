@@ -1,5 +1,7 @@
 #include "tutorial/tutorial_modules.h"
 
+#include <utility>
+
 #include "shell/tutorial_entry.h"
 #include "tutorial/jiesuo.h"
 #include "tutorial/mJiangTeach.h"
@@ -16,7 +18,10 @@ void load() {
   // run) and the general-combination lesson, with the hall's two entries into them.
   jiesuo::load();
   mJiangTeach::load();
-  tutorial_entry::install({.jiesuoCheck = jiesuo::check, .jiangTeachStart = mJiangTeach::start});
+  tutorial_entry::Entries entries;
+  entries.jiesuoCheck = jiesuo::check;
+  entries.jiangTeachStart = mJiangTeach::start;
+  tutorial_entry::install(std::move(entries));
 }
 
 }  // namespace tutorial_modules
