@@ -1,6 +1,9 @@
 #include "activities/activities_modules.h"
 
+#include "activities/farming_ui.h"
 #include "activities/huodong_config.h"
+#include "activities/sgml_ui.h"
+#include "activities/smsd_ui.h"
 #include "activities/uHuodong.h"
 #include "activities/uSign.h"
 #include "config/res_config.h"
@@ -16,6 +19,12 @@ void load() {
   // OPEN_HUODONG stands for as long as the game runs: the hook puts it back at each hall.
   screen_registry::addHallHook("uHuodong", uHuodong::listen);
   uHuodong::listen();
+
+  // The draw, the mysterious shop and forage farming: screens of their own, each with the
+  // login check that starts its countdown.
+  screen_registry::registerScreen(UIID.sgml, sgml_ui::module());
+  screen_registry::registerScreen(UIID.smsd, smsd_ui::module());
+  screen_registry::registerScreen(UIID.zl, farming_ui::module());
 }
 
 }  // namespace activities_modules

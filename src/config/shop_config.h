@@ -5,6 +5,8 @@
 // the game uses. What a player may buy today is the server's; these tables only
 // supply ids, prices and units.
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,6 +56,17 @@ std::optional<long long> getPointPrice(long long pid);
 // the same map.
 const std::map<int, Price>& getMysteriousProps();
 const std::map<int, Price>& SMysteriousProps();
+
+// The ingots of the day's paid refreshes of the mysterious shop: the n-th costs entry n, and
+// from the 11th on the 10th does.
+inline constexpr std::array<long long, 10> MS_REFRESH_INGOT = {10, 10, 20, 20, 30,
+                                                               30, 40, 40, 50, 50};
+// The price of the next paid refresh after `used` of them today.
+inline long long msRefreshPrice(long long used) {
+  std::size_t at = static_cast<std::size_t>(
+      std::clamp<long long>(used, 0, static_cast<long long>(MS_REFRESH_INGOT.size()) - 1));
+  return MS_REFRESH_INGOT[at];
+}
 
 // (sold in the point shop, sold in the mysterious shop).
 std::pair<bool, bool> getPropShop(long long pid);

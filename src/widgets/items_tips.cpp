@@ -175,7 +175,7 @@ void showExplain(const std::string& title, const std::string& info) {
   auto t = wt::text(title, "JZ", 40, wt::color("orange"));
   t->setPosition(360, 900);
   panel->addChild(t, 1);
-  auto body = wt::textBox(info, "DH", 24, wt::color("huibai"), {550, 600},
+  auto body = wt::textBox(info, "DH", 24, wt::color("huibai"), {550, 760},
                           engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
   body->setAnchorPoint({0.5f, 1});
   body->setPosition(360, 850);

@@ -80,16 +80,6 @@ class ShopsTest : public hall_fixture::HallTest {
     tapMid(w);
     app.advance(0.3);
   }
-  // A tap on the middle of a widget, once a toast's or a pop-up's opening (which holds every
-  // touch for 0.2 s) is over.
-  void tapMid(const engine::WidgetPtr& w) {
-    app.advance(0.25);
-    ASSERT_TRUE(w);
-    engine::Size s = w->getContentSize();
-    auto at = w->convertToWorldSpace({s.width / 2, s.height / 2});
-    engine::injectTap(at.x, at.y);
-    app.advance(0.02);
-  }
   // A finger dragged up over a list, so that its lower rows scroll into view (and are built).
   void dragUp(const engine::WidgetPtr& list, float distance) {
     app.advance(0.1);  // a lazy grid listens from 0.05 s after its fill
@@ -110,33 +100,6 @@ class ShopsTest : public hall_fixture::HallTest {
     if (auto t = std::dynamic_pointer_cast<engine::Text>(node)) return t->getString();
     if (auto b = std::dynamic_pointer_cast<engine::TextBMFont>(node)) return b->getString();
     return "";
-  }
-  // The text of the toast now shown, "" when none.
-  static std::string toast() {
-    auto t = items::testing::toast();
-    if (!t || !items::testing::toastShowing()) return "";
-    for (const auto& s : textsUnder(t))
-      if (!s.empty()) return s;
-    return "";
-  }
-  // Whether the hall shows a window holding this text (message boxes on the frame layer, the
-  // spending confirmation on the UI layer).
-  static bool boxShows(const std::string& text) {
-    return shows(hall::frameLayer(), text) || shows(hall::uiLayer(), text);
-  }
-  // The OK button of the window standing on top of the hall.
-  static engine::WidgetPtr okButton() {
-    for (const auto& layer : {hall::frameLayer(), hall::uiLayer()})
-      if (auto ok = engine::findNodeByName(layer.get(), "btn_ok"))
-        return std::dynamic_pointer_cast<engine::Widget>(ok);
-    return nullptr;
-  }
-  // The frames the server received of a type, in order.
-  std::vector<Json> framesOf(int mt) const {
-    std::vector<Json> out;
-    for (const auto& f : server->jsonFrames())
-      if (f.is_array() && !f.empty() && f[0] == mt) out.push_back(f);
-    return out;
   }
   // Spending confirmations off, so that a purchase goes at once.
   static void noConfirmations() {

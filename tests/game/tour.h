@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/input.h"
 #include "engine/layout_reader.h"
 #include "engine/widget.h"
 #include "shell/uFrame.h"
@@ -33,6 +34,16 @@ class Tour : public game_fixture::GameWorld {
   }
   static engine::WidgetPtr named(const engine::NodePtr& root, const std::string& name) {
     return std::dynamic_pointer_cast<engine::Widget>(engine::findNodeByName(root.get(), name));
+  }
+  // A tap on the middle of a widget, once a toast's or a pop-up's opening (which holds touch
+  // meanwhile) is over.
+  void tapMiddle(const engine::WidgetPtr& w) {
+    ASSERT_TRUE(w);
+    app.runFor(0.25);
+    engine::Size s = w->getContentSize();
+    auto at = w->convertToWorldSpace({s.width / 2, s.height / 2});
+    engine::injectTap(at.x, at.y);
+    app.advance(0.02);
   }
   // A level-up as play brings one: a won stage with the experience just short of the
   // next level.
@@ -74,6 +85,10 @@ class Tour : public game_fixture::GameWorld {
   // The showcase battle with its opening cut-scene (the dialogue, the line-up, the battle and
   // its tutorial result) and a pointing step of the guidance overlay over the home screen.
   void guidanceSegment();
+  // The recruiting draw with its free and paid tiles and a drawn general's detail, the
+  // mysterious shop with a piece bought, and farming sown, growing, ripe and harvested, on the
+  // account raised to level 11.
+  void drawShopFarmSegment();
 #ifdef SANGUO_DEV
   // A development battle driven by the debug console from a debug server on loopback
   // (foreverYoung, setBingLife), and back to the home screen.

@@ -50,14 +50,6 @@ void Tour::shopsSegment() {
   me->userData["ingot"] = 5000;
   me->userData["point"] = 1000;
   gUIEventMgr().dispatchEvent(MT::LOAD_USERINFO);
-  auto tapMiddle = [this](const engine::WidgetPtr& w) {
-    ASSERT_TRUE(w);
-    app.runFor(0.25);  // a toast's or a pop-up's opening holds touch meanwhile
-    engine::Size s = w->getContentSize();
-    auto at = w->convertToWorldSpace({s.width / 2, s.height / 2});
-    engine::injectTap(at.x, at.y);
-    app.advance(0.02);
-  };
 
   // The bag: the list, a scroll's detail, then the gathering pack's ten generals turning up.
   tap(frameTab("btn_bag"));

@@ -132,8 +132,9 @@ TEST(TourCheck, WhatLeavesTheScreenAndLabelledPlatesAreFound) {
 TEST_F(Tour, EveryScreenOfTheGame) {
   // Each segment starts where the one before it ended; after a fatal failure the rest would
   // only report its consequences.
-  for (auto segment : {&Tour::shellSegment, &Tour::campaignSegment, &Tour::shopsSegment,
-                       &Tour::activitiesSegment, &Tour::armySegment, &Tour::guidanceSegment}) {
+  for (auto segment :
+       {&Tour::shellSegment, &Tour::campaignSegment, &Tour::shopsSegment, &Tour::activitiesSegment,
+        &Tour::armySegment, &Tour::guidanceSegment, &Tour::drawShopFarmSegment}) {
     (this->*segment)();
     if (HasFatalFailure()) return;
   }

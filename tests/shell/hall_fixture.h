@@ -33,6 +33,7 @@
 #include "data/user.h"
 #include "data/ws_client.h"
 #include "engine/director.h"
+#include "engine/input.h"
 #include "engine/text.h"
 #include "shell/announce_config.h"
 #include "shell/hall.h"
@@ -198,6 +199,37 @@ class HallTest : public shell_fixture::ShellTest {
     return false;
   }
 
+  // A tap on the middle of a widget, once a toast's or a pop-up's opening (which holds every
+  // touch for 0.2 s) is over.
+  void tapMid(const engine::WidgetPtr& w) {
+    app.advance(0.25);
+    ASSERT_TRUE(w);
+    engine::Size s = w->getContentSize();
+    auto at = w->convertToWorldSpace({s.width / 2, s.height / 2});
+    engine::injectTap(at.x, at.y);
+    app.advance(0.02);
+  }
+  // The text of the toast now shown, "" when none.
+  static std::string toast() {
+    auto t = items::testing::toast();
+    if (!t || !items::testing::toastShowing()) return "";
+    for (const auto& s : textsUnder(t))
+      if (!s.empty()) return s;
+    return "";
+  }
+  // Whether the hall shows a window holding this text (message boxes on the frame layer, the
+  // spending confirmation on the UI layer).
+  static bool boxShows(const std::string& text) {
+    return shows(hall::frameLayer(), text) || shows(hall::uiLayer(), text);
+  }
+  // The OK button of the window standing on top of the hall.
+  static engine::WidgetPtr okButton() {
+    for (const auto& layer : {hall::frameLayer(), hall::uiLayer()})
+      if (auto ok = engine::findNodeByName(layer.get(), "btn_ok"))
+        return std::dynamic_pointer_cast<engine::Widget>(ok);
+    return nullptr;
+  }
+
   bool logged(const std::string& part) const {
     for (const auto& l : log)
       if (l.find(part) != std::string::npos) return true;
@@ -291,6 +323,15 @@ class HallTest : public shell_fixture::ShellTest {
     if (!server) return out;
     for (const auto& f : server->jsonFrames())
       if (f.is_array() && !f.empty() && f[0].is_number_integer()) out.push_back(f[0].get<int>());
+    return out;
+  }
+  // The frames the server received of a type (and its sub-type third, when given), in order.
+  std::vector<Json> framesOf(int mt, std::optional<int> smt = std::nullopt) const {
+    std::vector<Json> out;
+    if (!server) return out;
+    for (const auto& f : server->jsonFrames())
+      if (f.is_array() && !f.empty() && f[0] == mt && (!smt || (f.size() > 2 && f[2] == *smt)))
+        out.push_back(f);
     return out;
   }
   // Polls the network in frames of 0.05 s for `seconds` of virtual time.

@@ -69,7 +69,7 @@ TEST_F(GameServerTest, RefusedFramesGetTheirStatusAndChangeNoPlayer) {
       {"a growth row that does not exist",
        "[2002," + uid + ",1,[99]]",
        {{"mt", 2002}, {"s", 34}, {"_smt", 1}}},
-      {"a plain activity the server does not run", "[38," + uid + ",0]", {{"mt", 38}, {"s", 42}}},
+      {"a plain activity's unknown sub-type", "[38," + uid + ",7]", {{"mt", 38}, {"s", 40}}},
       {"SQL", "[1," + uid + ",\"DELETE FROM players\"]", {{"mt", 1}, {"s", 40}}},
       {"SQL in a transaction", "[2," + uid + ",[\"DROP TABLE players\"]]", {{"mt", 2}, {"s", 40}}},
       {"oversized",

@@ -58,17 +58,43 @@ TEST_F(ShopRulesTest, ThePointsExchangeSellsTodaysListForPoints) {
   expectRefused({{"not on today's list", 33, {other, 1}, 23}});
 }
 
-TEST_F(ShopRulesTest, TheMysteriousShopSellsEachPieceOnceAndRefreshesForIngots) {
+TEST_F(ShopRulesTest, TheMysteriousShopSellsEachPieceOnceAndRenewsEveryTwoHours) {
   Json shop = ask(36, {true});
   ASSERT_EQ(shop["ps"].size(), shop_rules::kMysteryStock * 2);
+  // At noon the next stock comes at 14:00 local (06:00 UTC).
+  EXPECT_EQ(shop["t"], "2024-06-15T06:00:00.000Z");
   int pid = shop["ps"][0].get<int>();
   ASSERT_EQ(status(34, {pid, 1}), 0);
   EXPECT_EQ(ask(36, {true})["ps"][1], 1);
-  expectRefused({{"bought already", 34, {pid, 1}, 25}, {"two at once", 34, {pid, 2}, 21}});
-  Json refreshed = ask(37);
-  ASSERT_EQ(refreshed.value("s", -1), 0);
-  EXPECT_EQ(refreshed["i"], 200 - shop_rules::kMysteryRefreshPrice);
-  EXPECT_EQ(mine()["lm"]["d_msrefresh"], 1);
+  expectRefused({{"bought already", 34, {pid, 1}, 23}, {"two at once", 34, {pid, 2}, 21}});
+  advanceClock(2 * 3600);
+  Json renewed = ask(36, {true});
+  EXPECT_EQ(renewed["t"], "2024-06-15T08:00:00.000Z");
+  for (std::size_t i = 1; i < renewed["ps"].size(); i += 2) EXPECT_EQ(renewed["ps"][i], 0);
+}
+
+TEST_F(ShopRulesTest, APaidRefreshCostsByTheDaysCountWithinTheVipAllowance) {
+  edit([](Json& d) {
+    d["b"]["deposit"] = 2000;  // VIP 10: fifteen refreshes a day
+    d["b"]["ingot"] = 1000;
+  });
+  const std::vector<long long> prices = {10, 10, 20, 20, 30, 30, 40, 40, 50, 50, 50, 50};
+  long long ingots = 1000;
+  for (std::size_t n = 0; n < prices.size(); ++n) {
+    SCOPED_TRACE("refresh " + std::to_string(n + 1));
+    Json refreshed = ask(37);
+    ASSERT_EQ(refreshed.value("s", -1), 0);
+    ingots -= prices[n];
+    EXPECT_EQ(refreshed["i"], ingots);
+    EXPECT_EQ(refreshed["ps"].size(), shop_rules::kMysteryStock * 2);
+  }
+  EXPECT_EQ(mine()["lm"]["d_msrefresh"], 12);
+  edit([](Json& d) {
+    d["b"]["deposit"] = 0;
+    d["b"]["ingot"] = 9;
+    d["lm"]["d_msrefresh"] = 0;
+  });
+  expectRefused({{"nine ingots for a price of ten", 37, Json::array(), 7}});
   edit([](Json& d) { d["lm"]["d_msrefresh"] = 5; });
   expectRefused({{"refreshes of the day used", 37, Json::array(), 33}});
 }

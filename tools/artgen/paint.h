@@ -31,6 +31,7 @@ bool paintCampaign(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintShops(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintActivities(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintArmy(Canvas& c, const std::string& path, const Catalogue& cat);
+bool paintDrawShopFarm(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintGuidance(Canvas& c, const std::string& path, const Catalogue& cat);
 
 // Shared helpers of the painters.

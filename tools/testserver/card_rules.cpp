@@ -5,6 +5,7 @@
 #include <set>
 
 #include "config/card_data.h"
+#include "config/game_config.h"
 #include "config/prop_config.h"
 #include "config/task_config.h"
 #include "config/vip_config.h"
@@ -483,6 +484,19 @@ Json grant(Ctx& ctx, const std::vector<std::pair<int, long long>>& items, Json b
   }
   player_doc::applyAwards(ctx.player, award);
   return award;
+}
+
+std::optional<Json> newGeneral(Ctx& ctx, int colour) {
+  auto types = game_config::getJiangsByColor(colour);
+  if (types.empty()) return std::nullopt;
+  const auto pick = ctx.world.randomInt(0, static_cast<long long>(types.size()) - 1);
+  return Json{{"jtype", types[static_cast<std::size_t>(pick)]},
+              {"color", colour},
+              {"star", 0},
+              {"level", 1},
+              {"exp", 0},
+              {"chuzhan", 0},
+              {"id", ctx.player.newCardId()}};
 }
 
 void giveCardItem(Ctx& ctx, int pid) {

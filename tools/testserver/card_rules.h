@@ -6,6 +6,7 @@
 // and a listed player's formation. Also the grant of items as award info,
 // which every rule that hands out items uses.
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,10 @@ game_world::Json grant(game_world::Ctx& ctx, const std::vector<std::pair<int, lo
 // A card item dropped by a stage: the card joins the player and the reply
 // names it as `bing` or `jiang`.
 void giveCardItem(game_world::Ctx& ctx, int pid);
+
+// A new general's record of a random catalogue type of `colour` (no star, level 1) under a
+// card id fresh in the player, not yet added to it; none when no general has that colour.
+std::optional<game_world::Json> newGeneral(game_world::Ctx& ctx, int colour);
 
 // The copper a helper general costs to hire.
 long long hirePrice(const game_world::Json& generalRecord);

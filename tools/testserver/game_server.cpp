@@ -12,9 +12,11 @@
 #include "testserver/bot_players.h"
 #include "testserver/card_rules.h"
 #include "testserver/daily_rules.h"
+#include "testserver/farming_rules.h"
 #include "testserver/player_names.h"
 #include "testserver/pvp_rules.h"
 #include "testserver/server_log.h"
+#include "testserver/sgml_rules.h"
 #include "testserver/shop_rules.h"
 #include "testserver/stage_rules.h"
 
@@ -78,14 +80,9 @@ CGameServer::CGameServer(game_world::CWorld& world, Send send)
   daily_rules::add(handlers_);
   pvp_rules::add(handlers_);
   activity_rules::add(handlers_);
+  sgml_rules::add(handlers_);
+  farming_rules::add(handlers_);
   addChat();
-  // Activities this server does not run answer under their own type and
-  // sub-type, so the game's request is settled rather than left waiting.
-  auto unbuilt = [](Ctx&) { return static_cast<int>(RT.ENotImplement); };
-  const std::pair<int, std::vector<int>> kUnbuilt[] = {{MT.ActFarming, {0, 1}},
-                                                       {MT.ActSGML, {1, 2, 3}}};
-  for (const auto& [mt, subs] : kUnbuilt)
-    for (int sub : subs) handlers_.add(mt, sub, unbuilt);
   nextMidnight_ = server_clock::nextLocalMidnight(world_.clock.seconds());
 }
 

@@ -197,8 +197,10 @@ int mysteryRefresh(Ctx& ctx) {
   if (ctx.player.counter("d_msrefresh") >=
       vip_config::getVIPPrivils(ctx.player.vipLevel()).DailyMSRefresh)
     return RT.EReachDailyLimits;
-  if (ctx.player.num("ingot") < kMysteryRefreshPrice) return RT.ENoEnoughIngot;
-  ctx.player.add("ingot", -static_cast<double>(kMysteryRefreshPrice), false);
+  const auto price = static_cast<double>(
+      shop_config::msRefreshPrice(player_doc::wholeOf(Json(ctx.player.counter("d_msrefresh")))));
+  if (ctx.player.num("ingot") < price) return RT.ENoEnoughIngot;
+  ctx.player.add("ingot", -price, false);
   ctx.player.addCounter("d_msrefresh", 1);
   auto& shop = ctx.player.part("ms");
   restock(ctx, shop);
@@ -216,7 +218,7 @@ int buyMystery(Ctx& ctx) {
   const auto& table = shop_config::getMysteriousProps();
   for (auto& e : shop["stock"]) {
     if (e[0] != *pid) continue;
-    if (e[1] != 0) return RT.EAlreadyDone;
+    if (e[1] != 0) return RT.ENoSales;  // sold already in this stock
     auto price = table.find(static_cast<int>(*pid));
     if (price == table.end()) return RT.ENoSales;
     if (int why = pay(ctx, static_cast<int>(*pid), 1, price->second.price, price->second.unit))
@@ -245,17 +247,9 @@ T weighted(Ctx& ctx, const std::vector<std::pair<T, int>>& table) {
 // A card drawn by a recruiting token: general tokens by colour, soldier tokens.
 bool drawCard(Ctx& ctx, int pid, Json& award) {
   auto general = [&](int colour) {
-    auto types = game_config::getJiangsByColor(colour);
-    if (types.empty()) return false;
-    Json rec = {{"jtype", types[static_cast<std::size_t>(
-                              ctx.world.randomInt(0, static_cast<long long>(types.size()) - 1))]},
-                {"color", colour},
-                {"star", 0},
-                {"level", 1},
-                {"exp", 0},
-                {"chuzhan", 0},
-                {"id", ctx.player.newCardId()}};
-    award["jiang"] = rec;
+    auto rec = card_rules::newGeneral(ctx, colour);
+    if (!rec) return false;
+    award["jiang"] = *rec;
     return true;
   };
   auto soldier = [&](int colour) {

@@ -9,11 +9,11 @@
 
 namespace shop_rules {
 
-// Ingots a paid refresh of the mysterious shop costs, and its stock.
-inline constexpr long long kMysteryRefreshPrice = 20;
+// The mysterious shop's stock; a paid refresh costs shop_config::msRefreshPrice of the day's
+// paid refreshes so far.
 inline constexpr std::size_t kMysteryStock = 6;
 // Seconds between two free refreshes of the mysterious shop.
-inline constexpr std::int64_t kMysteryPeriod = 4 * 3600;
+inline constexpr std::int64_t kMysteryPeriod = 2 * 3600;
 // Fragments on the points exchange each day.
 inline constexpr std::size_t kPointShopItems = 8;
 
