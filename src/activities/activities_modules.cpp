@@ -4,8 +4,12 @@
 #include "activities/huodong_config.h"
 #include "activities/sgml_ui.h"
 #include "activities/smsd_ui.h"
+#include "activities/uChat.h"
 #include "activities/uHuodong.h"
+#include "activities/uHuoyue.h"
+#include "activities/uMail.h"
 #include "activities/uSign.h"
+#include "activities/uTask.h"
 #include "config/res_config.h"
 #include "shell/screen_registry.h"
 
@@ -25,6 +29,12 @@ void load() {
   screen_registry::registerScreen(UIID.sgml, sgml_ui::module());
   screen_registry::registerScreen(UIID.smsd, smsd_ui::module());
   screen_registry::registerScreen(UIID.zl, farming_ui::module());
+
+  // The daily and social screens: tasks, activeness (with its login check), mail and chat.
+  screen_registry::registerScreen(UIID.task, uTask::module());
+  screen_registry::registerScreen(UIID.huoyue, uHuoyue::module());
+  screen_registry::registerScreen(UIID.mail, uMail::module());
+  screen_registry::registerScreen(UIID.chat, uChat::module());
 }
 
 }  // namespace activities_modules

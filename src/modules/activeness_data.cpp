@@ -1,5 +1,7 @@
 #include "modules/activeness_data.h"
 
+#include "common/event.h"
+#include "common/global.h"
 #include "common/logger.h"
 #include "data/data_manager_awards.h"
 #include "data/ws_client.h"
@@ -80,7 +82,9 @@ void queryState(std::function<void(int, StatePtr)> onFinish) {
         auto state = std::make_shared<State>();
         Json de = reply.value("de", Json());
         if (de.is_array()) {
-          state->eventCounts = de;
+          // The catalogue's events only: a longer list from the server adds no row and no score.
+          for (std::size_t i = 0; i < de.size() && i < static_cast<std::size_t>(kEventCount); ++i)
+            state->eventCounts.push_back(de[i]);
         } else if (!de.is_null()) {
           logger::warn("activeness counts are no list: " + logger::text(de));
         }
@@ -142,6 +146,9 @@ void onServerPush(const Json& data) {
 
 void load() {
   mods_data::provideService("activeness_data", {nullptr, onServerPush});
+  // The state is one player's: the next login (perhaps of another account) asks again.
+  gUIEventMgr().addListener(event::MessageType::LOGOUT, common::ListenerId(&C(), "activeness_data"),
+                            [](const common::EventArgs&) { C().state.reset(); });
 }
 
 namespace testing {
@@ -150,6 +157,9 @@ void reset() {
 }
 StatePtr cached() {
   return C().state;
+}
+void setCached(StatePtr state) {
+  C().state = std::move(state);
 }
 }  // namespace testing
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The daily activeness score (module type 1001): the fifteen events that earn
-// it, the award tiers, the player's state of the day (cached until a push or a
-// taken tier drops it) and the taking of a tier's award.
+// it, the award tiers, the player's state of the day (cached until a push, a
+// taken tier or LOGOUT drops it) and the taking of a tier's award.
 
 #include <array>
 #include <functional>
@@ -45,7 +45,8 @@ struct MDETable {
 inline const MDETable MDE;
 
 struct State {
-  Json eventCounts = Json::array();  // count per event index (position index - 1)
+  // Count per event index (position index - 1): the reply's first kEventCount at most.
+  Json eventCounts = Json::array();
   Json awardsScore = Json::array();  // tiers already taken
   int currentScore = 0;
 };
@@ -77,12 +78,14 @@ VisualAwardInfoPtr getActAwards(int score);
 // The module channel's push handler for type 1001.
 void onServerPush(const Json& data);
 
-// Offers the push handler to the module channel.
+// Offers the push handler to the module channel and drops the state at LOGOUT.
 void load();
 
 namespace testing {
 void reset();
 StatePtr cached();
+// Stands in for a fetched state (benchmarks without a server).
+void setCached(StatePtr state);
 }  // namespace testing
 
 }  // namespace activeness_data

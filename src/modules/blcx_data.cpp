@@ -71,7 +71,8 @@ UserPtr generateAnEnemy(const UserPtr& user) {
   mirror->jiangs.emplace();
   mirror->usingBingIDs.emplace();
   mirror->usingJiangIDs.emplace();
-  // The mirror's cards are numbered by their place in its own lists.
+  // The mirror's cards carry none of the player's ids: each is numbered by its place in its
+  // own list (soldiers 1 to 4, generals 1 to n), as the model keys cards by id.
   long long id = 0;
   for (const auto& card : user->getUsingBings()) {
     if (!card || id >= game_config::ARMY.nMaxJiang) break;
@@ -99,7 +100,7 @@ UserPtr generateAnEnemy(const UserPtr& user) {
   const int n = static_cast<int>(generals.size());
   auto slots = common_tools::getUniqueRandomInts(n, n);
   for (std::size_t i = 0; slots && i < generals.size() && i < slots->size(); ++i) {
-    generals[i]["id"] = ++id;
+    generals[i]["id"] = static_cast<long long>(i) + 1;
     generals[i]["chuzhan"] = (*slots)[i];
     mirror->_addJiang(generals[i]);
   }

@@ -51,7 +51,8 @@ int getMaxRound();
 // colour, grade, level) in the order of its deployed list, fielded 1 to 4; each deployed
 // general replaced by a random general leading the same soldier kind, with its colour, stars
 // and level, the n of them in slots 1 to n in random order (none while the march variant is
-// on). No basic record, so its morale is the lowest. None for no user.
+// on). No card carries an id or experience of the player's: each card's id is its place in
+// its own list. No basic record, so its morale is the lowest. None for no user.
 UserPtr generateAnEnemy(const UserPtr& user);
 
 // New items 5274 and 3004 for display (count 0).

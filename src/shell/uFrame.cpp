@@ -344,7 +344,10 @@ void putRed(const std::string& tab) {
   auto dot = wt::image(res_config::RES["ComRedPoint"]);
   dot->setName("red");
   engine::Size size = it->second->getContentSize();
-  dot->setPosition(size.width - 12, size.height - 12);
+  // On the tab's corner, but within the screen: the last tab ends at its right edge.
+  auto corner = it->second->convertToWorldSpace({size.width - 12, size.height - 12});
+  const float over = corner.x + dot->getContentSize().width / 2 - 720;
+  dot->setPosition(size.width - 12 - std::max(0.0f, over), size.height - 12);
   it->second->addChild(dot, 5);
   s.reds.push_back(tab);
 }

@@ -1,6 +1,7 @@
 #include "widgets/iUImgr.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,22 @@ Handle setReturnToWhere(int uid, std::any param, std::function<void()> callback)
         if (callback) callback();
       },
       true);
+}
+
+Handle returnAfterSwitch(const std::function<void()>& jump, int uid, std::any param,
+                         std::function<void()> callback) {
+  // The watch goes off the bus however the jump ends: an error raised by its receiver must not
+  // leave it there, where a later screen switch would still set the flag.
+  auto switched = std::make_shared<bool>(false);
+  struct Watch {
+    common::ListenerId id;
+    ~Watch() { gUIEventMgr().removeListener(event::MessageType::UI_CHANGE_OVER, id); }
+  } watch{common::ListenerId(switched.get(), "iUImgr.switch")};
+  gUIEventMgr().addListener(event::MessageType::UI_CHANGE_OVER, watch.id,
+                            [switched](const common::EventArgs&) { *switched = true; });
+  if (jump) jump();
+  if (!*switched) return 0;
+  return setReturnToWhere(uid, std::move(param), std::move(callback));
 }
 
 std::size_t size() {

@@ -46,6 +46,13 @@ void closeAll();
 // event that leaves the screen, so that it lands at the bottom of the new screen's stack.
 Handle setReturnToWhere(int uid, std::any param = {}, std::function<void()> callback = {});
 
+// Runs `jump` (a navigation event that may switch screens) and, only when the hall switched
+// screens during it (UI_CHANGE_OVER), pushes the return entry of setReturnToWhere, which then
+// stands at the bottom of the new screen's stack. A jump nobody takes leaves no entry to press
+// back through. The entry's handle; 0 when nothing switched.
+Handle returnAfterSwitch(const std::function<void()>& jump, int uid, std::any param = {},
+                         std::function<void()> callback = {});
+
 // Entries on the stack now.
 std::size_t size();
 // Whether the entry of `handle` is on the stack.

@@ -139,19 +139,14 @@ std::shared_ptr<engine::Text> centredText(engine::Layout& inner, const std::stri
 void jumpTo(const chapter_config::BarrierPtr& b, const PropPtr& prop, const mf::WindowPtr& window) {
   window->close();
   scene_tools::playEffect(res_config::RES["MusicTurn"], false);
-  // The watch goes off the bus however the dispatch ends: an error raised by the campaign's
-  // listener must not leave it there, where a later screen switch would still set the flag.
-  auto switched = std::make_shared<bool>(false);
-  struct Watch {
-    common::ListenerId id;
-    ~Watch() { gUIEventMgr().removeListener(MT::UI_CHANGE_OVER, id); }
-  } watch{common::ListenerId(switched.get(), "switch")};
-  gUIEventMgr().addListener(MT::UI_CHANGE_OVER, watch.id,
-                            [switched](const common::EventArgs&) { *switched = true; });
-  gUIEventMgr().dispatchEvent(
-      MT::GOTO_ZHANYI, chapter_config::getChapterIDByBarrierID(static_cast<long long>(b->nIndex)),
-      b->nIndex, b->bIsJingYing);
-  if (*switched) iUImgr::setReturnToWhere(res_config::UIID.tent, 3, [prop] { showPropFrom(prop); });
+  iUImgr::returnAfterSwitch(
+      [&b] {
+        gUIEventMgr().dispatchEvent(
+            MT::GOTO_ZHANYI,
+            chapter_config::getChapterIDByBarrierID(static_cast<long long>(b->nIndex)), b->nIndex,
+            b->bIsJingYing);
+      },
+      res_config::UIID.tent, 3, [prop] { showPropFrom(prop); });
 }
 
 }  // namespace

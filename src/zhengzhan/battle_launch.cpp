@@ -62,9 +62,7 @@ void launchRequest(const Launch& l, std::function<void(int)> done) {
       user->pvpStart(l.writs, std::move(done));
       return;
     case Mode::Ranking:
-      pvpranking_data::pvpStart(
-          l.opponent->id,
-          [done = std::move(done)](int status, const common_tools::Json&) { done(status); });
+      pvpranking_data::pvpStart(l.opponent->id, std::move(done));
       return;
   }
 }

@@ -17,8 +17,8 @@ namespace zhengzhan_config {
 inline constexpr const char* kCampaign = "zy";
 inline constexpr const char* kCityDefence = "blcx";
 
-// The table, its art and its modes (the campaign screen registers under "zhanyi"; the
-// city-defence path opens a stand-in until its module registers).
+// The table, its art and its modes (the campaign screen registers under "zhanyi", the city
+// defence under "blcx").
 hub::CConfig& config();
 
 // The row's tile, or none (not Enabled, or the player's level below it).

@@ -217,7 +217,8 @@ void resultPvp(const engine::WidgetPtr& sub, bool isWin, int ratio) {
   });
 }
 
-void resultShowRanks(const engine::WidgetPtr& sub, bool isWin, const Json& reply) {
+void resultShowRanks(const engine::WidgetPtr& sub, bool isWin, pvpranking_data::Rank rf,
+                     pvpranking_data::Rank rt) {
   auto rank = engine::findWidgetOrNull<engine::Widget>(sub.get(), "pal_rank");
   if (!rank) return;
   rank->removeAllChildren();
@@ -230,10 +231,6 @@ void resultShowRanks(const engine::WidgetPtr& sub, bool isWin, const Json& reply
     rank->addChild(t);
     return x + t->getContentSize().width + 8;
   };
-  auto rf = reply.is_object() ? common_tools::readWhole<long long>(reply.value("rf", Json()))
-                              : std::nullopt;
-  auto rt = reply.is_object() ? common_tools::readWhole<long long>(reply.value("rt", Json()))
-                              : std::nullopt;
   const auto white = engine::Color3B::white();
   if (!isWin) {
     put("您的排名保持不变!", 0, 26, white);
@@ -255,19 +252,21 @@ void resultPaiming(const engine::WidgetPtr& sub, bool isWin, int ratio) {
     img->setVisible(false);
   global::loading();
   engine::WeakRef subRef(sub);
-  pvpranking_data::pvpFinish(isWin, ratio, [subRef, isWin](int status, const Json& reply) {
-    resultShowOk(RS().ok, false);
-    if (auto u = getCurrentUserData()) u->recoverWrit();
-    auto s = subRef.lockAs<engine::Widget>();
-    if (status == 0 || status == kBattlefieldClosed) {
-      if (s) resultShowRanks(s, isWin, status == 0 ? reply : Json());
-      gUIEventMgr().dispatchEvent(MT::PVP_OVER, isWin);
-    } else {
-      game_tools::showError(status);
-    }
-    resultClearEnemies();
-    global::loadingComplete();
-  });
+  pvpranking_data::pvpFinish(
+      isWin, ratio,
+      [subRef, isWin](int status, pvpranking_data::Rank rf, pvpranking_data::Rank rt) {
+        resultShowOk(RS().ok, false);
+        if (auto u = getCurrentUserData()) u->recoverWrit();
+        auto s = subRef.lockAs<engine::Widget>();
+        if (status == 0 || status == kBattlefieldClosed) {
+          if (s) resultShowRanks(s, isWin, rf, rt);
+          gUIEventMgr().dispatchEvent(MT::PVP_OVER, isWin);
+        } else {
+          game_tools::showError(status);
+        }
+        resultClearEnemies();
+        global::loadingComplete();
+      });
 }
 
 void resultFillAwards(const engine::WidgetPtr& panel, const char* list,

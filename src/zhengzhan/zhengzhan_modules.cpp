@@ -2,6 +2,7 @@
 
 #include "config/res_config.h"
 #include "shell/screen_registry.h"
+#include "zhengzhan/blcx.h"
 #include "zhengzhan/config.h"
 #include "zhengzhan/hub.h"
 #include "zhengzhan/mFightHelp.h"
@@ -15,7 +16,7 @@ namespace zhengzhan_modules {
 void load() {
   auto& hubConfig = zhengzhan_config::config();
   hubConfig.registerMode("zhanyi", zhanyi::module());
-  hubConfig.registerMode("blcx", hub::placeholderMode(hubConfig.RES("EntryBLCX"), "兵临城下"));
+  hubConfig.registerMode("blcx", blcx::module());
   screen_registry::registerScreen(res_config::UIID.zhengzhan, zhengzhan_uList::module());
   uFightResult::load();
   // What stands while a hall does: the jumps into the campaign, the sweep, and the help

@@ -54,6 +54,11 @@ class Tour : public game_fixture::GameWorld {
     editPlayer(me->id, [&](Json& doc) { doc["b"]["exp"] = target; });
     me->userData["exp"] = target;
     me->clearCache();
+    winStageOne();
+  }
+  // The first normal stage entered and won, as a fight would report it.
+  void winStageOne() {
+    auto me = getCurrentUserData();
     std::optional<int> entered, finished;
     me->enterBarrier(1, false, [&](int s) { entered = s; });
     ASSERT_TRUE(runUntil([&] { return entered.has_value(); }));
@@ -89,6 +94,14 @@ class Tour : public game_fixture::GameWorld {
   // mysterious shop with a piece bought, and farming sown, growing, ripe and harvested, on the
   // account raised to level 11.
   void drawShopFarmSegment();
+  // The contest at level 14: the city defence with its rules and a run's result, the contest
+  // hub, the points battle's panel, a target's detail, a fight's result and the board, the
+  // ranking battle open, its board and its closed display at 10:00 of the next day.
+  void contestSegment();
+  // The tasks with a claimable row and its claim, activeness with a reached tier, the mail list
+  // and a mail's panel after a mail the server sends, and the chat with messages of this player
+  // and of a second account, with that player's menu.
+  void dailySocialSegment();
 #ifdef SANGUO_DEV
   // A development battle driven by the debug console from a debug server on loopback
   // (foreverYoung, setBingLife), and back to the home screen.

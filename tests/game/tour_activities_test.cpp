@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "activities/duihuan_ui.h"
 #include "activities/huodong_config.h"
 #include "activities/leiji.h"
@@ -52,15 +54,18 @@ void Tour::activitiesSegment() {
   const double before = now_.load();
   // Moves the shared clock and sets the game's clock from the server, as a return from a
   // battle does.
+  // A forward jump of the device's clock makes the server clock's tick fetch the time itself,
+  // and its request takes the place of this one's callback (one waits per message type): the
+  // game's clock showing the new second is what is waited for.
   auto moveClockTo = [&](std::int64_t second) {
     advanceClock(static_cast<double>(second) - now_.load());
-    std::optional<int> answered;
-    data_manager::getServerTime([&](int s, std::optional<common_tools::DateRecord> date) {
+    data_manager::getServerTime([](int s, std::optional<common_tools::DateRecord> date) {
       if (s == 0 && date) game_tools::setServerTime(date);
-      answered = s;
     });
-    ASSERT_TRUE(runUntil([&] { return answered.has_value(); }));
-    ASSERT_EQ(*answered, 0);
+    ASSERT_TRUE(runUntil([&] {
+      auto at = game_tools::getServerTimeS();
+      return at && std::llabs(*at - second) <= 2;
+    }));
   };
   auto tapBeside = [&](const engine::WidgetPtr& w, float dx) {
     auto at = w->getWorldPosition();

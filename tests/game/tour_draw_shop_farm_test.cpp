@@ -45,13 +45,16 @@ void Tour::drawShopFarmSegment() {
   app.runFor(0.3);
   look("sgml");
   const std::size_t generals = me->jiangs ? me->jiangs->size() : 0;
+  // Details an earlier segment opened are counted too: this one's is the next.
+  auto detailsOpened = [this] {
+    auto opened = ids(std::string(MT::OPEN_MODULE));
+    return std::count(opened.begin(), opened.end(), res_config::UIID.bingjing);
+  };
+  const auto detailsBefore = detailsOpened();
   tapMiddle(sgml_ui::testing::tile(2));
   ASSERT_TRUE(runUntil([&] { return me->jiangs && me->jiangs->size() == generals + 1; }));
   // The composing animation opens the drawn general's detail.
-  ASSERT_TRUE(runUntil([this] {
-    auto opened = ids(std::string(MT::OPEN_MODULE));
-    return std::count(opened.begin(), opened.end(), res_config::UIID.bingjing) > 0;
-  }));
+  ASSERT_TRUE(runUntil([&] { return detailsOpened() > detailsBefore; }));
   app.runFor(0.5);
   look("sgml-card");
   app.runFor(1.0);  // the animation's end gives touch back

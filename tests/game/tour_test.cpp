@@ -134,7 +134,8 @@ TEST_F(Tour, EveryScreenOfTheGame) {
   // only report its consequences.
   for (auto segment :
        {&Tour::shellSegment, &Tour::campaignSegment, &Tour::shopsSegment, &Tour::activitiesSegment,
-        &Tour::armySegment, &Tour::guidanceSegment, &Tour::drawShopFarmSegment}) {
+        &Tour::armySegment, &Tour::guidanceSegment, &Tour::drawShopFarmSegment,
+        &Tour::contestSegment, &Tour::dailySocialSegment}) {
     (this->*segment)();
     if (HasFatalFailure()) return;
   }

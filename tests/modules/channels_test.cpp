@@ -213,37 +213,42 @@ TEST_F(ChannelsTest, RankingDefeatPushRaisesItsEvent) {
 
 TEST_F(ChannelsTest, RankingRequestsCarryTheirArguments) {
   login(7);
+  using Done = std::function<void(int)>;
   struct Case {
-    std::function<void(pvpranking_data::OnFinish)> send;
+    std::function<void(Done)> send;
     const char* frame;
   };
   const Case cases[] = {
-      {[](auto f) { pvpranking_data::getTopLists(10, f); }, "[2001,7,1,10]"},
-      {[](auto f) { pvpranking_data::getAboveUsers(10, f); }, "[2001,7,2,10]"},
-      {[](auto f) { pvpranking_data::pvpStart(99, f); }, "[2001,7,3,99]"},
-      {[](auto f) { pvpranking_data::pvpFinish(true, 85, f); }, "[2001,7,4,true,85]"},
-      {[](auto f) { pvpranking_data::getMyRank(f); }, "[2001,7,5]"},
-      {[](auto f) { pvpranking_data::isAvailable(f); }, "[2001,7,6]"},
+      {[](Done d) { pvpranking_data::getTopLists(10, [d](int s, auto) { d(s); }); },
+       "[2001,7,1,10]"},
+      {[](Done d) { pvpranking_data::getAboveUsers(10, [d](int s, auto) { d(s); }); },
+       "[2001,7,2,10]"},
+      {[](Done d) { pvpranking_data::pvpStart(99, d); }, "[2001,7,3,99]"},
+      {[](Done d) { pvpranking_data::pvpFinish(true, 85, [d](int s, auto, auto) { d(s); }); },
+       "[2001,7,4,true,85]"},
+      {[](Done d) { pvpranking_data::getMyRank([d](int s, auto) { d(s); }); }, "[2001,7,5]"},
+      {[](Done d) { pvpranking_data::isAvailable([d](int s, bool, auto) { d(s); }); },
+       "[2001,7,6]"},
   };
   std::size_t n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
-    std::optional<std::pair<int, Json>> got;
-    c.send([&](int status, const Json& reply) { got.emplace(status, reply); });
+    std::optional<int> got;
+    c.send([&](int status) { got = status; });
     Json frame = lastFrame(++n);
     EXPECT_EQ(frame, Json::parse(c.frame));
-    server_.latest().sendJson({{"mt", 2001}, {"_smt", frame[2]}, {"s", 0}, {"rank", 4}});
+    server_.latest().sendJson({{"mt", 2001}, {"_smt", frame[2]}, {"s", 0}});
     ASSERT_TRUE(pollUntil([&] { return got.has_value(); }));
-    EXPECT_EQ(got->first, 0);
-    EXPECT_EQ(got->second["rank"], 4);
+    EXPECT_EQ(*got, 0);
   }
   std::optional<int> failed;
-  pvpranking_data::pvpFinish(false, 0, [&](int status, const Json& reply) {
+  pvpranking_data::pvpFinish(false, 0, [&](int status, auto before, auto after) {
     failed = status;
-    EXPECT_TRUE(reply.is_null());
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(after);
   });
   lastFrame(++n);
-  server_.latest().sendJson({{"mt", 2001}, {"_smt", 4}, {"s", 19}});
+  server_.latest().sendJson({{"mt", 2001}, {"_smt", 4}, {"s", 19}, {"rf", 9}, {"rt", 5}});
   ASSERT_TRUE(pollUntil([&] { return failed.has_value(); }));
   EXPECT_EQ(*failed, 19);
 }
@@ -261,7 +266,7 @@ TEST_F(ChannelsTest, RankingFinishCostsOneWritOnlyWhenReported) {
     SCOPED_TRACE(c.status);
     std::optional<int> got;
     double writHeard = -1;
-    pvpranking_data::pvpFinish(true, 40, [&](int status, const Json&) {
+    pvpranking_data::pvpFinish(true, 40, [&](int status, auto, auto) {
       got = status;
       writHeard = user->userNumOr("writ", -1);
     });

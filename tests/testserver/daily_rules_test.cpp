@@ -83,6 +83,34 @@ TEST_F(DailyRulesTest, MailAttachmentsArriveOnceAndAllAtOnce) {
   expectRefused({{"no such mail", 57, {1}, 35}});
 }
 
+TEST_F(DailyRulesTest, AMailGivenInProcessIsPushedOnceOnDiskAndTakenOnce) {
+  me_->pushes.clear();
+  ASSERT_TRUE(server_->giveMail(
+      id_, "战报奖励",
+      Json{{"exp", 20}, {"money", 300}, {"propIDs", {1003}}, {"propCounts", {2}}}.dump()));
+  Json push = me_->next();
+  EXPECT_EQ(push.value("mt", 0), 39);
+  EXPECT_EQ(push.value("pt", 0), 4);
+  // On disk before the push: the file holds it.
+  ASSERT_EQ(mine()["mails"].size(), 2u);
+  Json mails = ask(56);
+  ASSERT_EQ(mails["ms"].size(), 2u);
+  const Json& given = mails["ms"][1];
+  EXPECT_EQ(given["message"], "战报奖励");
+  Json attachment = Json::parse(given["props"].get<std::string>());
+  EXPECT_EQ(attachment["info"]["money"], 300);
+  const long long money = mine()["b"]["money"].get<long long>();
+  ASSERT_EQ(status(57, {given["id"]}), 0);
+  EXPECT_EQ(mine()["b"]["money"], money + 300);
+  EXPECT_EQ(mine()["ps"]["1003"], 4);
+  expectRefused({{"taken already", 57, {given["id"]}, 35}});
+  // An unknown player or an attachment that is no record: nothing given.
+  EXPECT_FALSE(server_->giveMail(id_ + 1000, "x", "{}"));
+  EXPECT_FALSE(server_->giveMail(id_, "x", "[1]"));
+  EXPECT_FALSE(server_->giveMail(id_, "x", "{"));
+  EXPECT_EQ(mine()["mails"].size(), 1u);
+}
+
 TEST_F(DailyRulesTest, MailsExpireAfterSevenDays) {
   advanceClock(7 * 86400);
   EXPECT_TRUE(ask(56)["ms"].empty());

@@ -45,6 +45,17 @@ TEST_F(PvpRulesTest, ThreeOpponentsAreOfferedAndEachIsFoughtOnce) {
   expectRefused({{"fought already", 44, {target, 1}, 13}});
 }
 
+// A target whose player is gone leaves both lists, so the results still pair with the players.
+TEST_F(PvpRulesTest, AGoneTargetLeavesBothLists) {
+  Json list = ask(41, {false});
+  ASSERT_EQ(list["ts"].size(), 3u);
+  edit([](Json& d) { d["pvp"]["targets"][1][0] = 424242; });
+  Json again = ask(41, {false});
+  ASSERT_EQ(again["ts"].size(), 2u);
+  ASSERT_EQ(again["us"].size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(again["us"][i][0]["id"], again["ts"][i][0]);
+}
+
 TEST_F(PvpRulesTest, APaidRefreshCostsTenIngots) {
   Json first = ask(41, {false});
   Json paid = ask(41, {true});

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,39 @@ TEST_F(BackStack, TheReturnEntryEmptiesTheStackBeforeItSwitches) {
   iUImgr::close();
   EXPECT_EQ(seen, std::vector<std::size_t>{0});
   EXPECT_EQ(iUImgr::size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A jump leaves its way back only when the hall switched screens during it; the watch never
+// outlives the jump, an error of its receiver included.
+TEST(BackStackJump, TheReturnEntryFollowsOnlyAScreenSwitch) {
+  iUImgr::testing::reset();
+  const char owner = 0;
+  std::vector<int> changes;
+  gUIEventMgr().addListener(MT::UI_CHANGE, common::ListenerId(&owner, "ui"),
+                            [&](const common::EventArgs& a) { changes.push_back(a.get<int>(0)); });
+  auto switchTo = [](int uid) {
+    return [uid] { gUIEventMgr().dispatchEvent(MT::UI_CHANGE_OVER, uid); };
+  };
+  EXPECT_EQ(iUImgr::returnAfterSwitch([] {}, res_config::UIID.task), 0u);
+  EXPECT_EQ(iUImgr::size(), 0u);
+  auto handle = iUImgr::returnAfterSwitch(switchTo(res_config::UIID.store), res_config::UIID.task);
+  EXPECT_NE(handle, 0u);
+  ASSERT_EQ(iUImgr::size(), 1u);
+  iUImgr::close();
+  EXPECT_EQ(changes, std::vector<int>{res_config::UIID.task});
+  EXPECT_EQ(iUImgr::size(), 0u);
+  EXPECT_THROW(
+      iUImgr::returnAfterSwitch([] { throw std::runtime_error("refused"); }, res_config::UIID.task),
+      std::runtime_error);
+  // No watch stands: a later switch pushes nothing.
+  gUIEventMgr().dispatchEvent(MT::UI_CHANGE_OVER, res_config::UIID.bag);
+  EXPECT_EQ(iUImgr::size(), 0u);
+  gUIEventMgr().removeListener(MT::UI_CHANGE, common::ListenerId(&owner, "ui"));
+  iUImgr::testing::reset();
 }
 
 }  // namespace

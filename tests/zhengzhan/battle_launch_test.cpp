@@ -15,22 +15,11 @@ using battle_launch::Mode;
 using campaign_fixture::CampaignTest;
 using campaign_fixture::Json;
 using campaign_fixture::kUid;
+using campaign_fixture::startAnimation;
 namespace MT = event::MessageType;
 using FT = uFightResult::FTTable;
 
 constexpr long long kOpponent = 99;
-
-// The start animation under `root`, wherever it stands.
-std::shared_ptr<engine::Armature> startAnimation(const engine::NodePtr& root) {
-  if (!root) return nullptr;
-  for (const auto& c : root->getChildren()) {
-    if (auto a = std::dynamic_pointer_cast<engine::Armature>(c);
-        a && a->getArmatureName() == res_config::ARMATURE["ZDKS"].Node)
-      return a;
-    if (auto found = startAnimation(c)) return found;
-  }
-  return nullptr;
-}
 
 class LaunchTest : public CampaignTest {
  protected:

@@ -18,6 +18,7 @@
 #include "config/chapter_config.h"
 #include "config/exp_config.h"
 #include "config/vip_config.h"
+#include "engine/armature.h"
 #include "engine/director.h"
 #include "modules/acts_data.h"
 #include "modules/blcx_data.h"
@@ -43,6 +44,18 @@ namespace MT = event::MessageType;
 
 inline constexpr int kUid = 7;
 inline constexpr int kSweep = 1002;
+
+// The battle launch's start animation under `root`, wherever it stands.
+inline std::shared_ptr<engine::Armature> startAnimation(const engine::NodePtr& root) {
+  if (!root) return nullptr;
+  for (const auto& c : root->getChildren()) {
+    if (auto a = std::dynamic_pointer_cast<engine::Armature>(c);
+        a && a->getArmatureName() == res_config::ARMATURE["ZDKS"].Node)
+      return a;
+    if (auto found = startAnimation(c)) return found;
+  }
+  return nullptr;
+}
 
 // The player's login data: `progress`, the level's first experience, 40 forage, 10000 copper,
 // three crusade tokens, four deployed soldiers of kinds 1 to 4 and a deployed general.

@@ -87,7 +87,8 @@ TEST_F(HubTest, ATileOpensOnTouchUpAndACancelledTouchOnlyRestoresIt) {
 TEST_F(HubTest, TheOpenEventOpensARowWhateverTheLevel) {
   enterAs(0, 1);
   send(MT::OPEN_ZHENGZHAN, std::string("blcx"));
-  app.advance(0.1);
+  // The token's quick-buy panel holds the touch while it opens.
+  app.advance(0.3);
   EXPECT_EQ(hall::testing::currentScreen(), zhengzhan_uList::module());
   auto blcx = zhengzhan_config::config().mode("blcx");
   ASSERT_TRUE(blcx);

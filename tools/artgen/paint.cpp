@@ -65,11 +65,13 @@ std::string shortName(const std::string& name) {
 Painted paintImage(const std::string& path, Size size, const Catalogue& cat) {
   Painted p{Canvas(size.w, size.h)};
   Canvas& c = p.canvas;
-  // The campaign's tiles stand among the list borders, so its painter goes before theirs.
-  if (paintCampaign(c, path, cat) || paintPeople(c, path, cat) || paintCardImages(c, path, cat) ||
-      paintItems(c, path, cat) || paintGrounds(c, path, cat) || paintInterface(c, path, cat) ||
-      paintHall(c, path, cat) || paintShops(c, path, cat) || paintActivities(c, path, cat) ||
-      paintArmy(c, path, cat) || paintDrawShopFarm(c, path, cat) || paintGuidance(c, path, cat))
+  // The campaign's and the contest's tiles and the board's rows stand among the list borders,
+  // so their painters go before theirs.
+  if (paintCampaign(c, path, cat) || paintContest(c, path, cat) || paintPeople(c, path, cat) ||
+      paintCardImages(c, path, cat) || paintItems(c, path, cat) || paintGrounds(c, path, cat) ||
+      paintInterface(c, path, cat) || paintHall(c, path, cat) || paintShops(c, path, cat) ||
+      paintActivities(c, path, cat) || paintArmy(c, path, cat) || paintDrawShopFarm(c, path, cat) ||
+      paintDailySocial(c, path, cat) || paintGuidance(c, path, cat))
     return p;
   p.generic = true;
   lacquerPanel(c, 0, 0, static_cast<float>(size.w), static_cast<float>(size.h),

@@ -28,10 +28,12 @@ bool paintCardParts(Canvas& c, const std::string& name, const Catalogue& cat);
 bool paintCardImages(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintHall(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintCampaign(Canvas& c, const std::string& path, const Catalogue& cat);
+bool paintContest(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintShops(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintActivities(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintArmy(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintDrawShopFarm(Canvas& c, const std::string& path, const Catalogue& cat);
+bool paintDailySocial(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintGuidance(Canvas& c, const std::string& path, const Catalogue& cat);
 
 // Shared helpers of the painters.

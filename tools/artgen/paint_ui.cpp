@@ -465,14 +465,13 @@ bool paintInterface(Canvas& c, const std::string& path, const Catalogue& cat) {
   std::string n = m[1];
   float s = std::min(w, h);
   static const std::map<std::string, std::pair<const char*, Col>> badges{
-      {"buff1", {"月卡", rgb(200, 140, 30)}},    {"buff4", {"双倍", rgb(120, 70, 200)}},
-      {"itemhot", {"热", rgb(220, 60, 30)}},     {"itemnew", {"新", rgb(60, 170, 60)}},
-      {"imgnewsrv", {"新", rgb(60, 170, 60)}},   {"imgbaoman", {"满", rgb(200, 40, 36)}},
-      {"pay3bei", {"3倍", rgb(220, 60, 30)}},    {"paiming", {"名", rgb(210, 160, 30)}},
-      {"leiji", {"累计", rgb(200, 120, 30)}},    {"guanzhu", {"关注", rgb(40, 130, 200)}},
-      {"paiqian", {"派", rgb(90, 120, 70)}},     {"hotelmv", {"酒", rgb(150, 80, 40)}},
-      {"dtasktitle", {"日", rgb(40, 130, 200)}}, {"mtasktitle", {"主", rgb(200, 60, 40)}},
-      {"zhandouli", {"战", rgb(200, 50, 40)}},   {"imgyuan", {"元", rgb(200, 50, 40)}},
+      {"buff1", {"月卡", rgb(200, 140, 30)}},  {"buff4", {"双倍", rgb(120, 70, 200)}},
+      {"itemhot", {"热", rgb(220, 60, 30)}},   {"itemnew", {"新", rgb(60, 170, 60)}},
+      {"imgnewsrv", {"新", rgb(60, 170, 60)}}, {"imgbaoman", {"满", rgb(200, 40, 36)}},
+      {"pay3bei", {"3倍", rgb(220, 60, 30)}},  {"paiming", {"名", rgb(210, 160, 30)}},
+      {"leiji", {"累计", rgb(200, 120, 30)}},  {"guanzhu", {"关注", rgb(40, 130, 200)}},
+      {"paiqian", {"派", rgb(90, 120, 70)}},   {"hotelmv", {"酒", rgb(150, 80, 40)}},
+      {"zhandouli", {"战", rgb(200, 50, 40)}}, {"imgyuan", {"元", rgb(200, 50, 40)}},
       {"yuan", {"元", rgb(200, 50, 40)}},
   };
   static const std::map<std::string, const char*> stamps{{"sign", "已签到"},

@@ -74,10 +74,15 @@ int pvpTargets(Ctx& ctx) {
   } else if (!list.is_array() || list.empty() || allFought(list)) {
     list = freshTargets(ctx);
   }
-  Json us = Json::array();
-  for (const auto& t : list)
-    if (auto p = someone(ctx, player_doc::wholeOf(t[0]))) us.push_back(player_doc::userTriple(*p));
-  ctx.reply["ts"] = list;
+  // A target whose player is gone is left out of both lists, which pair by place.
+  Json ts = Json::array(), us = Json::array();
+  for (const auto& t : list) {
+    if (auto p = someone(ctx, player_doc::wholeOf(t[0]))) {
+      ts.push_back(t);
+      us.push_back(player_doc::userTriple(*p));
+    }
+  }
+  ctx.reply["ts"] = ts;
   ctx.reply["us"] = us;
   return 0;
 }
@@ -302,10 +307,14 @@ std::size_t placeOf(Ctx& ctx, Json& b) {
   return b.size();
 }
 
+// The players of places from + 1 to `to`; a player who is gone keeps its place with an empty
+// record (the client skips it), so that the ranks the client counts from `ur` stay right.
 Json triples(Ctx& ctx, const Json& b, std::size_t from, std::size_t to) {
   Json uds = Json::array();
-  for (std::size_t i = from; i < to && i < b.size(); ++i)
-    if (auto p = someone(ctx, player_doc::wholeOf(b[i]))) uds.push_back(player_doc::userTriple(*p));
+  for (std::size_t i = from; i < to && i < b.size(); ++i) {
+    auto p = someone(ctx, player_doc::wholeOf(b[i]));
+    uds.push_back(p ? player_doc::userTriple(*p) : Json::array({Json::object(), {}, {}}));
+  }
   return uds;
 }
 

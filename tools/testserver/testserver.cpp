@@ -11,7 +11,9 @@
 #include "data/data_manager.h"
 #include "testserver/accounts.h"
 #include "testserver/game_server.h"
+#include "testserver/game_world.h"
 #include "testserver/http_service.h"
+#include "testserver/player_doc.h"
 #include "testserver/player_store.h"
 #include "testserver/server_log.h"
 #include "testserver/server_net.h"
@@ -220,6 +222,22 @@ std::string CTestServer::playerRecord(long long playerId) const {
   if (!impl_->store) return "null";
   const auto* doc = impl_->store->player(playerId);
   return doc ? wire::encode(*doc) : "null";
+}
+
+bool CTestServer::giveMail(long long playerId, const std::string& message,
+                           const std::string& attachment) {
+  auto& d = *impl_;
+  if (!d.started) return false;
+  auto info = nlohmann::json::parse(attachment, nullptr, false);
+  if (!info.is_object()) return false;
+  auto player = d.world->load(playerId);
+  if (!player) return false;
+  d.openBatch();
+  player_doc::addMail(*player, message, info, d.clock.seconds());
+  d.world->save(*player);
+  // Goes out with the turn's batch, after the write.
+  d.world->pushTo(playerId, wire::push(data_manager::_PT.NewMail));
+  return true;
 }
 
 void CTestServer::replacePlayerRecord(long long playerId, const std::string& record) {

@@ -79,6 +79,11 @@ class CTestServer {
   // Tests only: replaces a player's record (JSON text of a player document),
   // to set up a state that play would take long to reach.
   void replacePlayerRecord(long long playerId, const std::string& record);
+  // Gives a player a system mail with an attachment (JSON text of
+  // {exp, money, propIDs, propCounts}) and, when the player is connected,
+  // pushes NewMail once the mail is on disk. False for an unknown player or an
+  // attachment that is no such object; nothing is then changed.
+  bool giveMail(long long playerId, const std::string& message, const std::string& attachment);
 
   struct Impl;
 
