@@ -1,10 +1,11 @@
 #pragma once
 
-// The headless hall of the unlock walks' and the lesson's tests: the screens they drive (the
-// camp and the formation editor, the campaign's hub and result screen) and this folder loaded,
-// the module channel bound at login as a login binds it, and a walk's helpers: a player at a
-// level, the unlock-guide step the scripted server answers, taps on the hole and beside it, and
-// the walks' own events in the order they went out.
+// The headless hall of the unlock walks' and the lesson's tests, against the scripted game
+// server: every screen they drive (the hubs, the city defence and the points battle of the
+// contest fixture, with its stand-in armies for the battle facade; the camp and the formation
+// editor; the draw and the mysterious shop) and this folder loaded, and a walk's helpers: a
+// player at a level, the unlock-guide step the server answers, taps on the hole and beside it,
+// and the walks' own events in the order they went out.
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "army/army_fixture.h"
+#include "activities/activities_modules.h"
+#include "activities/sgml_ui.h"
+#include "activities/smsd_ui.h"
+#include "army/army_modules.h"
+#include "army/mBingJiang.h"
+#include "army/mZhenxing.h"
+#include "army/uTent.h"
+#include "config/exp_config.h"
+#include "engine/layout_reader.h"
 #include "modules/mod_services.h"
 #include "modules/mods_data.h"
+#include "modules/sgml_data.h"
 #include "tutorial/jiesuo.h"
 #include "tutorial/mJiangTeach.h"
 #include "tutorial/tutorial_modules.h"
 #include "tutorial/zhezhao.h"
+#include "zhengba/contest_fixture.h"
 #include "zhengzhan/uFightResult.h"
-#include "zhengzhan/zhengzhan_modules.h"
 
 namespace jiesuo_fixture {
 
@@ -41,22 +51,30 @@ inline std::ostream& operator<<(std::ostream& os, const Sent& s) {
   return os << s.name << "(" << s.arg << ")";
 }
 
-class GuideHall : public army_fixture::ArmyTest {
+class GuideHall : public contest_fixture::ContestTest {
  protected:
   void SetUp() override {
-    ArmyTest::SetUp();
-    mods_data::channel().resetForTesting();
+    ContestTest::SetUp();
+    resetGuideScreens();
     mod_services::load();
-    zhengzhan_modules::load();
+    army_modules::load();
+    activities_modules::load();
     tutorial_modules::load();
   }
   void TearDown() override {
     jiesuo::testing::reset();
     mJiangTeach::testing::reset();
     zhezhao::clearAll();
-    uFightResult::testing::reset();
-    mods_data::channel().resetForTesting();
-    ArmyTest::TearDown();
+    resetGuideScreens();
+    ContestTest::TearDown();
+  }
+  static void resetGuideScreens() {
+    mBingJiang::testing::reset();
+    mZhenxing::testing::reset();
+    uTent::release();
+    sgml_ui::testing::reset();
+    smsd_ui::testing::reset();
+    sgml_data::testing::reset();
   }
 
   // The next GetLevelNewbie is answered with `step` (and the award `aws`, when given); every
@@ -68,18 +86,11 @@ class GuideHall : public army_fixture::ArmyTest {
     replies[kGuide] = {{"_smt", kSetStep}};
   }
 
-  // A player past the tutorial at `level` enters the hall, bound to the module channel before
-  // the hall's first check asks for the guide's step; `more` adds login data.
+  // A player past the tutorial at `level` (the campaign fixture's formation and currencies;
+  // `more` adds or replaces login data) enters the hall through the channel login, which binds
+  // both channels before the hall's first check asks for the guide's step.
   std::shared_ptr<data_manager::CUser> enterAt(int level, Json more = Json::object()) {
-    Json data = std::move(more);
-    if (!data.contains("b")) data["b"] = Json::object();
-    data["b"]["exp"] = army_fixture::expForLevel(level);
-    if (!data["b"].contains("money")) data["b"]["money"] = 100000;
-    auto user = player(std::move(data));
-    mods_data::init(user);
-    hall::initGame();
-    app.advance(0);
-    return user;
+    return enterAs(30, level, std::move(more));
   }
 
   // Frames until a walk stands, its first store (the shop's) answered.
@@ -96,6 +107,12 @@ class GuideHall : public army_fixture::ArmyTest {
       test_support::pollFor(std::chrono::milliseconds(10));
     }
   }
+
+  template <class T = engine::Widget>
+  static std::shared_ptr<T> find(const engine::NodePtr& root, const std::string& name) {
+    return root ? std::dynamic_pointer_cast<T>(engine::findNodeByName(root.get(), name)) : nullptr;
+  }
+  data_manager::JiangPtr jiang(long long id) { return getCurrentUserData()->jiangs->at(id); }
 
   void tapAt(engine::Vec2 p) {
     engine::injectTap(p.x, p.y);

@@ -75,7 +75,7 @@ TEST_F(GuideHall, TheLevelUpShowsThePanelOfItsLevelThenStartsTheWalk) {
   EXPECT_TRUE(guideRequests().empty());
 
   auto me = getCurrentUserData();
-  me->userData["exp"] = army_fixture::expForLevel(8);
+  me->userData["exp"] = exp_config::getLevelThreshold(8);
   me->clearCache();
   guideAnswers(0);
   send(MT::UI_CHANGE, UIID.tent);
@@ -84,7 +84,7 @@ TEST_F(GuideHall, TheLevelUpShowsThePanelOfItsLevelThenStartsTheWalk) {
   EXPECT_TRUE(shows(hall::frameLayer(), jiesuo::kUnlockText));
   EXPECT_TRUE(guideRequests().empty());  // the walk waits for the panel
   events.clear();
-  tapOn(find(hall::frameLayer(), "btn_ok"));
+  tapMid(find(hall::frameLayer(), "btn_ok"));
   app.runFor(0.3);
   EXPECT_EQ(sent(kWalkEvents), (std::vector<Sent>{{"UI_CHANGE", "1"}, {"SHOW_UNLOCK", ""}}));
   EXPECT_EQ(hall::testing::currentScreen(), uHome::module());
@@ -273,7 +273,7 @@ std::vector<WalkCase> walkCases() {
          engine::Vec2{380, 905},
          "",
          false,
-         {{"OPEN_ZHENGZB", "jfz"}}},
+         {{"OPEN_ZHENGZB", "jfz"}, {"UI_CHANGE", "4"}}},
         {K::Talk,
          kOff,
          {800, 200},
@@ -305,7 +305,7 @@ TEST_P(Walks, EachStepShowsItsHoleAndTextAndSendsItsEventsInOrder) {
   ASSERT_TRUE(walkStarts());
   // The final event finds the walk gone and the hall's touch free.
   std::optional<bool> layerAtEnd, touchAtEnd, holdAtEnd;
-  gUIEventMgr().addListener(c.final.name, common::ListenerId(this, "end"),
+  gUIEventMgr().addListener(c.final.name, common::ListenerId(&layerAtEnd, "end"),
                             [&](const common::EventArgs&) {
                               layerAtEnd = static_cast<bool>(jiesuo::testing::layer());
                               touchAtEnd = hall::testing::touchEnabled();
@@ -368,7 +368,7 @@ TEST_P(Walks, EachStepShowsItsHoleAndTextAndSendsItsEventsInOrder) {
       ASSERT_TRUE(strip);
       EXPECT_FLOAT_EQ(strip->getPositionX(), 300);  // one tile: the row centred
       EXPECT_TRUE(shows(panel, "6,000"));
-      tapOn(find(panel, "btn_ok"));
+      tapMid(find(panel, "btn_ok"));
       app.runFor(0.2);
     }
     // The last tap's events come with the store's answer, after the walk ended.
@@ -386,7 +386,7 @@ TEST_P(Walks, EachStepShowsItsHoleAndTextAndSendsItsEventsInOrder) {
   if (c.level == 11 && c.step == 0) expected.push_back("set 1");
   expected.push_back(done);
   EXPECT_EQ(guideRequests(), expected);
-  gUIEventMgr().removeListenersOf(this);
+  gUIEventMgr().removeListenersOf(&layerAtEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Guide, Walks, ::testing::ValuesIn(walkCases()),
@@ -429,6 +429,12 @@ TEST_F(GuideHall, EveryEndingFreesTheTouchBeforeTheFinalEventWhateverTheStoreAns
     EXPECT_TRUE(jiesuo::testing::layer());
     EXPECT_EQ(hall::testing::touchHold(), std::optional<bool>(true));
     events.clear();
+    std::optional<bool> touchAtVisit, holdAtVisit;
+    gUIEventMgr().addListener(MT::SGML_BAIFANG, common::ListenerId(&touchAtVisit, "visit"),
+                              [&](const common::EventArgs&) {
+                                touchAtVisit = hall::testing::touchEnabled();
+                                holdAtVisit = hall::testing::touchHold().value_or(false);
+                              });
     if (answer == Answer::LinkLost) {
       server->latest().close();
     } else {
@@ -436,10 +442,16 @@ TEST_F(GuideHall, EveryEndingFreesTheTouchBeforeTheFinalEventWhateverTheStoreAns
       release(jiesuo_fixture::kGuide, jiesuo_fixture::kSetStep);
     }
     ASSERT_TRUE(runUntil([] { return !jiesuo::testing::layer(); }));
-    EXPECT_EQ(sent({MT::TOUCH_ENABLED, MT::SGML_BAIFANG}),
-              (std::vector<Sent>{{"TOUCH_ENABLED", "true"}, {"SGML_BAIFANG", "b"}}));
-    EXPECT_EQ(hall::testing::touchHold(), std::optional<bool>(false));
-    EXPECT_TRUE(hall::testing::touchEnabled());
+    // The walk's last two acts: the touch freed, then the free visit (which the draw's busy
+    // overlay follows with touch switches of its own).
+    auto order = sent({MT::TOUCH_ENABLED, MT::SGML_BAIFANG});
+    auto visit = std::find(order.begin(), order.end(), Sent{"SGML_BAIFANG", "b"});
+    ASSERT_NE(visit, order.end());
+    ASSERT_NE(visit, order.begin());
+    EXPECT_EQ(*(visit - 1), (Sent{"TOUCH_ENABLED", "true"}));
+    EXPECT_EQ(touchAtVisit, std::optional<bool>(true));
+    EXPECT_EQ(holdAtVisit, std::optional<bool>(false));
+    gUIEventMgr().removeListenersOf(&touchAtVisit);
     send(MT::LOGOUT);
     app.advance(0);
   }

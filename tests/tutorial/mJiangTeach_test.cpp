@@ -216,7 +216,7 @@ TEST_F(Lesson, ThreeBattlesEachWithItsGeneralsTalkAndResultThenTheLessonEnds) {
     EXPECT_EQ(std::string(uFightResult::testing::panel()->getName()), "pal_newBie");
     EXPECT_FALSE(hall::testing::backKeyEnabled());
     app.runFor(1.5);
-    tapOn(uFightResult::testing::okButton());
+    tapMid(uFightResult::testing::okButton());
     ASSERT_TRUE(runUntil([this] { return !battleScene(); }));
     // Back on the hall scene: the talk after the battle.
     app.runFor(0.45);
