@@ -291,7 +291,9 @@ TEST(HoleTargets, EveryTableTargetIsCheckedByAWalk) {
     for (const auto& st : w.steps) {
       SCOPED_TRACE(std::to_string(w.level) + " " + st.id);
       EXPECT_EQ(*st.target == 0, st.kind == jiesuo::StepKind::Talk);
-      if (st.kind == jiesuo::StepKind::Talk) EXPECT_LT(st.hole.x + 25 * st.sx, 0);
+      if (st.kind == jiesuo::StepKind::Talk) {
+        EXPECT_LT(st.hole.x + 25 * st.sx, 0);
+      }
     }
 }
 

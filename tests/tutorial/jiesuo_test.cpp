@@ -372,7 +372,9 @@ TEST_P(Walks, EachStepShowsItsHoleAndTextAndSendsItsEventsInOrder) {
       app.runFor(0.2);
     }
     // The last tap's events come with the store's answer, after the walk ended.
-    if (!last) EXPECT_EQ(sent(kWalkEvents), e.events);
+    if (!last) {
+      EXPECT_EQ(sent(kWalkEvents), e.events);
+    }
   }
   settle();
   EXPECT_EQ(sent(kWalkEvents), std::vector<Sent>{c.final});

@@ -100,7 +100,9 @@ TEST_F(Lesson, TheFormationWalkDeploysTheTwoNewGeneralsStepByStep) {
     auto bubble = mJiangTeach::testing::bubble();
     ASSERT_TRUE(bubble);
     EXPECT_EQ(bubble->isEnabled(), e.talk);
-    if (e.talk) EXPECT_EQ(bubble->textLabel()->getString(), e.text);
+    if (e.talk) {
+      EXPECT_EQ(bubble->textLabel()->getString(), e.text);
+    }
     events.clear();
     if (e.talk) {
       tapAt({360, 300});
