@@ -1,4 +1,5 @@
 // The list rows of the daily, shop, campaign, PvP and tavern screens.
+#include <algorithm>
 #include <cstdio>
 
 #include "common/blend_tools.h"
@@ -467,8 +468,17 @@ engine::WidgetPtr getBarrierListItemForQuick(const chapter_config::BarrierPtr& b
 engine::WidgetPtr getZhengBaListItem(const std::shared_ptr<data_manager::CUser>& user) {
   if (!user) return nullptr;
   auto r = row({673, 185}, "BorderUser", true, false);
-  auto face = engine::Sprite::create(user->getFace(), {130, 135, 150, 150});
-  face->setScale(0.66f);
+  // The cut is of a general's big portrait; a picture too small for it (the default face of a
+  // player without generals) would leave it blank, so that one shows whole at the cut's size.
+  auto face = engine::Sprite::create(user->getFace());
+  const engine::Size whole = face->getContentSize();
+  if (whole.width >= 280 && whole.height >= 285) {
+    face = engine::Sprite::create(user->getFace(), {130, 135, 150, 150});
+    face->setScale(0.66f);
+  } else if (whole.width > 0 && whole.height > 0) {
+    face->setScale(0.66f * 150 / std::max(whole.width, whole.height));
+  }
+  face->setName("img_face");
   face->setPosition(70, 110);
   r->addChild(face, 1);
   if (user->userData.is_object() && user->userData.contains("name"))

@@ -185,6 +185,10 @@ void CList::openRow(const Row& row) {
 
 void CList::release() {
   gUIEventMgr().removeListener(MT::ACTIVITY_CLOSE, common::ListenerId(this, "hub"));
+  // A mode opened by a jump sits under the return entry its jump left on the back stack; going
+  // back there empties the stack without running the mode's closer, so the hub lets it go here.
+  for (const auto& row : _config.CONFIG())
+    if (auto m = _config.mode(row.Path); m && m->isOpen()) m->release();
   if (auto layer = _layer.lock()) layer->removeAllChildren();
   _layer.reset();
   _border.reset();

@@ -286,7 +286,7 @@ class HallTest : public shell_fixture::ShellTest {
         held.push_back({{mt, smt}, r});
         return;
       }
-      conn.sendJson(r);
+      conn.sendSplit(r.dump());  // a long reply comes in parts, as the game server sends it
     });
     ws_client::setGameHost(server->address());
     std::optional<int> result;
@@ -307,7 +307,7 @@ class HallTest : public shell_fixture::ShellTest {
     holding.erase({mt, smt});
     for (auto it = held.begin(); it != held.end();) {
       if (it->first.first == mt && (!smt || it->first.second == smt)) {
-        server->latest().sendJson(it->second);
+        server->latest().sendSplit(it->second.dump());
         it = held.erase(it);
       } else {
         ++it;

@@ -326,6 +326,23 @@ TEST_F(Cells, OpponentRow) {
     EXPECT_NE(findText(texts(*row), "曹操"), nullptr);
   }
   EXPECT_EQ(items::getZhengBaListItem(nullptr), nullptr);
+  // The face: a cut of the main general's portrait; a player without generals shows the whole
+  // default face at the cut's size, not an empty cut beside its edges.
+  for (bool generals : {true, false}) {
+    SCOPED_TRACE(generals);
+    auto who = generals ? opponent : user_fixtures::loggedIn({{"b", {{"id", 8}, {"exp", 0}}}});
+    auto face = std::dynamic_pointer_cast<engine::Sprite>(
+        items::getZhengBaListItem(who)->getChildByName("img_face"));
+    ASSERT_TRUE(face);
+    const auto rect = face->getTextureRect();
+    if (generals) {
+      EXPECT_EQ(rect.origin, engine::Vec2(130, 135));
+      EXPECT_EQ(rect.size, engine::Size(150, 150));
+    } else {
+      EXPECT_EQ(rect.origin, engine::Vec2(0, 0));
+      EXPECT_NEAR(std::max(rect.size.width, rect.size.height) * face->getScale(), 99, 0.5);
+    }
+  }
 }
 
 TEST_F(Cells, TavernTimeAtWork) {

@@ -142,4 +142,18 @@ TEST_F(HubTest, ASecondOpeningLeavesOneCopyOfTheMode) {
   EXPECT_EQ(gUIEventMgr().listenerCount(MT::SAODANG_OVER), closed);
 }
 
+TEST_F(HubTest, AModeOpenedByAJumpGoesWithTheHubWhenTheWayBackIsTaken) {
+  enterAs(0);
+  const auto closed = gUIEventMgr().listenerCount(MT::SAODANG_OVER);
+  // As a task's go button does: the jump, then its way back above the mode's own entry.
+  send(MT::OPEN_ZHENGZHAN, std::string("zy"));
+  app.advance(0.1);
+  ASSERT_TRUE(zhanyi::module()->isOpen());
+  iUImgr::setReturnToWhere(res_config::UIID.home);
+  back();
+  EXPECT_EQ(hall::testing::currentScreen(), hall::screenFor(res_config::UIID.home));
+  EXPECT_FALSE(zhanyi::module()->isOpen());
+  EXPECT_EQ(gUIEventMgr().listenerCount(MT::SAODANG_OVER), closed);
+}
+
 }  // namespace
