@@ -15,6 +15,7 @@
 #include "activities/uMail.h"
 #include "activities/uTask.h"
 #include "bench_support.h"
+#include "bench_world.h"
 #include "common/common_tools.h"
 #include "common/event.h"
 #include "common/global.h"
@@ -57,33 +58,22 @@ std::vector<mail_config::MailPtr> dailyBenchMails(int n) {
 }
 
 struct Daily {
-  engine::Headless app;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("daily_social_bench_" + std::to_string(::getpid()));
+  bench_support::BenchWorld world{"daily_social_bench"};
+  engine::Headless& app = world.app;
   std::shared_ptr<engine::TouchGroup> layer;
   data_manager::UserPtr user;
 
   Daily() {
     bench_support::linesToStandardError();
-    std::filesystem::create_directories(dir);
-    engine::file_utils::setWritablePath(dir.string());
-    engine::reopenUserStore((dir / "settings.db").string());
-    engine::TouchDispatcher::instance().install();
-    static_data::load();
-    res_config::bindAssetSizes();
     res_config::loadSpriteFrameCache();
-    items::load();
-    game_tools::setServerTime();
-    user = data_manager::CUser::newInstance();
-    user->_settleLoginData(Json{{"b",
-                                 {{"id", 7},
-                                  {"name", "曹操"},
-                                  {"exp", 200000},
-                                  {"progress", 30},
-                                  {"money", 1000},
-                                  {"ingot", 500}}},
-                                {"o", {{"nb", -1}}}});
-    data_manager::gCurrentUser = user;
+    user = world.login(Json{{"b",
+                             {{"id", 7},
+                              {"name", "曹操"},
+                              {"exp", 200000},
+                              {"progress", 30},
+                              {"money", 1000},
+                              {"ingot", 500}}},
+                            {"o", {{"nb", -1}}}});
     mod_services::load();
     mods_data::init(user);
     // What a login leaves cached: both task lists, the activeness state and the mails.
@@ -129,9 +119,6 @@ struct Daily {
     uMail::testing::reset();
     uChat::testing::reset();
     activeness_data::testing::reset();
-    data_manager::gCurrentUser = nullptr;
-    engine::reopenUserStore();
-    std::filesystem::remove_all(dir);
   }
 };
 

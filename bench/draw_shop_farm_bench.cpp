@@ -13,6 +13,7 @@
 #include "activities/sgml_ui.h"
 #include "activities/smsd_ui.h"
 #include "bench_support.h"
+#include "bench_world.h"
 #include "common/common_tools.h"
 #include "config/prop_config.h"
 #include "config/res_config.h"
@@ -56,28 +57,17 @@ std::vector<prop_config::PropPtr> drawShopFarmStock(std::size_t n) {
 }
 
 struct DrawShopFarm {
-  engine::Headless app;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("draw_shop_farm_bench_" + std::to_string(::getpid()));
+  bench_support::BenchWorld world{"draw_shop_farm_bench"};
+  engine::Headless& app = world.app;
   std::shared_ptr<engine::TouchGroup> layer;
 
   DrawShopFarm() {
-    std::filesystem::create_directories(dir);
-    engine::file_utils::setWritablePath(dir.string());
-    engine::reopenUserStore((dir / "settings.db").string());
-    engine::TouchDispatcher::instance().install();
-    static_data::load();
-    res_config::bindAssetSizes();
     res_config::loadSpriteFrameCache();
-    items::load();
-    game_tools::setServerTime();
     bench_support::linesToStandardError();
-    auto user = data_manager::CUser::newInstance();
-    user->_settleLoginData(
+    auto user = world.login(
         Json{{"b", {{"id", 7}, {"name", "曹操"}, {"exp", 50000}, {"money", 1000}, {"ingot", 500}}},
              {"o", {{"nb", -1}}},
              {"lm", {{"d_msrefresh", 2}}}});
-    data_manager::gCurrentUser = user;
     sgml_data::init(user);
     farming_data::init(user);
     smsd_ui::testing::setStock(drawShopFarmStock(6),
@@ -101,9 +91,6 @@ struct DrawShopFarm {
     farming_ui::testing::reset();
     sgml_data::testing::reset();
     farming_data::testing::reset();
-    data_manager::gCurrentUser = nullptr;
-    engine::reopenUserStore();
-    std::filesystem::remove_all(dir);
   }
 };
 

@@ -2,17 +2,21 @@
 // the start-up sequence, which updates the game's files and runs the main
 // sequence. The development build can open a battle to watch instead
 // (--dev-demo, --dev-battle), and open the debug console's link (--dev-console).
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "battle/skill_engine.h"
 #include "config/res_config.h"
 #include "data/channel_bridge.h"
 #include "engine/app.h"
+#include "engine/net_io.h"
 #include "game/game_modules.h"
 #include "shell/desktop_bridge.h"
 #include "shell/main_sequence.h"
@@ -27,6 +31,9 @@
 #endif
 
 namespace {
+
+// The frame of a headless run that shows a screen (`--after`).
+constexpr double kHeadlessStep = 0.05;
 
 int usage() {
   std::fprintf(stderr,
@@ -208,7 +215,15 @@ int main(int argc, char** argv) {
   }
   engine::Headless app;
   startup::run();
-  app.runFor(o.after);
+  // The servers answer in real time: while a connection stands the virtual clock keeps pace
+  // with the wall clock, so what `--after` shows is what a player would see by then.
+  for (double t = 0; t < o.after; t += kHeadlessStep) {
+    const double step = std::min(kHeadlessStep, o.after - t);
+    auto start = std::chrono::steady_clock::now();
+    app.runFor(step);
+    if (engine::standingConnections() > 0)
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(step));
+  }
   if (!o.screenshot.empty() && !app.screenshot(o.screenshot)) return 1;
   return engine::requestedExitCode();
 }

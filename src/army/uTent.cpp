@@ -45,7 +45,6 @@ constexpr int kTentPropRows = 3;
 constexpr float kTentPropRow = 166, kTentPropMargin = 8;
 constexpr float kTentPanelX = 10;
 constexpr double kTentSlide = 0.3;
-constexpr std::size_t kTentLongText = 170, kTentShortText = 130;
 const engine::Color3B kTentDimmed{70, 70, 70};
 
 // The first cell of the kit's grids (the grid names its cells, not a layout).
@@ -483,7 +482,7 @@ void tentShowDetail() {
   have->setPosition(200 + name->getContentSize().width, 250);
   s.palDet->addChild(have, 1);
 
-  auto shown = shownDescription(p->getDescription());
+  auto shown = prop_detail::cutDescription(p->getDescription());
   auto desc = wt::textBox(shown.text, "DH", 22, wt::color("huibai"), {470, 100},
                           engine::TextHAlignment::LEFT);
   desc->setName("txt_desc");
@@ -655,11 +654,6 @@ std::vector<PropPtr> withQuality(const std::vector<PropPtr>& ordered, int pz) {
   for (const auto& p : ordered)
     if (p && p->config && p->config->pz == pz) out.push_back(p);
   return out;
-}
-
-ShownText shownDescription(const std::string& desc) {
-  if (desc.size() <= kTentLongText) return {desc, false};
-  return {common_tools::subString(desc, 1, static_cast<int>(kTentShortText)) + "……", true};
 }
 
 // ---- the screen ----

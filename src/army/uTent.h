@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "army/prop_detail.h"
 #include "config/prop_config.h"
 #include "engine/node.h"
 #include "engine/ui_layout.h"
@@ -40,8 +41,9 @@ inline constexpr const char* kQualityQuestion = "您所选择的卡牌含有绿�
 inline constexpr const char* kSold = "出售成功";
 inline constexpr const char* kFull = "营帐已达上限！无法合成!";
 inline constexpr const char* kNotEnough = "合成数量不足";
-inline constexpr const char* kChooseOne = "点击物品查看详情";
-inline constexpr const char* kMoreText = "(点击查看完整内容)";
+// The fragment detail speaks as the bag's and the store's item details do.
+inline constexpr const char* kChooseOne = prop_detail::kNothingChosen;
+inline constexpr const char* kMoreText = prop_detail::kWholeTextHint;
 inline constexpr const char* kWatch = "关注";
 
 // Builds the camp into `parent` (the hall's UI layer); `index` 1 (or absent) opens the generals,
@@ -60,13 +62,6 @@ screen_registry::ScreenPtr module();
 std::vector<PropPtr> fragmentOrder(const std::vector<PropPtr>& props);
 // Only the fragments of quality `pz` (2 to 5); all for 0.
 std::vector<PropPtr> withQuality(const std::vector<PropPtr>& ordered, int pz);
-// A fragment's description as the detail shows it: over 170 bytes, the characters that begin
-// within the first 130 bytes and "……" (`cut` set).
-struct ShownText {
-  std::string text;
-  bool cut = false;
-};
-ShownText shownDescription(const std::string& desc);
 
 namespace testing {
 std::shared_ptr<engine::Layout> root();

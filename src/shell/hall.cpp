@@ -65,6 +65,11 @@ struct State {
   bool backKeyOn = false;
   bool inHall = false;
   bool loginChecked = false;
+  // A USER_LV_5 that came during the tutorial: the lesson waits for NEWBIE_OVER, so the two
+  // walks never share the screen (or the guidance overlay).
+  bool lessonHeld = false;
+  // The unlock check of that NEWBIE_OVER, run once the lesson ended.
+  bool unlockAfterLesson = false;
   // Counts the logins, so that what a login scheduled does nothing in the next one.
   std::uint64_t login = 0;
 };
@@ -112,6 +117,8 @@ void resetFlags() {
   s.touchBreak.reset();
   s.lastBackTime = 0;
   s.loginChecked = false;
+  s.lessonHeld = false;
+  s.unlockAfterLesson = false;
   if (s.mask) s.mask->setTouchEnabled(false);
 }
 
@@ -356,16 +363,28 @@ void onAnnouncement(const common::EventArgs& a) {
     s.tipsLayer->addChild(banner, banner->getLocalZOrder());
 }
 
+void hallStartLesson() {
+  setBackKey(false);
+  tutorial_entry::jiangTeachStart(S().scene);
+}
+
 void onNewbieOver(const common::EventArgs&) {
   auto& s = S();
   // The tutorial ends once per login.
   gUIEventMgr().removeListener(MT::NEWBIE_OVER, kId);
   if (!s.inHall) return;
-  tutorial_entry::jiesuoCheck(s.scene);
+  const bool lesson = s.lessonHeld;
+  s.lessonHeld = false;
+  if (lesson) {
+    s.unlockAfterLesson = true;
+  } else {
+    tutorial_entry::jiesuoCheck(s.scene);
+  }
   setBackKey(true);
   if (s.tutorialLayer) s.tutorialLayer->removeFromParent();
   s.tutorialLayer.reset();
   loginCheck();
+  if (lesson) hallStartLesson();
 }
 
 void showBox(const char* title, const char* text) {
@@ -444,12 +463,23 @@ void registerListeners(bool inTutorial) {
     if (S().inHall) notice::getLayout(S().frameLayer);
   });
   bus.addListener(MT::USER_LV_5, kId, [](const common::EventArgs&) {
-    if (!S().inHall) return;
-    setBackKey(false);
-    tutorial_entry::jiangTeachStart(S().scene);
+    auto& st = S();
+    if (!st.inHall) return;
+    // The tutorial layer stands exactly while the tutorial runs.
+    if (st.tutorialLayer) {
+      st.lessonHeld = true;
+      return;
+    }
+    hallStartLesson();
   });
   bus.addListener(MT::JIANG_TEACH_OVER, kId, [](const common::EventArgs&) {
-    if (S().inHall) setBackKey(true);
+    auto& st = S();
+    if (!st.inHall) return;
+    setBackKey(true);
+    if (st.unlockAfterLesson) {
+      st.unlockAfterLesson = false;
+      tutorial_entry::jiesuoCheck(st.scene);
+    }
   });
   bus.addListener(MT::LOGOUT, kId, [](const common::EventArgs&) {
     // A logout can come while a pop-up stands (a status 39 answer, the busy overlay's

@@ -102,6 +102,10 @@ inline constexpr const char* kIcon = "icon";
 // closes it, then `callback` runs. Nothing at all when `props` is empty.
 void showGetProps(const std::vector<PropPtr>& props, const std::vector<CardPtr>& bingjiangs = {},
                   std::function<void()> callback = {});
+// The same window on `parent` at `z` (a guided walk's panel, above the hall's layers); a tap
+// beside it closes it too.
+void showGetPropsOn(const engine::NodePtr& parent, int z, const std::vector<PropPtr>& props,
+                    std::function<void()> callback = {});
 // The month-card reward window "月卡奖励"; a tap beside it closes it too.
 void showYueka(const std::vector<PropPtr>& props, std::function<void()> callback = {});
 // A message box. Without `okCallBack` one OK button closes it; with it, cancel (left) closes

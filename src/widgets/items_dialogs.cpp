@@ -1,5 +1,7 @@
 // The modal windows built on the shared frame: received items, month-card reward, message box,
 // recharge box and the feature-unlocked window.
+#include <utility>
+
 #include "common/event.h"
 #include "common/global.h"
 #include "config/res_config.h"
@@ -125,27 +127,38 @@ Built openFramed(bool dimCloses, std::function<void()> onBack) {
   return b;
 }
 
+// A window of a title, a strip of items and cards and OK, filled and on the back stack, for its
+// caller to show (the window holds its widgets weakly: the caller keeps them until then).
+Built stripWindow(const char* title, const std::vector<PropPtr>& props,
+                  const std::vector<CardPtr>& cardList, bool dimCloses,
+                  std::function<void()> callback) {
+  Built b = openFramed(dimCloses, callback);
+  mf::addTitle(*b.frame.inner, title);
+  addStrip(*b.frame.inner, props, cardList);
+  auto ok = mf::addButton(*b.frame.inner, mf::ButtonKind::Ok, mf::singleButtonAt());
+  auto window = b.window;
+  wt::onTouchUp(ok, [window, callback] { window->close(callback); });
+  return b;
+}
+
 }  // namespace
 
 void showGetProps(const std::vector<PropPtr>& props, const std::vector<CardPtr>& bingjiangs,
                   std::function<void()> callback) {
   if (props.empty()) return;
-  Built b = openFramed(false, callback);
-  mf::addTitle(*b.frame.inner, "获得物品");
-  addStrip(*b.frame.inner, props, bingjiangs);
-  auto ok = mf::addButton(*b.frame.inner, mf::ButtonKind::Ok, mf::singleButtonAt());
-  auto window = b.window;
-  wt::onTouchUp(ok, [window, callback] { window->close(callback); });
+  Built b = stripWindow("获得物品", props, bingjiangs, false, std::move(callback));
   b.window->show(mf::Layer::Frame);
 }
 
+void showGetPropsOn(const engine::NodePtr& parent, int z, const std::vector<PropPtr>& props,
+                    std::function<void()> callback) {
+  if (props.empty() || !parent) return;
+  Built b = stripWindow("获得物品", props, {}, true, std::move(callback));
+  b.window->showOn(parent, z);
+}
+
 void showYueka(const std::vector<PropPtr>& props, std::function<void()> callback) {
-  Built b = openFramed(true, callback);
-  mf::addTitle(*b.frame.inner, "月卡奖励");
-  addStrip(*b.frame.inner, props, {});
-  auto ok = mf::addButton(*b.frame.inner, mf::ButtonKind::Ok, mf::singleButtonAt());
-  auto window = b.window;
-  wt::onTouchUp(ok, [window, callback] { window->close(callback); });
+  Built b = stripWindow("月卡奖励", props, {}, true, std::move(callback));
   b.window->show(mf::Layer::Frame);
 }
 

@@ -260,7 +260,8 @@ void CNPCDialog::build(const std::string& text, bool withFace) {
   setContentSize({720, 300});
   setPosition(-1000, -1000);
   _bubble = wt::image(wt::res("ComTips"));
-  _bubble->setPosition(420, 20);
+  // Its right edge on the widget's: a bubble slid in to x 0 ends at the screen's edge.
+  _bubble->setPosition(410, 20);
   addChild(_bubble, 1);
   engine::Size bs = _bubble->getContentSize();
   engine::Vec2 centre{bs.width / 2, bs.height / 2};

@@ -115,6 +115,11 @@ void Window::show(Layer layer) {
   handToHall(_root.lock(), layer);
 }
 
+void Window::showOn(const engine::NodePtr& parent, int z) {
+  game_tools::animationOpen(_animated.lock());
+  if (auto root = _root.lock(); root && parent) parent->addChild(root, z);
+}
+
 void Window::close(std::function<void()> after) {
   if (_closing) return;
   _closing = true;

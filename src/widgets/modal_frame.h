@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/button.h"
+#include "engine/node.h"
 #include "engine/text.h"
 #include "engine/ui_layout.h"
 #include "widgets/iUImgr.h"
@@ -69,6 +70,9 @@ class Window : public std::enable_shared_from_this<Window> {
 
   // Starts the open animation and hands the root to the hall.
   void show(Layer layer);
+  // Starts the open animation and puts the root on `parent` at `z` (a guided walk's panel,
+  // which stands above the hall's layers).
+  void showOn(const engine::NodePtr& parent, int z);
 
   // The close path: the close animation, the back-stack entry off at once, then (at the end of
   // the animation) the root removed and `after` run. A second close while closing does nothing.

@@ -100,7 +100,9 @@ TEST_F(Meals, TheTimerLooksAgainTwoSecondsAfterEachOpeningOnly) {
     events.clear();
     if (c.asks) script(kMeals, 1, {{"states", {false, false, false}}});
     tick(at(2015, 6, 22, c.h, c.m, c.s));
-    if (c.asks) ASSERT_TRUE(until([&] { return countOf(kMeals) == before + 1; }));
+    if (c.asks) {
+      ASSERT_TRUE(until([&] { return countOf(kMeals) == before + 1; }));
+    }
     settle();
     EXPECT_EQ(countOf(kMeals), before + (c.asks ? 1 : 0));
     // Without a tile the check raises the activity button's dot for the open window.

@@ -189,7 +189,9 @@ TEST_F(GrowGifts, EachEntryChoosesItsTileByTheFirstDecidingRow) {
     EXPECT_EQ(huodong_entry::textOf(*tile, huodong_entry::kCountdown), c.countdown);
     EXPECT_EQ(iconsOf(tile), c.icons);
     EXPECT_EQ(huodong_entry::has(*tile, huodong_entry::kRedDot), c.red);
-    if (std::string(c.row) != "lj") EXPECT_EQ(entry(c.row)->claimId(), c.claim);
+    if (std::string(c.row) != "lj") {
+      EXPECT_EQ(entry(c.row)->claimId(), c.claim);
+    }
     EXPECT_EQ(huodong_entry::textOf(*tile, huodong_entry::kEndLine), c.endLine);
   }
 }
@@ -265,7 +267,9 @@ TEST_F(GrowGifts, OneClaimOfTheKindWaitsAtATimeAndTheWaitEndsWithItsSocket) {
   huodong_config::getLayout(*huodong_config::rowNamed("zx"), nullptr);
   ASSERT_TRUE(until([&] { return claims() == 1; }));
   for (const auto& f : server->jsonFrames())
-    if (f.size() > 2 && f[0] == kGrow && f[2] == 4) EXPECT_EQ(f, Json::array({kGrow, 7, 4, 12}));
+    if (f.size() > 2 && f[0] == kGrow && f[2] == 4) {
+      EXPECT_EQ(f, Json::array({kGrow, 7, 4, 12}));
+    }
 
   // A logout closes the socket on purpose: the gate opens there too.
   ASSERT_TRUE(until([] { return !huodong_entry::growGiftsGate()->waiting(); }));
@@ -373,7 +377,9 @@ TEST_F(GrowGifts, TheOnlineTimerActsOnlyOnMultiplesOfThirtyWhileMinutesAreMissin
     script(kGrow, 3, states({{c.second == 60 ? 3 : 1, 5}, {2, 5}, {2, 5}, {2, 5}, {2, 5}, {2, 5}}));
     events.clear();
     tick(c.second);
-    if (c.asks) ASSERT_TRUE(until([&] { return subTypes(kGrow).size() == before + 1; }));
+    if (c.asks) {
+      ASSERT_TRUE(until([&] { return subTypes(kGrow).size() == before + 1; }));
+    }
     settle();
     EXPECT_EQ(subTypes(kGrow).size(), before + (c.asks ? 1 : 0));
     EXPECT_EQ(ids("LOGIN_CHECK_NEW"),

@@ -6,6 +6,7 @@
 #include "activities/sgml_ui.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 
 #include "draw_shop_farm_fixture.h"
 
@@ -156,9 +157,22 @@ class Sgml : public DrawShopFarmTest {
     if (!data.contains("js")) data["js"] = generals(3);
     return enterAs(std::move(data));
   }
+  // Opens the draw and waits for the state it asks for to be shown: a loaded machine can take
+  // longer than a few frames to carry the answer.
   void openDraw(Json state) {
     script(82, sgml_data::Sub.QueryState, std::move(state));
     open(UIID.sgml);
+    auto shown = [&] {
+      auto line = sgml_ui::testing::countLine();
+      return scripted[{82, sgml_data::Sub.QueryState}].empty() && line &&
+             !line->getString().empty();
+    };
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!shown() && std::chrono::steady_clock::now() < end) {
+      app.advance(0);
+      test_support::pollFor(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(shown());
     pump(0.2);
   }
   static Json general(long long id, int color = 3) {

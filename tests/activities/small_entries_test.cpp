@@ -55,7 +55,9 @@ TEST_F(SmallEntries, EachSideOfTheirDateBounds) {
     setNow(c.now);
     auto tile = tileOf(c.row);
     ASSERT_EQ(tile != nullptr, c.art != nullptr);
-    if (tile) EXPECT_EQ(artOf(tile), huodong_config::RES[c.art]);
+    if (tile) {
+      EXPECT_EQ(artOf(tile), huodong_config::RES[c.art]);
+    }
   }
   setNow(at(2015, 6, 8));
   EXPECT_EQ(textOf(tileOf("cz"), huodong_entry::kEndLine), "活动截止:开服7日之后");

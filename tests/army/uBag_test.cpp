@@ -114,10 +114,14 @@ TEST(BagRules, ALongDescriptionIsCutAfterTheCharactersBeginningInItsFirst130Byte
   for (int i = 0; i < 57; ++i) longer += han;  // 1 + 171: the 44th character begins at byte 130
   std::string first44 = "a";
   for (int i = 0; i < 43; ++i) first44 += han;
+  std::string all60;
+  for (int i = 0; i < 60; ++i) all60 += han;
   const std::vector<Case> cases = {
       {"短", "短", false},
       {exactly170, exactly170, false},
       {longer, first44 + prop_detail::kEllipsis, true},
+      {std::string(171, 'x'), std::string(130, 'x') + prop_detail::kEllipsis, true},
+      {all60, first44.substr(1) + han + prop_detail::kEllipsis, true},  // the 44th at byte 129
   };
   for (const auto& c : cases) {
     auto got = prop_detail::cutDescription(c.whole);

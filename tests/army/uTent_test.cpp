@@ -265,36 +265,6 @@ TEST_F(Tent, TheFragmentDetailTellsWhetherItComposesAndTheWatchBoxKeepsTheDevice
   EXPECT_FALSE(use->isTouchEnabled());
 }
 
-TEST_F(Tent, ALongDescriptionIsCutAfterTheCharactersBeginningInItsFirst130Bytes) {
-  std::string han;
-  for (int i = 0; i < 60; ++i) han += "兵";  // 180 bytes
-  std::string mixed = "a" + han;             // a one-byte character first: 181 bytes
-  struct Case {
-    const char* name;
-    std::string desc;
-    std::string shown;
-    bool cut;
-  };
-  auto first = [&](int chars) {
-    std::string s;
-    for (int i = 0; i < chars; ++i) s += "兵";
-    return s;
-  };
-  const std::vector<Case> cases = {
-      {"short", "集齐10个可合成武将吴兰。", "集齐10个可合成武将吴兰。", false},
-      {"170 bytes", std::string(170, 'x'), std::string(170, 'x'), false},
-      {"171 bytes", std::string(171, 'x'), std::string(130, 'x') + "……", true},
-      {"three-byte characters", han, first(44) + "……", true},  // the 44th begins at byte 130
-      {"shifted by one byte", mixed, "a" + first(43) + "……", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto shown = uTent::shownDescription(c.desc);
-    EXPECT_EQ(shown.text, c.shown);
-    EXPECT_EQ(shown.cut, c.cut);
-  }
-}
-
 TEST_F(Tent, AFullCampRefusesToCompose) {
   std::vector<Json> generals;
   for (long long id = 100; id < 140; ++id) generals.push_back(jiangRecord(id, 0, 1, 0, 1, 1));

@@ -45,6 +45,10 @@ class Tour : public game_fixture::GameWorld {
     engine::injectTap(at.x, at.y);
     app.advance(0.02);
   }
+  // The guidance segment's second half: the lesson and the city defence's unlock.
+  void guidanceLessonAndUnlock();
+  // A won stage that brings the level-up pop-up of `level`, closed with its OK.
+  void tourGuidanceLevelUpTo(int level);
   // A level-up as play brings one: a won stage with the experience just short of the
   // next level.
   void winALevel() {
@@ -88,7 +92,9 @@ class Tour : public game_fixture::GameWorld {
   // formation editor with a chooser open.
   void armySegment();
   // The showcase battle with its opening cut-scene (the dialogue, the line-up, the battle and
-  // its tutorial result) and a pointing step of the guidance overlay over the home screen.
+  // its tutorial result), a pointing step of the guidance overlay over the home screen, the
+  // general lesson with a pre-battle talk, and the city defence's unlock panel and walk into its
+  // fight (the account set back to level 4, up to 5 and 8 by level-ups).
   void guidanceSegment();
   // The recruiting draw with its free and paid tiles and a drawn general's detail, the
   // mysterious shop with a piece bought, and farming sown, growing, ripe and harvested, on the

@@ -1,7 +1,9 @@
 // The tour's guidance segment: the showcase battle with its opening cut-scene, as the tutorial's
 // opening plays it (the dialogue on both sides, the line-up, the battle won and its tutorial
-// result), and a pointing step of the guidance overlay over the home screen whose tap drives
-// the home screen to the tavern. It starts and ends on the home screen.
+// result), a pointing step of the guidance overlay over the home screen whose tap drives the
+// home screen to the tavern, the general lesson from its level-up with a pre-battle talk over
+// its battle, and the city defence's unlock panel with its walk into the defence's fight. It
+// starts and ends on the home screen.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +11,21 @@
 #include <optional>
 
 #include "army/uHotel.h"
+#include "battle/battle.h"
 #include "battle/battle_services.h"
+#include "battle/jiangTeach.h"
 #include "battle/newbieShow.h"
+#include "config/exp_config.h"
+#include "engine/director.h"
 #include "engine/touch_group.h"
+#include "shell/mLevelUp.h"
 #include "tour.h"
+#include "tutorial/jiesuo.h"
+#include "tutorial/mJiangTeach.h"
 #include "tutorial/mNewBieShow.h"
 #include "tutorial/zhezhao.h"
 #include "widgets/items.h"
+#include "zhengzhan/blcx.h"
 #include "zhengzhan/uFightResult.h"
 
 namespace tour {
@@ -130,6 +140,123 @@ void Tour::guidanceSegment() {
   gUIEventMgr().dispatchEvent(MT::UI_CHANGE, res_config::UIID.home);
   app.runFor(0.5);
   ASSERT_EQ(hall::testing::currentScreen(), uHome::module());
+
+  guidanceLessonAndUnlock();
+}
+
+void Tour::guidanceLessonAndUnlock() {
+  auto tapHole = [this] {
+    auto tm = zhezhao::getTouchModel();
+    ASSERT_TRUE(tm);
+    const engine::Size s = tm->getContentSize();
+    const engine::Vec2 at = tm->convertToWorldSpace({s.width / 2, s.height / 2});
+    engine::injectTap(at.x, at.y);
+    app.advance(0.02);
+  };
+  auto tapAnywhere = [this] {
+    engine::injectTap(360, 300);
+    app.advance(0.02);
+  };
+  auto inBattle = [] {
+    return engine::Director::instance().getRunningScenePtr() != hall::gameScene();
+  };
+  auto okShown = [] {
+    auto ok = uFightResult::testing::okButton();
+    return ok && ok->isVisible();
+  };
+
+  // The general lesson, from the level-up pop-up of level 5 (the account's experience set back
+  // below it): the formation walk, then each battle's pre-battle talk over the battle scene, the
+  // battle won and the talk back in the hall.
+  tourGuidanceLevelUpTo(5);
+  ASSERT_TRUE(mJiangTeach::testing::running());
+  for (const auto& step : mJiangTeach::formationWalk()) {
+    app.runFor(0.5);
+    if (*step.target) {
+      tapHole();
+    } else {
+      tapAnywhere();
+    }
+  }
+  for (int n = 1; n <= static_cast<int>(mJiangTeach::battles().size()); ++n) {
+    ASSERT_TRUE(runUntil(
+        [n] { return mJiangTeach::testing::battle() == n && mJiangTeach::testing::line() == 0; }));
+    for (std::size_t line = 0; line < mJiangTeach::battles()[n - 1].lines.size(); ++line) {
+      app.runFor(1.05);
+      if (n == 1 && line == 0) look("lesson-battle-talk");
+      tapAnywhere();
+    }
+    app.runFor(0.6);
+    jiangTeach::module().controller().iAmWin();
+    ASSERT_TRUE(runUntil(okShown));
+    app.runFor(1.5);
+    tap(uFightResult::testing::okButton());
+    ASSERT_TRUE(runUntil([&] { return !inBattle(); }));
+    app.runFor(0.45);
+    tapAnywhere();
+  }
+  tapAnywhere();  // the closing talk's second line
+  ASSERT_FALSE(mJiangTeach::testing::running());
+  ASSERT_TRUE(hall::testing::backKeyEnabled());
+
+  // The city defence's unlock at level 8: its panel, then its walk from the campaign tab to the
+  // defence's fight, which the walk starts with the account's one defence token.
+  auto me = getCurrentUserData();
+  editPlayer(me->id, [](Json& doc) { doc["ps"]["6001"] = 1; });
+  const auto held = me->props && me->props->count(6001) ? me->props->at(6001)->count : 0;
+  me->_addProp(6001, 1 - held);
+  tourGuidanceLevelUpTo(8);
+  app.runFor(0.5);
+  look("unlock-panel");
+  tap(named(hall::frameLayer(), "btn_ok"));
+  ASSERT_TRUE(runUntil([] { return jiesuo::testing::level() == 8; }));
+  const auto& steps = jiesuo::walkFor(8)->steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    ASSERT_TRUE(runUntil([i] { return jiesuo::testing::stepIndex() == static_cast<int>(i); }));
+    app.runFor(0.5);
+    if (steps[i].kind == jiesuo::StepKind::Talk) {
+      tapAnywhere();
+      continue;
+    }
+    if (i + 1 == steps.size()) {
+      ASSERT_TRUE(blcx::module()->isOpen());
+      look("guidance-defence-fight");
+    }
+    tapHole();
+  }
+  ASSERT_TRUE(runUntil(inBattle));
+  EXPECT_EQ(jiesuo::testing::level(), 0);
+  app.runFor(2);
+  battle::iAmWin();
+  ASSERT_TRUE(runUntil(okShown));
+  app.runFor(1);
+  tap(uFightResult::testing::okButton());
+  ASSERT_TRUE(runUntil([&] { return !inBattle(); }));
+  app.runFor(0.3);
+  back();
+  app.runFor(0.3);
+  back();
+  app.runFor(0.3);
+  ASSERT_TRUE(runUntil([] { return hall::testing::currentScreen() == uHome::module(); }));
+}
+
+void Tour::tourGuidanceLevelUpTo(int level) {
+  auto me = getCurrentUserData();
+  const long long exp = exp_config::getLevelThreshold(level) - 1;
+  editPlayer(me->id, [&](Json& doc) { doc["b"]["exp"] = exp; });
+  me->userData["exp"] = exp;
+  me->clearCache();
+  winStageOne();
+  // The result screen would refresh the top bar after the win.
+  gUIEventMgr().dispatchEvent(event::MessageType::LOAD_USERINFO);
+  ASSERT_TRUE(runUntil([] {
+    auto ok = mLevelUp::testing::okButton();
+    return ok && ok->isVisible();
+  }));
+  ASSERT_EQ(mLevelUp::testing::shownLevel(), level);
+  app.runFor(0.5);
+  tap(mLevelUp::testing::okButton());
+  app.runFor(0.5);
 }
 
 }  // namespace tour

@@ -35,6 +35,7 @@ bool paintArmy(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintDrawShopFarm(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintDailySocial(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintNewbie(Canvas& c, const std::string& path, const Catalogue& cat);
+bool paintGuidance(Canvas& c, const std::string& path, const Catalogue& cat);
 
 // Shared helpers of the painters.
 std::string baseName(const std::string& path);  // "a/b/c.png" -> "c"

@@ -310,15 +310,40 @@ int setName(Ctx& ctx) {
 
 // --- Feature-unlock guide ------------------------------------------------------
 
+// The guide's steps are kept per level ("lnb": level -> step), since the client asks and
+// stores the step of the level the player is at and never names a level.
+Json& guideSteps(CPlayer& p) {
+  Json& steps = p.part("lnb");
+  // A document of an older server kept one step for the account: it stood for no level.
+  if (!steps.is_object()) steps = Json::object();
+  return steps;
+}
+
+// The mysterious shop's unlock award: copper, given with the first answer at its level.
+constexpr int kShopGuideLevel = 11;
+constexpr long long kShopGuideMoney = 20000;
+
 int levelNewbie(Ctx& ctx) {
-  ctx.reply["lnb"] = ctx.player.doc.value("lnb", Json(0));
+  Json& steps = guideSteps(ctx.player);
+  const std::string level = std::to_string(ctx.player.level());
+  const long long step = player_doc::wholeOf(steps.value(level, Json(0)));
+  ctx.reply["lnb"] = step;
+  Json& given = ctx.player.part("lnbaws", Json::array());
+  if (!given.is_array()) given = Json::array();
+  if (ctx.player.level() == kShopGuideLevel && step == 0 &&
+      std::find(given.begin(), given.end(), Json(kShopGuideLevel)) == given.end()) {
+    const Json award = {{"money", kShopGuideMoney}};
+    player_doc::applyAwards(ctx.player, award);
+    given.push_back(kShopGuideLevel);
+    ctx.reply["aws"] = award;
+  }
   return 0;
 }
 
 int setLevelNewbie(Ctx& ctx) {
   auto lnb = ctx.args.whole(3);
   if (!lnb || *lnb < 0 || *lnb > 100) return RT.EInvalidArgument;
-  ctx.player.doc["lnb"] = *lnb;
+  guideSteps(ctx.player)[std::to_string(ctx.player.level())] = *lnb;
   return 0;
 }
 
