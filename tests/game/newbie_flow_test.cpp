@@ -47,8 +47,11 @@ TEST_F(NewbieFlow, ANewAccountPlaysTheTutorialFromItsFirstStartToItsEnd) {
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   auto me = getCurrentUserData();
   EXPECT_FALSE(me->isNewBie().value_or(true));
-  EXPECT_EQ(me->userData["name"], "新手主公");
-  expectTheTutorialsCards(record());
+  // The name the naming took (the server's random one fills the field) replaced the account's.
+  const Json doc = record();
+  EXPECT_EQ(me->userData["name"], doc["b"]["name"]);
+  EXPECT_NE(doc["b"]["name"], "player1");
+  expectTheTutorialsCards(doc);
   EXPECT_EQ(hall::testing::currentScreen(), uHome::module());
   EXPECT_TRUE(hall::testing::touchEnabled());
 }

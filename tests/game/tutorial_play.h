@@ -27,6 +27,9 @@ struct Moment {
 
 class TutorialWorld : public game_fixture::GameWorld {
  protected:
+  // The longest jump of the clock over idle time (the battles' turns, the steps' delays).
+  static constexpr double kIdleJump = 1;
+
   // Enter on the login screen up to the hall, whatever the tutorial shows first.
   void enterGame() {
     auto screen = uLogin::current();
@@ -49,7 +52,8 @@ class TutorialWorld : public game_fixture::GameWorld {
             look(m.name);
           }
       if (player.act(app) == newbie_player::Act::None) {
-        app.advance(0.05);
+        // Nothing due (a reply awaited): the network only.
+        if (!app.advanceToNextEvent(kIdleJump)) app.advance(0);
         test_support::pollFor(std::chrono::milliseconds(1));
       }
     }
@@ -73,10 +77,14 @@ class TutorialWorld : public game_fixture::GameWorld {
   // same account logs in again.
   void restart() {
     mSetting::logoutAndBackToZoneList();
-    ASSERT_TRUE(runUntil([] {
+    // In frames whose deadlines wait for the network: the zone list's answer comes from the
+    // server's thread, and frames running ahead of it would time its request out.
+    auto atTheZones = [] {
       auto s = uLogin::current();
       return s && s->enterButton() && s->enterButton()->isEnabled() && !hall::isInHall();
-    }));
+    };
+    for (int i = 0; i < 600 && !atTheZones(); ++i) app.runFor(0.05);
+    ASSERT_TRUE(atTheZones());
     player = newbie_player::CPlayer();
     enterGame();
   }
