@@ -1,183 +1,26 @@
-// The whole game headless against the bundled server, which runs as the separate program it
-// is: from what main.cpp runs (the settings, the game's modules, the channel stand-in, the
-// catalogue check) through the start-up (the update question, the channel login, the zone
-// list, the main sequence with the first load of the static data) and Enter to the hall with
-// its frame and home screen, then a walk through every screen of the hall and the settings,
-// each drawn as a player sees it. The time is the start to the hall, of a process that has
-// loaded nothing before; the memory is this process's peak resident size after the walk
-// (pictures load when they are first drawn), the game's alone. Goals: under 300 ms to the
+// The game's start as a player's first one: from what main.cpp runs to the hall (for the new
+// account the server makes, the tutorial's first scene) of a process that has loaded nothing
+// before (game_process.h); then the tutorial is played to its end, untimed, and every screen of
+// the hall and the settings is drawn. The memory is this process's peak resident size after the
+// walk (pictures load when they are first drawn), the game's alone. Goals: under 300 ms to the
 // hall, under 150 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "battle/skill_engine.h"
-#include "bench_support.h"
-#include "common/event.h"
-#include "common/global.h"
-#include "config/global_config.h"
-#include "config/res_config.h"
-#include "data/channel_bridge.h"
-#include "engine/app.h"
-#include "engine/director.h"
-#include "engine/file_utils.h"
-#include "engine/input.h"
-#include "engine/kv_store.h"
-#include "engine/touch_dispatcher.h"
-#include "game/game_modules.h"
-#include "shell/desktop_bridge.h"
-#include "shell/hall.h"
-#include "shell/mSetting.h"
-#include "shell/main_sequence.h"
-#include "shell/notice.h"
-#include "shell/startup.h"
-#include "shell/uHome.h"
-#include "shell/uLogin.h"
-#include "support/local_server.h"
+#include "game_process.h"
 
 namespace {
-
-namespace MT = event::MessageType;
-using res_config::UIID;
-using test_support::LocalServer;
-
-class Game {
- public:
-  // The device (its folders and settings store) and the server; nothing of the game yet.
-  Game() : server_((dir_ / "server").string()) {
-    bench_support::linesToStandardError();
-    std::filesystem::create_directories(dir_);
-    engine::file_utils::setWritablePath(dir_.string());
-    engine::reopenUserStore((dir_ / "settings.db").string());
-    engine::TouchDispatcher::instance().install();
-    server_.start();
-    // The settings as an update would leave them: the update question goes to this server.
-    std::ifstream in(SANGUO_ASSET_DIR "/data/settings.json", std::ios::binary);
-    auto settings = nlohmann::json::parse(in, nullptr, false);
-    if (!settings.is_object()) throw std::runtime_error("the shipped settings are not JSON");
-    settings["environments"]["Local"]["update"] = address(server_.ports().http);
-    if (!engine::file_utils::writeText(engine::file_utils::updatePath() + "/data/settings.json",
-                                       settings.dump(1)))
-      throw std::runtime_error("cannot write the settings into the update folder");
-  }
-  ~Game() {
-    channel_bridge::setBridge(nullptr);
-    server_.kill();
-    engine::reopenUserStore();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  // Frames of a sixtieth of a second until `done`, 20 s of wall time at most.
-  bool until(const std::function<bool()>& done) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      app.advance(1.0 / 60);
-    }
-    return true;
-  }
-  void tap(const engine::WidgetPtr& w) {
-    auto at = w->getWorldPosition();
-    engine::injectTap(at.x, at.y);
-    app.advance(1.0 / 60);
-  }
-
-  // What main.cpp runs, then the start-up to the hall. Gives what went wrong, if anything.
-  std::string startToHall() {
-    global_config::load(std::string("Local"));
-    res_config::bindAssetSizes();
-    game_modules::load();
-    desktop_bridge::CDesktopBridge::Options o;
-    o.service = "http://" + address(server_.ports().http);
-    o.account = "player1";
-    o.http.allowPlain = true;
-    channel_bridge::setBridge(desktop_bridge::CDesktopBridge::create(o));
-    main_sequence::setDataCheck(skill_engine::checkCatalogue);
-    // The zone list's port is the build's; the main sequence is told this server's.
-    startup::setMainSequence([this] {
-      global_config::ZONELIST_HOST = address(server_.ports().zonelist);
-      main_sequence::run();
-    });
-    startup::run();
-    if (!until([] {
-          auto s = uLogin::current();
-          return s && s->enterButton() && s->enterButton()->isEnabled();
-        }))
-      return "the login screen never offered Enter";
-    if (notice::testing::sheet()) tap(notice::testing::okButton());
-    tap(uLogin::current()->enterButton());
-    if (!until([] {
-          return hall::isInHall() &&
-                 engine::Director::instance().getRunningScenePtr() == hall::gameScene() &&
-                 uHome::testing::root();
-        }))
-      return "Enter never led to the hall";
-    return "";
-  }
-
-  // Every screen of the hall and the settings, each drawn, and home again after each. Gives
-  // what went wrong, if anything.
-  std::string walk() {
-    const auto home = hall::screenFor(UIID.home);
-    if (auto why = look("home"); !why.empty()) return why;
-    for (int id = UIID.tent; id <= UIID.smsd; ++id) {
-      gUIEventMgr().dispatchEvent(MT::UI_CHANGE, id);
-      app.runFor(0.3);
-      if (!hall::screenFor(id) || hall::testing::currentScreen() != hall::screenFor(id))
-        return "screen " + std::to_string(id) + " did not open";
-      if (auto why = look("screen " + std::to_string(id)); !why.empty()) return why;
-      engine::injectBackKey();
-      app.runFor(0.3);
-      if (hall::testing::currentScreen() != home)
-        return "the back key did not lead home from screen " + std::to_string(id);
-    }
-    gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, UIID.setting);
-    app.runFor(0.3);
-    if (!mSetting::testing::root()) return "the settings did not open";
-    if (auto why = look("the settings"); !why.empty()) return why;
-    engine::injectBackKey();
-    app.runFor(0.3);
-    if (mSetting::testing::root()) return "the back key did not close the settings";
-    return "";
-  }
-
-  engine::Headless app;
-  int screensDrawn = 0;
-
- private:
-  static std::string address(unsigned short port) { return LocalServer::address(port); }
-
-  // Draws the screen; what shows must be the game's pictures.
-  std::string look(const std::string& name) {
-    if (!app.renderFrame()) return "no off-screen surface to draw " + name;
-    ++screensDrawn;
-    if (auto n = bench_support::placeholderDraws(app.renderer()))
-      return name + " drew " + std::to_string(n) + " placeholder pictures";
-    return "";
-  }
-
-  std::filesystem::path dir_ =
-      std::filesystem::temp_directory_path() / ("hall_start_bench_" + std::to_string(::getpid()));
-  LocalServer server_;
-};
 
 // One run a process: the game's modules are the process's own, so the start happens once.
 void BM_StartToHallAndTour(benchmark::State& state) {
   for (auto _ : state) {
     std::string why;
     try {
-      Game game;
+      bench_support::GameProcess game("hall_start_bench");
       auto begin = std::chrono::steady_clock::now();
       why = game.startToHall();
       double seconds =
@@ -185,7 +28,8 @@ void BM_StartToHallAndTour(benchmark::State& state) {
       if (why.empty()) {
         state.SetIterationTime(seconds);
         state.counters["start_to_hall_ms"] = seconds * 1000;
-        why = game.walk();
+        why = game.playTutorial();
+        if (why.empty()) why = game.walk();
         state.counters["screens_drawn"] = game.screensDrawn;
       }
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "tutorial/jiesuo.h"
 #include "tutorial/mJiangTeach.h"
 #include "tutorial/mNewBieShow.h"
+#include "tutorial/newbie.h"
 
 namespace tutorial_modules {
 
@@ -22,6 +23,9 @@ void load() {
   entries.jiesuoCheck = jiesuo::check;
   entries.jiangTeachStart = mJiangTeach::start;
   tutorial_entry::install(std::move(entries));
+
+  // The new-player tutorial: the shell's entry `newbie` and the result screen's save of 7.
+  newbie::load();
 }
 
 }  // namespace tutorial_modules

@@ -64,6 +64,11 @@ void launchRequest(const Launch& l, std::function<void(int)> done) {
     case Mode::Ranking:
       pvpranking_data::pvpStart(l.opponent->id, std::move(done));
       return;
+    case Mode::Tutorial:
+      // On the next frame: the animation is still inside its own end here, and the battle
+      // replaces its callback.
+      scene_tools::delayCall(0, [done = std::move(done)] { done(0); });
+      return;
   }
 }
 
@@ -122,6 +127,7 @@ const ModeRow& row(Mode mode) {
   static const ModeRow defence{FT::blcx, true, false, Recovery::None, false, false, true};
   static const ModeRow points{FT::pvp, false, true, Recovery::Writ, true, true, true};
   static const ModeRow ranking{FT::paiming, false, true, Recovery::Writ, true, true, false};
+  static const ModeRow tutorial{FT::newbie, false, true, Recovery::None, false, true, true};
   switch (mode) {
     case Mode::Campaign:
       return campaign;
@@ -129,6 +135,8 @@ const ModeRow& row(Mode mode) {
       return defence;
     case Mode::Points:
       return points;
+    case Mode::Tutorial:
+      return tutorial;
     case Mode::Ranking:
       break;
   }
@@ -138,14 +146,14 @@ const ModeRow& row(Mode mode) {
 bool launch(Launch l) {
   auto user = getCurrentUserData();
   if (LS().running || !user) return false;
-  if (l.mode == Mode::Campaign && !l.stage) return false;
+  if ((l.mode == Mode::Campaign || l.mode == Mode::Tutorial) && !l.stage) return false;
   if ((l.mode == Mode::Points || l.mode == Mode::Ranking) && !l.opponent) return false;
   const ModeRow& r = row(l.mode);
   auto* running = engine::Director::instance().getRunningScene();
   if (!running) return false;
 
   // 1. The enemy and the fight type.
-  if (l.mode == Mode::Campaign) {
+  if (l.mode == Mode::Campaign || l.mode == Mode::Tutorial) {
     data_manager::setCurrentBarrier(l.stage);
   } else if (l.mode == Mode::CityDefence) {
     data_manager::setPvpUser(blcx_data::generateAnEnemy(user));
@@ -173,11 +181,12 @@ bool launch(Launch l) {
   auto launchCopy = std::make_shared<Launch>(std::move(l));
   anim->setMovementCompleteCallback([weakAnim, launchCopy, serial](const std::string& m) {
     if (m != kStart) return;
-    // 3. The start request under the busy overlay.
-    global::loading();
-    launchRequest(*launchCopy, [weakAnim, launchCopy, serial](int status) {
+    // 3. The start request under the busy overlay (the tutorial's battle has none).
+    const bool busy = launchCopy->mode != Mode::Tutorial;
+    if (busy) global::loading();
+    launchRequest(*launchCopy, [weakAnim, launchCopy, serial, busy](int status) {
       // 4.
-      global::loadingComplete();
+      if (busy) global::loadingComplete();
       auto a = weakAnim.lockAs<engine::Armature>();
       if (!a || LS().serial != serial) return;  // the scene went meanwhile (a logout)
       if (status == 0) {

@@ -33,6 +33,11 @@
 //  sets 1 or 1.5 (1.5 plays "StrongEnd"); Ranking closes the top entry and leaves the mode. A
 //  failed start recovers forage (Campaign), writs (Points, Ranking) or nothing (CityDefence).
 //
+// The tutorial's battle (Tutorial: the tutorial stage, fight type newbie 3) sends no start
+// request: step 3 goes straight on to step 5 when "Start" ends, without the busy overlay; it
+// leaves the round-limited mode and sets ratio 1 in the new scene, plays NormalEnd, starts the
+// controller and then dispatches SCENE_CHANGE, as the campaign does; touch stays on.
+//
 // A launch asked while another runs (a second tap before the first reply) is refused.
 
 #include <functional>
@@ -43,7 +48,7 @@
 
 namespace battle_launch {
 
-enum class Mode { Campaign, CityDefence, Points, Ranking };
+enum class Mode { Campaign, CityDefence, Points, Ranking, Tutorial };
 
 enum class Recovery { Forage, Writ, None };
 
@@ -73,7 +78,7 @@ inline constexpr int kHolderZ = 2;
 
 struct Launch {
   Mode mode = Mode::Campaign;
-  chapter_config::BarrierPtr stage;  // Campaign: the stage, its kind from bIsJingYing
+  chapter_config::BarrierPtr stage;  // Campaign, Tutorial: the stage, its kind from bIsJingYing
   data_manager::UserPtr opponent;    // Points, Ranking
   int writs = 1;                     // Points: 1 or 3
   double powerRatio = 1;             // Points: 1 or 1.5

@@ -59,6 +59,16 @@ ResultState& RS() {
   return s;
 }
 
+// How the tutorial's save goes out; its reply is not read.
+std::function<void(int)>& resultNewbieSave() {
+  static std::function<void(int)> send;
+  if (!send)
+    send = [](int step) {
+      if (auto user = getCurrentUserData()) user->setNBStatus(step, nullptr);
+    };
+  return send;
+}
+
 std::shared_ptr<engine::Text> resultText(const engine::WidgetPtr& under, const char* name) {
   return engine::findWidgetOrNull<engine::Text>(under.get(), name);
 }
@@ -188,7 +198,7 @@ void resultPve(const std::shared_ptr<engine::Layout>& panel, const engine::Widge
         resultClearEnemies();
         global::loadingComplete();
       });
-  if (RS().newbieModel) user->setNBStatus(kNewbieStep, nullptr);
+  if (RS().newbieModel) resultNewbieSave()(kNewbieStep);
 }
 
 void resultPvp(const engine::WidgetPtr& sub, bool isWin, int ratio) {
@@ -367,6 +377,10 @@ bool isNewbieModel() {
   return RS().newbieModel;
 }
 
+void setNewbieSave(std::function<void(int step)> send) {
+  resultNewbieSave() = std::move(send);
+}
+
 void getLayout(bool isWin, int leftMoraleRatio) {
   auto* running = engine::Director::instance().getRunningScene();
   if (!running) return;
@@ -448,6 +462,7 @@ engine::WidgetPtr okButton() {
 void reset() {
   if (auto layer = RS().layer.lock()) layer->removeFromParent();
   RS() = ResultState{};
+  resultNewbieSave() = nullptr;
 }
 }  // namespace testing
 

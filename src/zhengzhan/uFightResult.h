@@ -26,6 +26,7 @@
 // type stays set after the return, so BATTLE_RETURN's later listeners (the help panel) read
 // which battle it was.
 
+#include <functional>
 #include <memory>
 
 #include "common/common_tools.h"
@@ -50,6 +51,9 @@ int getFightType();
 // The tutorial sets it for its first real campaign stage and clears it afterwards.
 void setNewbieModel(bool flag);
 bool isNewbieModel();
+// How that save goes out (the tutorial sends it through its own, which keeps one save out at a
+// time); by default straight to the player model.
+void setNewbieSave(std::function<void(int step)> send);
 
 // Builds the result of the fight type set, over the running scene.
 void getLayout(bool isWin, int leftMoraleRatio);

@@ -157,15 +157,14 @@ class Sgml : public DrawShopFarmTest {
     if (!data.contains("js")) data["js"] = generals(3);
     return enterAs(std::move(data));
   }
-  // Opens the draw and waits for the state it asks for to be shown: a loaded machine can take
+  // Opens the draw and waits for the state it asks for to be in: a loaded machine can take
   // longer than a few frames to carry the answer.
   void openDraw(Json state) {
     script(82, sgml_data::Sub.QueryState, std::move(state));
     open(UIID.sgml);
     auto shown = [&] {
-      auto line = sgml_ui::testing::countLine();
-      return scripted[{82, sgml_data::Sub.QueryState}].empty() && line &&
-             !line->getString().empty();
+      return scripted[{82, sgml_data::Sub.QueryState}].empty() && sgml_ui::testing::state() &&
+             !sgml_ui::testing::outstanding();
     };
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!shown() && std::chrono::steady_clock::now() < end) {

@@ -276,6 +276,48 @@ TEST(ContentItems, EveryReferencedItemHasARow) {
   for (long long pid : ids) EXPECT_NE(prop_config::getPropByPID(pid), nullptr) << pid;
 }
 
+// The new-player tutorial's cards: the six soldiers granted with its save of 5 are Green (a lord
+// of level 1 deploys them) and stand for the first formation's kinds, so its step 5 swaps every
+// slot and step 6 then finds Green soldiers only; the card of step 11 raises the gift general's
+// stars (general 18, Blue); the first main-line task's fragments compose a general leading
+// BuBing, whom step 9 deploys in slot 2; general 47's fragments still compose general 47.
+TEST(ContentItems, TheTutorialsCardsAreWhatItsStepsNeed) {
+  const std::vector<std::pair<int, int>> soldiers = {{4340, 1}, {4365, 2}, {4390, 3},
+                                                     {4415, 5}, {4440, 6}, {4465, 1}};
+  std::set<int> kinds;
+  for (auto [pid, kind] : soldiers) {
+    auto card = std::dynamic_pointer_cast<game_config::CBingData>(
+        prop_config::getPropByPID(pid)->changeToBJ());
+    ASSERT_TRUE(card) << pid;
+    EXPECT_EQ(card->getColor(), game_config::CLR.Green) << pid;
+    EXPECT_EQ(card->whole("btype"), kind) << pid;
+    EXPECT_EQ(card->getUseLv(), 1) << pid;
+    kinds.insert(kind);
+  }
+  for (int kind : {1, 2, 3, 5}) EXPECT_EQ(kinds.count(kind), 1u) << kind;
+
+  auto star = std::dynamic_pointer_cast<game_config::CJiangData>(
+      prop_config::getPropByPID(4047)->changeToBJ());
+  ASSERT_TRUE(star);
+  EXPECT_EQ(star->oType, 18);
+  EXPECT_EQ(star->getColor(), game_config::CLR.Blue);
+
+  ASSERT_FALSE(task_config::MBarrierTasks().empty());
+  const auto* task = &task_config::MBarrierTasks().front();
+  ASSERT_EQ(task->propIDs.size(), 1u);
+  const auto* fragment = prop_config::getPropByPID(task->propIDs[0])->config;
+  auto composed = prop_config::getBJPropConfigByID(fragment->target);
+  ASSERT_NE(composed, nullptr);
+  EXPECT_EQ(game_config::getJiangConfigByType(composed->jtype)->oBType, game_config::BT.BuBing);
+  EXPECT_EQ(composed->color, game_config::CLR.Green);
+  ASSERT_TRUE(task->propCounts);
+  EXPECT_EQ((*task->propCounts)[0], fragment->count);
+
+  auto moved = prop_config::getBJPropConfigByID(prop_config::getPropByPID(5047)->config->target);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->jtype, 47);
+}
+
 TEST(ContentItems, CardItemsFragmentsAndTacticsResolve) {
   const auto& pd = prop_config::PD();
   // Item texts are shown as they stand.
@@ -448,7 +490,7 @@ TEST(ContentCampaign, OneMainLineTaskPerNormalStage) {
   EXPECT_EQ(first["desc"], "击败黄巾之乱-赵弘");
   EXPECT_EQ(first["exp"], 100);
   EXPECT_EQ(first["money"], 500);
-  EXPECT_EQ(first["propIDs"], Json::parse("[5044]"));
+  EXPECT_EQ(first["propIDs"], Json::parse("[5019]"));
   EXPECT_EQ(first["propCounts"], Json::parse("[20]"));
   const Json& nbj = stagesFile.doc()["NBJ"];
   for (std::size_t i = 0; i < list.size(); ++i) {

@@ -59,7 +59,7 @@ TEST(TaskConfig, FirstMainLineTaskAsGiven) {
   EXPECT_EQ(task->getDailyDET(), std::nullopt);
   auto awards = task->getAwards();
   ASSERT_EQ(awards.size(), 1u);
-  EXPECT_EQ(awards[0]->pid, 5044);
+  EXPECT_EQ(awards[0]->pid, 5019);
   EXPECT_EQ(awards[0]->count, 20);
   EXPECT_EQ(task->getAwards()[0], awards[0]);  // kept
 }

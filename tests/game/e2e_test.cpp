@@ -32,6 +32,9 @@ class EndToEnd : public GameWorld {
 };
 
 TEST_F(EndToEnd, IntoTheHallThroughEveryScreenPushesAndAnotherAccount) {
+  // The new accounts of this test play the screens of a player past the tutorial.
+  accountPastTheTutorial("player1");
+  accountPastTheTutorial("player3");
   startToLogin();
   enterHall();
   auto me = getCurrentUserData();

@@ -18,16 +18,13 @@
 #include "engine/widget.h"
 #include "shell/uFrame.h"
 #include "support/game_fixture.h"
+#include "tutorial_play.h"
 
 namespace tour {
 
 using game_fixture::Json;
 
-// The tutorial step of a player who has finished it (a new player starts at 0, which the
-// hall treats as in the tutorial).
-inline constexpr int kPastTheTutorial = 12;
-
-class Tour : public game_fixture::GameWorld {
+class Tour : public tutorial_play::TutorialWorld {
  protected:
   engine::WidgetPtr frameTab(const std::string& name) {
     return engine::findWidgetOrNull<engine::Widget>(uFrame::testing::root().get(), name);
@@ -74,9 +71,11 @@ class Tour : public game_fixture::GameWorld {
 
  public:
   // The segments, in the order the test runs them.
-  // From the first start through the login, every frame tab and home entry, the
-  // settings, a level-up, the banners, a logout and the login again, after which the
-  // account is past the tutorial.
+  // From the first start through the login into the new-player tutorial on the new account,
+  // played to its end on the home screen.
+  void tutorialSegment();
+  // Every frame tab and home entry, the settings, a level-up, the banners, a logout and the
+  // login again.
   void shellSegment();
   // The campaign: its hub, the chapters, a stage list with stars and boxes, a detail with the
   // help panel and its choosers, a battle won and its result, and a sweep's panel.

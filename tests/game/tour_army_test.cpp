@@ -38,11 +38,6 @@ void Tour::armySegment() {
   // Spare cards and fragments, as play would bring them: White and Green soldiers, generals of
   // the gift general's type and others, and fragment stacks (one enough to compose).
   auto me = getCurrentUserData();
-  // The general the new player was given, deployed at the end.
-  long long giftGeneral = 0;
-  for (const auto& [id, j] : *me->jiangs)
-    if (j->oType == 18) giftGeneral = id;
-  ASSERT_NE(giftGeneral, 0);
   std::vector<Json> soldiers, generals;
   const int soldierKinds[] = {4, 6, 1, 2, 4, 6};
   for (int i = 0; i < 6; ++i)
@@ -142,7 +137,8 @@ void Tour::armySegment() {
   app.runFor(0.3);
   ASSERT_FALSE(mBingJiang::isOpen());
 
-  // The formation editor: a chooser open on the first slot, the gift general deployed there.
+  // The formation editor: a chooser open on the first slot, where the tutorial left the gift
+  // general, and another general deployed in its place.
   armyTourTap(app, armyTourFind(camp(), "img_tabJiang"));
   app.runFor(0.5);
   armyTourTap(app, armyTourFind(camp(), "btn_zhenxing"));
@@ -155,12 +151,16 @@ void Tour::armySegment() {
   auto rows = std::dynamic_pointer_cast<engine::ListView>(
       armyTourFind(mZhenxing::testing::root(), "lsv_choose"));
   ASSERT_TRUE(rows);
-  engine::WidgetPtr giftRow;
+  engine::WidgetPtr otherRow;
+  long long other = 0;
   for (const auto& r : rows->getItems())
-    if (auto* j = r->fieldAs<game_config::JiangPtr>("object"); j && (*j)->num("id") == giftGeneral)
-      giftRow = r;
-  armyTourTap(app, giftRow);
-  ASSERT_TRUE(runUntil([&] { return me->jiangs->at(giftGeneral)->num("chuzhan") == 1; }));
+    if (auto* j = r->fieldAs<game_config::JiangPtr>("object"); j && (*j)->num("chuzhan") != 1) {
+      otherRow = r;
+      other = static_cast<long long>((*j)->num("id"));
+      break;
+    }
+  armyTourTap(app, otherRow);
+  ASSERT_TRUE(runUntil([&] { return me->jiangs->at(other)->num("chuzhan") == 1; }));
   app.runFor(0.4);
   look("formation-deployed");
   back();

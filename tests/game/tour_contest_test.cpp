@@ -26,19 +26,17 @@ bool tourContestInBattle() {
 }  // namespace
 
 void Tour::contestSegment() {
-  // Level 14 past the tutorial, with defence tokens and writs.
+  // Level 14, with defence tokens and writs.
   auto me = getCurrentUserData();
   ASSERT_TRUE(me);
   const long long exp = exp_config::getLevelThreshold(14);
   editPlayer(me->id, [&](Json& doc) {
     doc["b"]["exp"] = exp;
     doc["b"]["writ"] = 10;
-    doc["o"]["nb"] = kPastTheTutorial;
     doc["ps"]["6001"] = 2;
   });
   me->userData["exp"] = exp;
   me->userData["writ"] = 10;
-  me->oprData["nb"] = kPastTheTutorial;
   me->_addProp(6001, 2);
   me->clearCache();
   gUIEventMgr().dispatchEvent(event::MessageType::LOAD_USERINFO);

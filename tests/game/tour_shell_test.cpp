@@ -1,13 +1,11 @@
-// The tour's first segment: the start, the update question and the notice, the zone list,
-// the hall with each frame tab and home entry and back, the buff strip, the settings and
-// their spending panel, a level-up, the banners, and a logout to the zone list and in
-// again. It ends on the home screen.
+// The tour's shell segment, after the tutorial: the hall with each frame tab and home entry and
+// back, the buff strip, the settings and their spending panel, a level-up, the banners, and a
+// logout to the zone list and in again. It starts and ends on the home screen.
 
 #include <gtest/gtest.h>
 
 #include "config/res_config.h"
 #include "engine/input.h"
-#include "shell/startup.h"
 #include "tour.h"
 
 namespace tour {
@@ -16,18 +14,6 @@ namespace MT = event::MessageType;
 using res_config::UIID;
 
 void Tour::shellSegment() {
-  startup::run();
-  app.runFor(0.2);
-  look("start");
-  startToLogin(false);
-  app.runFor(0.3);
-  look("notice");
-  tap(notice::testing::okButton());
-  look("login");
-  tap(uLogin::current()->zonePanel());
-  look("zones");
-  tap(uLogin::current()->zonePanel());
-  enterHall();
   look("home");
 
   // The frame's tabs, each from the home screen.
@@ -102,9 +88,7 @@ void Tour::shellSegment() {
   app.runFor(0.8);
   look("banners");
 
-  // Logout to the zone list and in again, now as a player past the tutorial (the
-  // segments after this one play the screens of such a player).
-  editPlayer(getCurrentUserData()->id, [](Json& doc) { doc["o"]["nb"] = kPastTheTutorial; });
+  // Logout to the zone list and in again, the account past the tutorial.
   tap(uHome::testing::button("btn_setting"));
   app.runFor(0.3);
   tap(named(mSetting::testing::root(), "btn_logout"));

@@ -133,9 +133,9 @@ TEST_F(Tour, EveryScreenOfTheGame) {
   // Each segment starts where the one before it ended; after a fatal failure the rest would
   // only report its consequences.
   for (auto segment :
-       {&Tour::shellSegment, &Tour::campaignSegment, &Tour::shopsSegment, &Tour::activitiesSegment,
-        &Tour::armySegment, &Tour::guidanceSegment, &Tour::drawShopFarmSegment,
-        &Tour::contestSegment, &Tour::dailySocialSegment}) {
+       {&Tour::tutorialSegment, &Tour::shellSegment, &Tour::campaignSegment, &Tour::shopsSegment,
+        &Tour::activitiesSegment, &Tour::armySegment, &Tour::guidanceSegment,
+        &Tour::drawShopFarmSegment, &Tour::contestSegment, &Tour::dailySocialSegment}) {
     (this->*segment)();
     if (HasFatalFailure()) return;
   }

@@ -207,6 +207,14 @@ class GameWorld : public hall_fixture::HallTest {
     });
   }
 
+  // The account made on the server (as its first login makes it) and set past the tutorial, so
+  // the game's login of it reaches the home screen at once.
+  void accountPastTheTutorial(const std::string& account) {
+    long long id = 0;
+    otherPlayer(account, &id);
+    editPlayer(id, [](Json& doc) { doc["o"]["nb"] = 12; });
+  }
+
   // A second player on a raw connection of its own.
   std::unique_ptr<ts_fixture::RawClient> otherPlayer(const std::string& account, long long* id) {
     auto client = std::make_unique<ts_fixture::RawClient>(ports_.game);

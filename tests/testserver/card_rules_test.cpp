@@ -123,6 +123,27 @@ TEST_F(CardRulesTest, TheFormationTakesFourOwnedSoldiersTheLordMayFieldAndGenera
   EXPECT_EQ(mine()["js"][std::to_string(kGiftGeneral)]["chuzhan"], 1);
 }
 
+// The tutorial's soldier fix-up names every Green soldier of a kind for that kind's slot: the
+// list may be longer than four and name a slot again; it is applied in order, so the last card
+// named for a slot stands there and the others of it stand nowhere.
+TEST_F(CardRulesTest, SoldiersGoToTheirSlotsInTheOrderSentTheLastOfASlotStanding) {
+  addCards({soldier(20, 2, 1), soldier(21, 2, 1), soldier(22, 2, 1), soldier(23, 5, 1)}, {});
+  expectRefused({
+      {"a card twice", 64, {{20, 20}, {1, 2}}, 34},
+      {"fewer slots than cards", 64, {{20, 21}, {1}}, 34},
+      {"nothing", 64, {Json::array(), Json::array()}, 34},
+      {"a slot beyond four", 64, {{20}, {5}}, 34},
+      {"an unknown card", 64, {{99}, {1}}, 14},
+      {"an Orange soldier at level 1", 64, {{23}, {1}}, 9},
+  });
+  ASSERT_EQ(status(64, {{20, 21, 22, 2}, {1, 1, 1, 3}}), 0);
+  Json after = mine();
+  EXPECT_EQ(after["bs"]["22"]["chuzhan"], 1);
+  for (const char* id : {"20", "21", "1", "3"}) EXPECT_EQ(after["bs"][id]["chuzhan"], 0) << id;
+  EXPECT_EQ(after["bs"]["2"]["chuzhan"], 3);
+  EXPECT_EQ(after["bs"]["4"]["chuzhan"], 4);
+}
+
 TEST_F(CardRulesTest, TheTavernPaysForTimeAndHiresAndLetsAGeneralGoAfterHalfAnHour) {
   expectRefused({{"a general the player lacks", 69, {99}, 15}});
   Json work = ask(69, {kGiftGeneral});

@@ -56,7 +56,7 @@ TEST_F(DailyRulesTest, TheMainLineTaskWaitsForItsStageAndMovesOn) {
   ASSERT_EQ(status(55, {2, 0}), 0);
   EXPECT_EQ(ask(54, {2})["mbt"], 1);
   const auto& first = task_config::MBarrierTasks()[0];
-  EXPECT_EQ(mine()["ps"]["5044"], first.propCounts ? (*first.propCounts)[0] : 1);
+  EXPECT_EQ(mine()["ps"]["5019"], first.propCounts ? (*first.propCounts)[0] : 1);
 }
 
 TEST_F(DailyRulesTest, MailAttachmentsArriveOnceAndAllAtOnce) {
@@ -132,15 +132,33 @@ TEST_F(DailyRulesTest, ActivenessTellsWhenATierIsReachedAndPaysItOnce) {
   expectRefused({{"taken already", 1001, {2, 10}, 25}});
 }
 
-TEST_F(DailyRulesTest, TheTutorialSavesItsStepsAndItsSoldierGiftArrivesOnce) {
-  Json five = ask(59, {5});
-  ASSERT_EQ(five.value("s", -1), 0);
-  ASSERT_TRUE(five.contains("bings"));
-  std::size_t cards = mine()["bs"].size();
-  EXPECT_EQ(cards, 4 + five["bings"].size());
-  ASSERT_EQ(status(59, {6}), 0);
-  EXPECT_EQ(mine()["bs"].size(), cards);
-  EXPECT_EQ(mine()["o"]["nb"], 6);
+// The saves of 5, 10 and 11 bring the cards of the tutorial's steps once: six Green soldiers,
+// two spare White soldiers, and a general card of the gift general's type and colour.
+TEST_F(DailyRulesTest, TheTutorialSavesItsStepsAndItsGiftsArriveOnce) {
+  struct Gift {
+    int step;
+    std::size_t bings, jiangs;
+    int colour;
+  };
+  for (const Gift& g : {Gift{5, 6, 0, 2}, Gift{10, 2, 0, 1}, Gift{11, 0, 1, 3}}) {
+    SCOPED_TRACE(g.step);
+    Json before = mine();
+    Json reply = ask(59, {g.step});
+    ASSERT_EQ(reply.value("s", -1), 0);
+    const Json cards = reply.value(g.bings ? "bings" : "jiangs", Json::array());
+    ASSERT_EQ(cards.size(), g.bings + g.jiangs);
+    for (const auto& card : cards) EXPECT_EQ(card["color"], g.colour);
+    if (g.jiangs) {
+      EXPECT_EQ(cards[0]["jtype"], 18);
+    }
+    EXPECT_EQ(mine()["bs"].size(), before["bs"].size() + g.bings);
+    EXPECT_EQ(mine()["js"].size(), before["js"].size() + g.jiangs);
+    EXPECT_EQ(mine()["o"]["nb"], g.step);
+    // The same step saved again brings nothing more.
+    ASSERT_EQ(status(59, {g.step}), 0);
+    EXPECT_EQ(mine()["bs"].size(), before["bs"].size() + g.bings);
+    EXPECT_EQ(mine()["js"].size(), before["js"].size() + g.jiangs);
+  }
   expectRefused({{"no such step", 59, {13}, 34}});
   ASSERT_EQ(status(60), 0);
   expectRefused({{"finished", 59, {7}, 31}});

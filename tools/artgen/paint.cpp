@@ -71,7 +71,7 @@ Painted paintImage(const std::string& path, Size size, const Catalogue& cat) {
       paintCardImages(c, path, cat) || paintItems(c, path, cat) || paintGrounds(c, path, cat) ||
       paintInterface(c, path, cat) || paintHall(c, path, cat) || paintShops(c, path, cat) ||
       paintActivities(c, path, cat) || paintArmy(c, path, cat) || paintDrawShopFarm(c, path, cat) ||
-      paintDailySocial(c, path, cat) || paintGuidance(c, path, cat))
+      paintDailySocial(c, path, cat) || paintNewbie(c, path, cat) || paintGuidance(c, path, cat))
     return p;
   p.generic = true;
   lacquerPanel(c, 0, 0, static_cast<float>(size.w), static_cast<float>(size.h),

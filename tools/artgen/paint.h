@@ -34,6 +34,7 @@ bool paintActivities(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintArmy(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintDrawShopFarm(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintDailySocial(Canvas& c, const std::string& path, const Catalogue& cat);
+bool paintNewbie(Canvas& c, const std::string& path, const Catalogue& cat);
 bool paintGuidance(Canvas& c, const std::string& path, const Catalogue& cat);
 
 // Shared helpers of the painters.

@@ -76,6 +76,9 @@ EXP_THRESHOLDS = [0, 200, 450, 750, 1100, 1500, 1950, 2450, 3000, 3600, 4250, 49
 
 KIND_SEQ = [2, 1, 3, 5, 4, 6]
 
+# The first main-line task's award: the fragments of 纪灵 (general 19, Green, leads BuBing).
+FIRST_TASK_FRAGMENT = 5019
+
 
 # --- card numbers (the formulas of the card classes, in double precision) ---
 def up_exp(level, color, g):
@@ -325,8 +328,10 @@ def main_tasks(normal):
         name = st["name"] + TASK_VERBS[p - 1]
         desc = "击败%s-%s" % (CN[c - 1], st["main"])
         if n == 1:
+            # Fragments of a Green general leading BuBing: the tutorial composes it and deploys it
+            # in slot 2, whose soldier is a BuBing.
             tasks.append({"barrierID": 1, "name": name, "desc": desc, "exp": 100, "money": 500,
-                          "propIDs": [5044], "propCounts": [20]})
+                          "propIDs": [FIRST_TASK_FRAGMENT], "propCounts": [20]})
             continue
         if p == 10:
             ids, counts = [3001, 3003, 1003], [1, 2, 2]

@@ -86,16 +86,63 @@ def lottery():
     return [row(pid, name, desc, pz) for pid, name, pz, desc in table]
 
 
+# The new-player tutorial's cards, by item id. Its six soldiers (granted with the save of step 5) are
+# Green cards of the first formation's kinds, so that every slot is swapped and the fix-ups of the
+# next step find Green cards only; its general card of step 11 is the gift general's (type 18, Blue),
+# so that the star raise finds a source of the same type and grade.
+TUTORIAL_SOLDIERS = {4340: 1, 4365: 2, 4390: 3, 4415: 5, 4440: 6, 4465: 1}  # id -> kind, Green 1
+TUTORIAL_GENERAL = (4047, 18)
+# Card items after the regular soldier block: the four Purple soldiers and the general card whose
+# ids the tutorial took, then Green recruits of the six kinds in turn up to the last tutorial id.
+EXTRA_FIRST = 4424
+EXTRA_LAST = 4465
+MOVED_GENERAL_CARD = 4428  # the card of general 47, whose fragments compose it
+
+
+def general_card(pid, g):
+    return row(pid, g["sName"], "武将卡：%s，统领%s，技能「%s」。" % (g["sName"], KIND_WORD[g["kind"]], g["sSkill"]),
+               g["grade"], jtype=g["jtype"], color=g["grade"])
+
+
+def soldier_card(pid, k, c, gr):
+    name = soldier_name(k, c, gr)
+    return row(pid, name, "士兵卡：%s。" % name, c, btype=k, color=c, numstar=gr)
+
+
+def general_card_pid(jtype):
+    """The card item a general's fragments compose into."""
+    if jtype == 47:
+        return MOVED_GENERAL_CARD
+    return 4000 + jtype
+
+
 def bingjiang(generals):
-    out = []
-    for g in generals[:273]:
-        out.append(row(4000 + g["jtype"], g["sName"], "武将卡：%s，统领%s，技能「%s」。" % (g["sName"], KIND_WORD[g["kind"]], g["sSkill"]),
-                       g["grade"], jtype=g["jtype"], color=g["grade"]))
+    by_type = {g["jtype"]: g for g in generals[:273]}
+    out = [general_card(4000 + g["jtype"], g) for g in generals[:273]]
+    out[TUTORIAL_GENERAL[0] - 4001] = general_card(TUTORIAL_GENERAL[0], by_type[TUTORIAL_GENERAL[1]])
+    displaced = []
     for k in range(1, 7):
         for c in range(1, 6):
             for gr in range(1, 6):
-                name = soldier_name(k, c, gr)
-                out.append(row(soldier_card_pid(k, c, gr), name, "士兵卡：%s。" % name, c, btype=k, color=c, numstar=gr))
+                pid = soldier_card_pid(k, c, gr)
+                if pid in TUTORIAL_SOLDIERS:
+                    displaced.append((k, c, gr))
+                    out.append(soldier_card(pid, TUTORIAL_SOLDIERS[pid], 2, 1))
+                else:
+                    out.append(soldier_card(pid, k, c, gr))
+    extra = [soldier_card(EXTRA_FIRST + i, k, c, gr) for i, (k, c, gr) in enumerate(displaced)]
+    extra.append(general_card(MOVED_GENERAL_CARD, by_type[47]))
+    recruit = 0
+    for pid in range(EXTRA_FIRST + len(extra), EXTRA_LAST + 1):
+        if pid in TUTORIAL_SOLDIERS:
+            extra.append(soldier_card(pid, TUTORIAL_SOLDIERS[pid], 2, 1))
+        else:
+            extra.append(soldier_card(pid, recruit % 6 + 1, 2, 1))
+        recruit += 1
+    assert extra[0]["pid"] == EXTRA_FIRST and extra[-1]["pid"] == EXTRA_LAST
+    assert extra[MOVED_GENERAL_CARD - EXTRA_FIRST]["jtype"] == 47
+    out += extra
+    assert [r["pid"] for r in out] == list(range(4001, EXTRA_LAST + 1))
     return out
 
 
@@ -104,7 +151,7 @@ def material(generals):
     for g in generals[:273]:
         count = COMPOSE_COUNT[g["grade"]]
         out.append(row(5000 + g["jtype"], g["sName"] + "碎片", "集齐%d个可合成武将%s。" % (count, g["sName"]), g["grade"],
-                       count=count, target=4000 + g["jtype"]))
+                       count=count, target=general_card_pid(g["jtype"])))
     out += [
         row(5274, "募兵残卷", "集齐10张可合成一张募兵令。", 3, count=10, target=0),
         row(5275, "高级募兵残卷", "集齐10张可合成一张高级募兵令。", 4, count=10, target=0),

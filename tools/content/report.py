@@ -83,8 +83,13 @@ def content_md(rows, props, normal, elite, tasks):
     out += ["## Items", "", table(["表", "类别", "行数", "编号"], [
         [k, w, len(props[k]), "%d-%d" % (props[k][0]["pid"], props[k][-1]["pid"])] for k, w in CATEGORY]), "",
             "Card items: 4001-4273 are the generals 1-273 (their colour), 4274-4423 the soldier cards by kind,",
-            "colour and grade. Fragments 5001-5273 compose into the general card 4000 + n (10/20/30/50/80 pieces",
-            "by colour). New-player packs 10004 (level 5) to 10022 (level 95), each holding the next.", "",
+            "colour and grade. The new-player tutorial's cards take six of these ids: 4340, 4365, 4390, 4415,",
+            "4440 and 4465 are Green soldier cards of the first formation's kinds (弓兵, 步兵, 骑兵, 法师, 巫师,",
+            "弓兵), and 4047 is the gift general's card (严颜, Blue). 4424-4427 hold the Purple soldiers whose",
+            "ids the tutorial took, 4428 the card of general 47, and 4429-4465 Green recruits of the six kinds",
+            "in turn. Fragments 5001-5273 compose into the general card 4000 + n (5047 into 4428; 10/20/30/50/80",
+            "pieces by colour). The first main-line task gives 20 fragments of 纪灵 (5019, a Green 步兵 general).",
+            "New-player packs 10004 (level 5) to 10022 (level 95), each holding the next.", "",
             "## Tasks", "", "%d main-line tasks, one per normal stage, in road order." % len(tasks), ""]
     return "\n".join(out)
 

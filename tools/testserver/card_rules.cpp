@@ -200,11 +200,13 @@ int updateGeneralSlot(Ctx& ctx) {
   return 0;
 }
 
+// Any list of the player's distinct soldiers (the camp holds at most 40), each with a slot;
+// applied in order, as the client settles it: the card that stood in the slot leaves it, so the
+// last card named for a slot stands there.
 int setSoldierSlots(Ctx& ctx) {
-  auto ids = ctx.args.wholeList(2, 4);
-  auto slots = ctx.args.wholeList(3, 4);
-  if (!ids || !slots || ids->size() != slots->size() || ids->empty() || !distinct(*ids) ||
-      !distinct(*slots))
+  auto ids = ctx.args.wholeList(2, static_cast<std::size_t>(prop_config::CN.Bing));
+  auto slots = ctx.args.wholeList(3, static_cast<std::size_t>(prop_config::CN.Bing));
+  if (!ids || !slots || ids->size() != slots->size() || ids->empty() || !distinct(*ids))
     return RT.EInvalidArgument;
   for (std::size_t i = 0; i < ids->size(); ++i) {
     Json* card = ctx.player.bing((*ids)[i]);

@@ -23,11 +23,23 @@ using game_world::CPlayer;
 using game_world::Ctx;
 using game_world::Json;
 
-// Tutorial saves run from 1 to 12; the save of step 5 brings the six soldier
-// cards that step 4 shows.
+// Tutorial saves run from 1 to 12. A save that reaches one of these steps brings its cards
+// once: the save of 5 the six soldiers that step 4 shows, the save of 10 two spare White
+// soldiers that step 10's one-key pick feeds to a soldier, the save of 11 the general card of
+// step 11, of the gift general's type and grade, that its star raise consumes.
 constexpr int kLastTutorialStep = 12;
-constexpr int kSoldierGiftStep = 5;
-const int kSoldierGift[] = {4340, 4365, 4390, 4415, 4440, 4465};
+struct TutorialGift {
+  int step;
+  std::vector<int> items;
+};
+const std::vector<TutorialGift>& tutorialGifts() {
+  static const std::vector<TutorialGift> gifts = {
+      {5, {4340, 4365, 4390, 4415, 4440, 4465}},
+      {10, {4274, 4299}},
+      {11, {4047}},
+  };
+  return gifts;
+}
 
 // The items of catalogue lists, with the game's count rules: no count list
 // gives one of each, a missing count gives none.
@@ -250,11 +262,11 @@ int setNBStatus(Ctx& ctx) {
   if (!nb || *nb < 0 || *nb > kLastTutorialStep) return RT.EInvalidArgument;
   int current = ctx.player.nb();
   if (current < 0 || current >= kLastTutorialStep) return RT.ENBFinished;
-  if (*nb >= kSoldierGiftStep && current < kSoldierGiftStep) {
-    std::vector<std::pair<int, long long>> items;
-    for (int pid : kSoldierGift) items.emplace_back(pid, 1);
-    ctx.reply.update(card_rules::grant(ctx, items));
-  }
+  std::vector<std::pair<int, long long>> items;
+  for (const auto& gift : tutorialGifts())
+    if (*nb >= gift.step && current < gift.step)
+      for (int pid : gift.items) items.emplace_back(pid, 1);
+  if (!items.empty()) ctx.reply.update(card_rules::grant(ctx, items));
   ctx.player.o()["nb"] = *nb;
   return 0;
 }
