@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, only those missing.
+# Installs the Debian packages the game and its tests need, only those missing, and those
+# named as arguments.
 # Another package manager at work (a second set-up, the system's own updates) holds the
 # package manager's lock: each step waits for it, a few minutes at most
 # (SANGUO_APT_LOCK_WAIT seconds, 300 by default), instead of failing at once.
@@ -8,6 +9,8 @@ pkgs=(g++ cmake ninja-build pkg-config clang-format python3
       nlohmann-json3-dev libboost1.81-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
       libsdl2-mixer-dev libsqlite3-dev libssl-dev libzip-dev fonts-wqy-zenhei
       libgtest-dev libgmock-dev libbenchmark-dev)
+# The caller's own needs come as arguments (the tests' clang build and fuzz run).
+pkgs+=("$@")
 lock_wait=${SANGUO_APT_LOCK_WAIT:-300}
 lock_step=${SANGUO_APT_LOCK_STEP:-5}
 

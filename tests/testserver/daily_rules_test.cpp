@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/exp_config.h"
 #include "config/task_config.h"
 #include "server_fixture.h"
 
@@ -162,6 +163,35 @@ TEST_F(DailyRulesTest, TheTutorialSavesItsStepsAndItsGiftsArriveOnce) {
   expectRefused({{"no such step", 59, {13}, 34}});
   ASSERT_EQ(status(60), 0);
   expectRefused({{"finished", 59, {7}, 31}});
+}
+
+// The unlock guide's step belongs to the level the player is at; the shop's level gives its
+// copper with the first answer there, once.
+TEST_F(DailyRulesTest, TheGuidesStepIsKeptPerLevelAndTheShopsAwardComesOnce) {
+  auto atLevel = [this](int level) {
+    edit([level](Json& d) { d["b"]["exp"] = exp_config::getLevelThreshold(level); });
+  };
+  EXPECT_EQ(ask(1004, {1})["lnb"], 0);
+  ASSERT_EQ(status(1004, {2, 3}), 0);
+  EXPECT_EQ(ask(1004, {1})["lnb"], 3);
+  atLevel(6);
+  EXPECT_EQ(ask(1004, {1})["lnb"], 0);
+  ASSERT_EQ(status(1004, {2, 2}), 0);
+  atLevel(1);
+  EXPECT_EQ(ask(1004, {1})["lnb"], 3);
+  atLevel(6);
+  EXPECT_EQ(ask(1004, {1})["lnb"], 2);
+
+  atLevel(11);
+  const long long money = mine()["b"]["money"].get<long long>();
+  Json first = ask(1004, {1});
+  EXPECT_EQ(first["lnb"], 0);
+  EXPECT_EQ(first["aws"], (Json{{"money", 20000}}));
+  EXPECT_EQ(mine()["b"]["money"].get<long long>(), money + 20000);
+  Json again = ask(1004, {1});
+  EXPECT_FALSE(again.contains("aws"));
+  EXPECT_EQ(mine()["b"]["money"].get<long long>(), money + 20000);
+  expectRefused({{"a negative step", 1004, {2, -1}, 34}, {"past any walk", 1004, {2, 101}, 34}});
 }
 
 TEST_F(DailyRulesTest, ANameIsTakenOnlyWhenFreeAndFit) {

@@ -66,6 +66,7 @@ TEST_F(ResultTest, AStageResultShowsWhatTheServerGave) {
     std::size_t items;
     bool badge;
     bool okAtOnce;
+    bool dropLeftOut = false;  // the drop names no catalogue item: left out with a warning
   };
   const std::vector<Case> cases = {
       {"won with a drop and a bonus",
@@ -84,6 +85,13 @@ TEST_F(ResultTest, AStageResultShowsWhatTheServerGave) {
        false,
        false},
       {"won without an item", true, {{"star", 1}, {"exp", base * 2}}, 0, true, true},
+      {"won with a drop of no catalogue item",
+       true,
+       {{"star", 3}, {"exp", base}, {"p", {{"propid", 999999}, {"count", 1}}}},
+       0,
+       false,
+       true,
+       true},
       {"lost", false, {{"exp", base / 4}}, 0, false, true},
       {"lost with double experience", false, {{"exp", base / 2}}, 0, true, true},
   };
@@ -115,6 +123,8 @@ TEST_F(ResultTest, AStageResultShowsWhatTheServerGave) {
     EXPECT_EQ(okShown(), c.okAtOnce);
     run(1.2);
     EXPECT_TRUE(okShown());
+    EXPECT_EQ(logged("dropped item left out"), c.dropLeftOut);
+    log.clear();
     auto props = engine::findNodeByName(shownSub().get(), "pal_props");
     if (c.won) {
       ASSERT_TRUE(props);
