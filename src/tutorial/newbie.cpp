@@ -94,9 +94,6 @@ void getLayout(const engine::NodePtr& parent, int nb) {
   p.giftBox = engine::findWidget<engine::ImageView>(p.gift.get(), "img_duihua");
   p.giftOk = engine::findWidget<engine::Button>(p.gift.get(), "btn_jiangOK");
   p.giftDetail = engine::findWidget<engine::Layout>(p.gift.get(), "pal_detail");
-  // A logout leaves the tutorial with its login: the next one starts it again from its step.
-  gUIEventMgr().addListener(MT::LOGOUT, kNewbieLogoutId,
-                            [](const common::EventArgs&) { release(); });
   if (nb < kRealCardsStep) newbieInstallRoster(user);
   auto gifts = newbie_config::getGiftJiangs();
   r.gift = gifts.empty() ? nullptr : gifts.front();
@@ -111,7 +108,6 @@ void release() {
     r.group->clear();
     r.group->removeFromParent(true);
   }
-  gUIEventMgr().removeListener(MT::LOGOUT, kNewbieLogoutId);
   newbie_task::forget();
   nw::reset();
 }
@@ -135,6 +131,12 @@ void finish() {
 }
 
 void load() {
+  // A logout leaves the tutorial with its login: the next one starts it again from its step.
+  // The listener stands for the whole run: one that took itself off the list during the
+  // LOGOUT walk would make the bus pass over the listener after it (the hall's, a screen's).
+  gUIEventMgr().addListener(MT::LOGOUT, kNewbieLogoutId, [](const common::EventArgs&) {
+    if (nw::standing()) release();
+  });
   tutorial_entry::Entries entries;
   entries.newbie = [](const engine::NodePtr& parent, int step) { getLayout(parent, step); };
   tutorial_entry::install(std::move(entries));

@@ -370,19 +370,8 @@ void army5Soldiers() {
   nw::point({nw::Look::Flash, &nw::targets::ZXFirstEntry}, army5Swap);
 }
 
-void army5Slot() {
-  gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, UIID.zhenxing);
-  nw::point({nw::Look::Flash, &nw::targets::ZXSoldier4}, army5Soldiers);
-}
-
-void army5Formation() {
-  gUIEventMgr().dispatchEvent(MT::UI_CHANGE, UIID.tent);
-  nw::point({nw::Look::Flash, &nw::targets::CampFormation}, army5Slot);
-}
-
 void army5Camp() {
-  nw::hideBubble();
-  nw::point({nw::Look::Flash, &nw::targets::CampEntry}, army5Formation);
+  nw::walkToEditorSlot(nw::targets::ZXSoldier4, army5Soldiers);
 }
 
 }  // namespace

@@ -130,19 +130,8 @@ void growth9Entry() {
   nw::point({nw::Look::Flash, &nw::targets::ZXFirstEntry}, growth9Deploy);
 }
 
-void growth9Slot() {
-  gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, UIID.zhenxing);
-  nw::point({nw::Look::Flash, &nw::targets::ZXGeneral2}, growth9Entry);
-}
-
-void growth9Formation() {
-  gUIEventMgr().dispatchEvent(MT::UI_CHANGE, UIID.tent);
-  nw::point({nw::Look::Flash, &nw::targets::CampFormation}, growth9Slot);
-}
-
 void growth9Entry0() {
-  nw::hideBubble();
-  nw::point({nw::Look::Flash, &nw::targets::CampEntry}, growth9Formation);
+  nw::walkToEditorSlot(nw::targets::ZXGeneral2, growth9Entry);
 }
 
 // ---- step 10 ----

@@ -484,6 +484,17 @@ void point(const Point& p, Tap onTap, std::function<void(const engine::Rect&)> o
   });
 }
 
+void walkToEditorSlot(const Target& slot, Tap onTap) {
+  hideBubble();
+  point({Look::Flash, &targets::CampEntry}, [&slot, onTap] {
+    gUIEventMgr().dispatchEvent(MT::UI_CHANGE, res_config::UIID.tent);
+    point({Look::Flash, &targets::CampFormation}, [&slot, onTap] {
+      gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, res_config::UIID.zhenxing);
+      point({Look::Flash, &slot}, onTap);
+    });
+  });
+}
+
 // ---- the bubble and the finger ----
 
 void newBubble(const std::string& text, bool arrow) {

@@ -188,6 +188,9 @@ struct Point {
 // stage whose target was not found takes it on the panel instead).
 void point(const Point& p, Tap onTap, std::function<void(const engine::Rect&)> onHole = {},
            Tap ready = {});
+// The flashing walk from the home screen into the formation editor that steps 5 and 9 share:
+// the camp entry, the camp's formation button, then `slot`, whose tap runs `onTap`.
+void walkToEditorSlot(const Target& slot, Tap onTap);
 // Dim-all: the hole off-screen; darkening when `darken` (then `dark` when dark), else dark at
 // once (`dark` at once).
 void dimAll(bool darken, Tap dark = {});

@@ -405,8 +405,7 @@ TEST_F(GuideHall, EveryEndingFreesTheTouchBeforeTheFinalEventWhateverTheStoreAns
         tapHole();
       }
     }
-    settle(0.2);
-    ASSERT_EQ(heldCount(), 1u);
+    ASSERT_TRUE(runUntil([&] { return heldCount() == 1u; }));
     // Waiting for the store: the walk stands and the touch stays held.
     EXPECT_TRUE(jiesuo::testing::layer());
     EXPECT_EQ(hall::testing::touchHold(), std::optional<bool>(true));
@@ -486,8 +485,8 @@ TEST_F(GuideHall, AnAnswerOfTheLoginBeforeALogoutStartsNothing) {
   hold(jiesuo_fixture::kGuide, jiesuo_fixture::kGetStep);
   guideAnswers(0);
   enterAt(6);
-  settle(0.2);
-  ASSERT_EQ(heldCount(), 1u);
+  // The login's check is out (a loaded machine may take longer than a few frames to send it).
+  ASSERT_TRUE(runUntil([&] { return heldCount() == 1u; }));
   send(MT::LOGOUT);
   app.advance(0);
   release(jiesuo_fixture::kGuide, jiesuo_fixture::kGetStep);

@@ -76,4 +76,20 @@ INSTANTIATE_TEST_SUITE_P(EveryStatus, NewbieResume, ::testing::Range(0, 13));
 
 // Steps 0 to 3 as a new player plays them: the showcase, the naming, the tutorial battle and the
 // gift presentation, with the saves of 1, 2 and 3 and the events between them.
+// A logout in the tutorial releases it, and every other listener of the logout still hears it
+// (the hall's, which leaves the hall, and one that came after the tutorial's).
+TEST_F(NewbieTest, ALogoutInTheTutorialReleasesItAndReachesEveryListener) {
+  enterAt(3);
+  ASSERT_TRUE(newbie::testing::widget());
+  bool heard = false;
+  gUIEventMgr().addListener(MT::LOGOUT, common::ListenerId(this, "after"),
+                            [&](const common::EventArgs&) { heard = true; });
+  send(MT::LOGOUT);
+  gUIEventMgr().removeListener(MT::LOGOUT, common::ListenerId(this, "after"));
+  EXPECT_TRUE(heard);
+  EXPECT_FALSE(newbie::testing::widget());
+  EXPECT_EQ(newbie::testing::step(), -1);
+  EXPECT_FALSE(hall::isInHall());
+}
+
 }  // namespace
