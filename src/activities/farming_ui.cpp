@@ -265,7 +265,8 @@ void zlForgetScreen() {
   auto& s = ZLS();
   auto& bus = gUIEventMgr();
   bus.removeListener(MT::DATA_REFRESH_COMPLETE, kZlScreenId);
-  bus.removeListener(MT::LOGOUT, kZlScreenId);
+  // The LOGOUT listener stays: taken off the list during the LOGOUT walk it would make the bus
+  // pass over the listener after it, and with no screen it forgets nothing.
   if (s.sowing) {
     s.sowing = false;
     s.mark = false;
@@ -387,7 +388,8 @@ void getLayout(const engine::NodePtr& parent) {
   auto& bus = gUIEventMgr();
   bus.addListener(MT::DATA_REFRESH_COMPLETE, kZlScreenId,
                   [](const common::EventArgs&) { zlQuery(); });
-  // A logout takes the scene, and this screen with it, without a release.
+  // A logout takes the scene, and this screen with it, without a release (from the first
+  // opening on, for the rest of the run; a registration repeated adds nothing).
   bus.addListener(MT::LOGOUT, kZlScreenId, [](const common::EventArgs&) { zlForgetScreen(); });
 }
 

@@ -211,7 +211,8 @@ void sgmlForgetScreen() {
   auto& bus = gUIEventMgr();
   bus.removeListener(MT::DATA_REFRESH_COMPLETE, kSgmlScreenId);
   bus.removeListener(MT::SGML_BAIFANG, kSgmlScreenId);
-  bus.removeListener(MT::LOGOUT, kSgmlScreenId);
+  // The LOGOUT listener stays: taken off the list during the LOGOUT walk it would make the bus
+  // pass over the listener after it, and with no screen it forgets nothing.
   s.layer.reset();
   s.self.reset();
   s.tiles = {};
@@ -379,7 +380,8 @@ void getLayout(const engine::NodePtr& parent) {
   bus.addListener(MT::DATA_REFRESH_COMPLETE, kSgmlScreenId,
                   [](const common::EventArgs&) { sgmlQuery(); });
   bus.addListener(MT::SGML_BAIFANG, kSgmlScreenId, sgmlOnBaifang);
-  // A logout takes the scene, and this screen with it, without a release.
+  // A logout takes the scene, and this screen with it, without a release (from the first
+  // opening on, for the rest of the run; a registration repeated adds nothing).
   bus.addListener(MT::LOGOUT, kSgmlScreenId, [](const common::EventArgs&) { sgmlForgetScreen(); });
 }
 

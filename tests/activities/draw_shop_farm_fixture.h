@@ -94,6 +94,16 @@ class DrawShopFarmTest : public hall_fixture::HallTest {
   static engine::WidgetPtr named(const engine::NodePtr& root, const std::string& name) {
     return std::dynamic_pointer_cast<engine::Widget>(engine::findNodeByName(root.get(), name));
   }
+  // A logout with the screen open: whether a listener of the logout that came after the
+  // screen's still hears it.
+  bool logoutReachesALaterListener() {
+    bool heard = false;
+    const common::ListenerId later(this, "later");
+    gUIEventMgr().addListener(MT::LOGOUT, later, [&](const common::EventArgs&) { heard = true; });
+    send(MT::LOGOUT);
+    gUIEventMgr().removeListener(MT::LOGOUT, later);
+    return heard;
+  }
   static void noConfirmations() {
     local_data::setEnabledByName(local_data::ST.XIAOFEI_SGML, local_data::kOff);
     local_data::setEnabledByName(local_data::ST.XIAOFEI_SMSD_REF, local_data::kOff);

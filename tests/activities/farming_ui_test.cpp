@@ -197,6 +197,14 @@ TEST_F(Farming, TheLoginCheckRaisesTheDotForAPlotToSowOrReapButNotForOneGrowing)
   }
 }
 
+TEST_F(Farming, ALogoutWithTheScreenOpenForgetsItAndReachesEveryListener) {
+  enterFarm({{"i", 1}, {"p", 0}});
+  open(UIID.zl);
+  ASSERT_TRUE(farming_ui::testing::plantButton());
+  EXPECT_TRUE(logoutReachesALaterListener());
+  EXPECT_FALSE(farming_ui::testing::plantButton());
+}
+
 TEST_F(Farming, PlantWaitAndHarvestOnTheVirtualClock) {
   auto me = enterFarm({{"i", 1}, {"p", 0}});
   open(UIID.zl);

@@ -272,6 +272,14 @@ TEST_F(Sgml, TheCampLimitsStopAVisitBeforeItIsAsked) {
   EXPECT_TRUE(framesOf(82, 3).empty());
 }
 
+TEST_F(Sgml, ALogoutWithTheScreenOpenForgetsItAndReachesEveryListener) {
+  enterWith({{"aFT", 5}});
+  openDraw({{"aFT", 5}});
+  ASSERT_TRUE(sgml_ui::testing::tenButton());
+  EXPECT_TRUE(logoutReachesALaterListener());
+  EXPECT_FALSE(sgml_ui::testing::tenButton());
+}
+
 TEST_F(Sgml, ATenVisitPaysAndHandsItsTenGeneralsToTheTenCardShow) {
   auto me = enterWith({{"aFT", 0}}, account(0, 2000));
   noConfirmations();
