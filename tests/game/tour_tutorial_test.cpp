@@ -60,9 +60,13 @@ void Tour::tutorialSegment() {
        }},
       {"tutorial-gift", [&] { return partShown(r.parts.giftOk) && partShown(r.parts.gift); }},
       {"tutorial-step4-editor",
-       [] { return newbie::testing::step() == 4 && mZhenxing::testing::root() && tutorialHoleLit(); }},
+       [] {
+         return newbie::testing::step() == 4 && mZhenxing::testing::root() && tutorialHoleLit();
+       }},
       {"tutorial-got-items",
-       [&] { return r.panel && partShown(engine::findNodeByName(r.panel.get(), "newbie_got_ok")); }},
+       [&] {
+         return r.panel && partShown(engine::findNodeByName(r.panel.get(), "newbie_got_ok"));
+       }},
       {"tutorial-step10-levelling",
        [] {
          return newbie::testing::step() == 10 && mBingJiang::testing::shengjiOpen() &&
