@@ -131,8 +131,13 @@ class ArmyTest : public hall_fixture::HallTest {
   }
   bool boxShows(const std::string& text) { return shows(hall::frameLayer(), text); }
 
-  // The PNG of the running scene, for a look while writing a test.
-  void shot(const std::string& name) { app.screenshot("/tmp/army_" + name + ".png"); }
+  // The PNG of the running scene, for a look while writing a test: in the test's own folder, so
+  // two runs on one machine never write the same file. Gives the file's path.
+  std::string shot(const std::string& name) {
+    const std::string path = dir.file("army_" + name + ".png");
+    app.screenshot(path);
+    return path;
+  }
 };
 
 inline long long expForLevel(int level) {
