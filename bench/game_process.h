@@ -47,11 +47,6 @@
 
 namespace bench_support {
 
-namespace game_process_detail {
-namespace MT = event::MessageType;
-using res_config::UIID;
-}  // namespace game_process_detail
-
 class GameProcess {
  public:
   // The device (its folders and settings store) and the server; nothing of the game yet.
@@ -153,10 +148,12 @@ class GameProcess {
   // Every screen of the hall and the settings, each drawn, and home again after each. Gives
   // what went wrong, if anything.
   std::string walk() {
-    const auto home = hall::screenFor(game_process_detail::UIID.home);
+    namespace MT = event::MessageType;
+    using res_config::UIID;
+    const auto home = hall::screenFor(UIID.home);
     if (auto why = look("home"); !why.empty()) return why;
-    for (int id = game_process_detail::UIID.tent; id <= game_process_detail::UIID.smsd; ++id) {
-      gUIEventMgr().dispatchEvent(game_process_detail::MT::UI_CHANGE, id);
+    for (int id = UIID.tent; id <= UIID.smsd; ++id) {
+      gUIEventMgr().dispatchEvent(MT::UI_CHANGE, id);
       app.runFor(0.3);
       if (!hall::screenFor(id) || hall::testing::currentScreen() != hall::screenFor(id))
         return "screen " + std::to_string(id) + " did not open";
@@ -166,8 +163,7 @@ class GameProcess {
       if (hall::testing::currentScreen() != home)
         return "the back key did not lead home from screen " + std::to_string(id);
     }
-    gUIEventMgr().dispatchEvent(game_process_detail::MT::OPEN_MODULE,
-                                game_process_detail::UIID.setting);
+    gUIEventMgr().dispatchEvent(MT::OPEN_MODULE, UIID.setting);
     app.runFor(0.3);
     if (!mSetting::testing::root()) return "the settings did not open";
     if (auto why = look("the settings"); !why.empty()) return why;

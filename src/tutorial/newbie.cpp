@@ -45,30 +45,34 @@ const std::array<NewbieStepFn, kLastStep + 1>& newbieSteps() {
 // The tutorial roster in place of the player's cards, the real ones kept for step 3.
 void newbieInstallRoster(const data_manager::UserPtr& user) {
   auto& r = nw::run();
-  r.tmpBings = copyBings(user->bings.value_or(std::map<long long, game_config::BingPtr>{}));
-  r.tmpJiangs = copyJiangs(user->jiangs.value_or(std::map<long long, game_config::JiangPtr>{}));
+  r.tmpBings = user->bings ? copyBings(*user->bings) : decltype(r.tmpBings)::value_type{};
+  r.tmpJiangs = user->jiangs ? copyJiangs(*user->jiangs) : decltype(r.tmpJiangs)::value_type{};
   newbie_config::setNewBieUserData(user);
   nw::reloadUserInfo();
 }
 
 }  // namespace
 
-std::map<long long, game_config::BingPtr> copyBings(
-    const std::map<long long, game_config::BingPtr>& cards) {
-  std::map<long long, game_config::BingPtr> out;
+namespace {
+// New cards made from the records of `cards` (a card without a record is left out).
+template <class Card, class Make>
+std::map<long long, Card> copyCards(const std::map<long long, Card>& cards, Make make) {
+  std::map<long long, Card> out;
   for (const auto& [id, card] : cards)
     if (card && card->userData)
-      if (auto copy = data_manager::makeBing(card->userData->toJson())) out[id] = copy;
+      if (auto copy = make(card->userData->toJson())) out[id] = copy;
   return out;
+}
+}  // namespace
+
+std::map<long long, game_config::BingPtr> copyBings(
+    const std::map<long long, game_config::BingPtr>& cards) {
+  return copyCards(cards, [](const common_tools::Json& r) { return data_manager::makeBing(r); });
 }
 
 std::map<long long, game_config::JiangPtr> copyJiangs(
     const std::map<long long, game_config::JiangPtr>& cards) {
-  std::map<long long, game_config::JiangPtr> out;
-  for (const auto& [id, card] : cards)
-    if (card && card->userData)
-      if (auto copy = data_manager::makeJiang(card->userData->toJson())) out[id] = copy;
-  return out;
+  return copyCards(cards, [](const common_tools::Json& r) { return data_manager::makeJiang(r); });
 }
 
 void getLayout(const engine::NodePtr& parent, int nb) {

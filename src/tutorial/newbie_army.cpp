@@ -472,20 +472,13 @@ void step4() {
   if (!nw::newPanel()) return;
   nw::newFinger();
   nw::newBubble(kStep4Start, true);
-  nw::dimAll(false);
-  nw::run().overlay.closeMask(nw::live([] { nw::run().overlay.quickFlashBorder(); }));
+  nw::dimAll(true, nw::live([] { nw::run().overlay.quickFlashBorder(); }));
   nw::slideBubble();
   nw::after(kStep4FirstTap, [] { nw::onPanelTap(army4Enter); });
 }
 
 void step5() {
-  if (!nw::newPanel()) return;
-  nw::newBubble(kStep5Start, true);
-  nw::dimAll(false);
-  nw::run().overlay.closeMask(nw::live([] {
-    nw::slideBubble();
-    nw::after(kStep5FirstTap, [] { nw::onPanelTap(army5Camp); });
-  }));
+  nw::talkStart(kStep5Start, false, kStep5FirstTap, true, army5Camp);
 }
 
 }  // namespace newbie_army

@@ -27,20 +27,6 @@ void growthNext(int next) {
   newbie::runStep(next);
 }
 
-// A talking start: the bubble slides in while the overlay darkens; `wait` after dark the panel
-// takes the tap that runs `next`.
-void growthStart(const char* text, bool finger, double wait, bool slideWhenDark, nw::Tap next) {
-  if (!nw::newPanel()) return;
-  if (finger) nw::newFinger();
-  nw::newBubble(text, true);
-  if (!slideWhenDark) nw::slideBubble();
-  nw::dimAll(false);
-  nw::run().overlay.closeMask(nw::live([wait, slideWhenDark, next] {
-    if (slideWhenDark) nw::slideBubble();
-    nw::after(wait, [next] { nw::onPanelTap(next); });
-  }));
-}
-
 // ---- step 8 ----
 
 void growth8Save() {
@@ -260,19 +246,19 @@ std::string step11GiftText(const std::string& name) {
 }
 
 void step8() {
-  growthStart(kStep8Start, true, kStep8Wait, false, growth8Entry);
+  nw::talkStart(kStep8Start, true, kStep8Wait, false, growth8Entry);
 }
 
 void step9() {
-  growthStart(kStep9Start, false, kStep8Wait, true, growth9Entry0);
+  nw::talkStart(kStep9Start, false, kStep8Wait, true, growth9Entry0);
 }
 
 void step10() {
-  growthStart(kStep10Start, true, kStep10Wait, false, growth10Entry);
+  nw::talkStart(kStep10Start, true, kStep10Wait, false, growth10Entry);
 }
 
 void step11() {
-  growthStart(kStep11Start, true, kStep10Wait, false, growth11Lines);
+  nw::talkStart(kStep11Start, true, kStep10Wait, false, growth11Lines);
 }
 
 }  // namespace newbie_growth

@@ -262,9 +262,8 @@ void openingNaming() {
   n->field = field;
 
   wt::onTouchUp(ok, nw::live([n] { openingOk(n); }));
+  // The buttons keep the naming alive as long as they stand; it holds its widgets weakly.
   wt::onTouchUp(random, nw::live([n] { openingRandom(n); }));
-  // The panel keeps its naming alive; its buttons hold it weakly through the panel.
-  panel->setField("newbie_naming", n);
 
   if (auto user = getCurrentUserData())
     user->getRandomNickName(nw::liveWith<int, common_tools::Json>(

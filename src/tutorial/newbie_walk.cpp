@@ -187,10 +187,7 @@ CRun& run() {
 }
 
 Tap live(Tap fn) {
-  const unsigned serial = run().serial;
-  return [serial, fn = std::move(fn)] {
-    if (run().serial == serial && fn) fn();
-  };
+  return liveWith<>(std::move(fn));
 }
 
 bool standing() {
@@ -484,6 +481,17 @@ void point(const Point& p, Tap onTap, std::function<void(const engine::Rect&)> o
   });
 }
 
+void talkStart(const char* text, bool finger, double wait, bool slideWhenDark, Tap next) {
+  if (!newPanel()) return;
+  if (finger) newFinger();
+  newBubble(text, true);
+  if (!slideWhenDark) slideBubble();
+  dimAll(true, live([wait, slideWhenDark, next] {
+           if (slideWhenDark) slideBubble();
+           after(wait, [next] { onPanelTap(next); });
+         }));
+}
+
 void walkToEditorSlot(const Target& slot, Tap onTap) {
   hideBubble();
   point({Look::Flash, &targets::CampEntry}, [&slot, onTap] {
@@ -662,6 +670,8 @@ bool saveOut() {
 }
 
 void awaitReturn(Tap fn) {
+  // A registration under the same id would be ignored and keep an earlier `fn`.
+  stopAwaiting();
   gUIEventMgr().addListener(MT::SCENE_CHANGE, kWalkSceneId,
                             [fn = live(std::move(fn))](const common::EventArgs& a) {
                               if (a.getOr<std::string>(0, "") == msgTS::SceneID.battle) return;

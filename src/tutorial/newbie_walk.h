@@ -188,6 +188,10 @@ struct Point {
 // stage whose target was not found takes it on the panel instead).
 void point(const Point& p, Tap onTap, std::function<void(const engine::Rect&)> onHole = {},
            Tap ready = {});
+// A talking start of a step: a new step panel (with a finger when `finger`) and the adviser's
+// bubble, which slides in at once or, with `slideWhenDark`, once the overlay has darkened; `wait`
+// after dark the panel takes the tap that runs `next`.
+void talkStart(const char* text, bool finger, double wait, bool slideWhenDark, Tap next);
 // The flashing walk from the home screen into the formation editor that steps 5 and 9 share:
 // the camp entry, the camp's formation button, then `slot`, whose tap runs `onTap`.
 void walkToEditorSlot(const Target& slot, Tap onTap);

@@ -123,11 +123,11 @@ void launchIntoBattle(const Launch& l, const std::shared_ptr<engine::Armature>& 
 }  // namespace
 
 const ModeRow& row(Mode mode) {
-  static const ModeRow campaign{FT::pve, true, true, Recovery::Forage, false, true, true};
-  static const ModeRow defence{FT::blcx, true, false, Recovery::None, false, false, true};
-  static const ModeRow points{FT::pvp, false, true, Recovery::Writ, true, true, true};
-  static const ModeRow ranking{FT::paiming, false, true, Recovery::Writ, true, true, false};
-  static const ModeRow tutorial{FT::newbie, false, true, Recovery::None, false, true, true};
+  static const ModeRow campaign{FT::pve, true, true, Recovery::Forage, false, true, true, true};
+  static const ModeRow defence{FT::blcx, true, false, Recovery::None, false, false, true, true};
+  static const ModeRow points{FT::pvp, false, true, Recovery::Writ, true, true, true, true};
+  static const ModeRow ranking{FT::paiming, false, true, Recovery::Writ, true, true, false, true};
+  static const ModeRow tutorial{FT::newbie, false, true, Recovery::None, false, true, true, false};
   switch (mode) {
     case Mode::Campaign:
       return campaign;
@@ -181,8 +181,8 @@ bool launch(Launch l) {
   auto launchCopy = std::make_shared<Launch>(std::move(l));
   anim->setMovementCompleteCallback([weakAnim, launchCopy, serial](const std::string& m) {
     if (m != kStart) return;
-    // 3. The start request under the busy overlay (the tutorial's battle has none).
-    const bool busy = launchCopy->mode != Mode::Tutorial;
+    // 3. The start request under the busy overlay.
+    const bool busy = row(launchCopy->mode).startRequest;
     if (busy) global::loading();
     launchRequest(*launchCopy, [weakAnim, launchCopy, serial, busy](int status) {
       // 4.

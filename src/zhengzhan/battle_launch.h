@@ -63,6 +63,8 @@ struct ModeRow {
   bool closesTopEntry;
   bool leavesRoundLimit;
   bool setsRatio;
+  // The start request goes out under the busy overlay (the tutorial's battle sends none).
+  bool startRequest;
 };
 const ModeRow& row(Mode mode);
 

@@ -46,6 +46,7 @@
 #include "support/screen_check.h"
 #include "testserver/server_fixture.h"
 #include "testserver/testserver.h"
+#include "tutorial/newbie.h"
 
 namespace game_fixture {
 
@@ -212,7 +213,7 @@ class GameWorld : public hall_fixture::HallTest {
   void accountPastTheTutorial(const std::string& account) {
     long long id = 0;
     otherPlayer(account, &id);
-    editPlayer(id, [](Json& doc) { doc["o"]["nb"] = 12; });
+    editPlayer(id, [](Json& doc) { doc["o"]["nb"] = newbie::kFinished; });
   }
 
   // A second player on a raw connection of its own.

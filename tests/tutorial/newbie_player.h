@@ -56,11 +56,10 @@ class CPlayer {
  public:
   explicit CPlayer(std::string name = "新手主公") : _name(std::move(name)) {}
 
-  // One action (a tap or a typed name, each followed by one frame of `dt`), or None.
+  // One action (a tap or a typed name, each followed by one frame of 0.02 s), or None.
   template <class App>
   Act act(App& app) {
-    Act a = next(app);
-    return a;
+    return next(app);
   }
 
   int battlesWon = 0;
