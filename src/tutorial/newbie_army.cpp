@@ -323,7 +323,7 @@ void army5Failed(int status) {
 
 void army5Deploy() {
   auto user = getCurrentUserData();
-  if (!user) return;
+  if (!user) return global::loadingComplete();
   std::map<int, game_config::BingPtr> deployed;
   for (const auto& b : user->getUsingBings())
     deployed[b->whole(game_config::CardRecord::Field::chuzhan)] = b;

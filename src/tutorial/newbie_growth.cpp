@@ -59,7 +59,9 @@ void growth8Fragment() {
   nw::hideFinger();
   nw::bubbleText(kStep8Reward);
   nw::bubbleArrow(true);
-  auto hole = std::make_shared<engine::Rect>();
+  // No fragment to show (the camp changed, or a restart after its use): the stage dims all and
+  // the panel's tap goes on instead of a hole that lies off the screen.
+  auto hole = std::make_shared<std::optional<engine::Rect>>();
   nw::point(
       {nw::Look::Spot, &nw::targets::CampFirstFragment}, nullptr,
       [hole](const engine::Rect& r) { *hole = r; },
@@ -69,7 +71,8 @@ void growth8Fragment() {
           nw::run().overlay.flashBorder();
           nw::hideBubble();
           nw::after(kStep8Wait, [hole] {
-            nw::showFinger(*hole, kGrowthFingerScale);
+            if (!*hole) return nw::onPanelTap(growth8Details);
+            nw::showFinger(**hole, kGrowthFingerScale);
             nw::armHole(growth8Details);
           });
         });

@@ -460,6 +460,19 @@ TEST_F(NewbieSteps, AFailedSwapIsRunAgainFromItsSave) {
   for (long long id : {20, 21, 22, 23}) EXPECT_TRUE(mBingJiang::isLocked(*me->bings->at(id)));
 }
 
+// Step 8 without a fragment in the camp (a restart after its use, before the save of 9 came
+// back): the stages that find no target take the panel's tap, so the step still goes on.
+TEST_F(NewbieSteps, StepEightWithoutAFragmentGoesOnByThePanel) {
+  enterAt(8, [](Json& d) {
+    newbie_fixture::afterTheFormation(d);
+    d["ps"] = Json::object();
+  });
+  scriptGrowth();
+  scriptSaves(9, 9);
+  ASSERT_TRUE(playToStep(9));
+  EXPECT_EQ(saves(), (std::vector<int>{9}));
+}
+
 // The save of 12 refused: the tutorial ends all the same, its panel gone at the answer and two
 // seconds later NEWBIE_OVER, the home screen and the top bar's reload, in this order.
 TEST_F(NewbieSteps, TheEndComesTwoSecondsAfterTheLastAnswerWhateverItSays) {
