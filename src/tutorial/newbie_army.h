@@ -27,7 +27,7 @@ void step5();
 // ---- content ----
 
 inline constexpr const char* kGiftLine =
-    "主公首战告捷，威名远扬！\n有位义士慕名而来，\n愿追随主公左右。";
+    "主公首战大破贼军，威名远扬！\n有位义士慕名而来，\n愿追随主公左右。";
 inline constexpr const char* kSkillCaption = "技能:";
 inline constexpr const char* kStep4Start = "主公,营帐中可以查看\n刚才招纳的武将哦!";
 inline constexpr const char* kStep4Enter = "进去看看!";

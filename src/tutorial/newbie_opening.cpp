@@ -368,17 +368,13 @@ const std::vector<std::string>& battleTips() {
 float nameWidth(const std::string& name) {
   float width = 0;
   for (std::size_t i = 0; i < name.size();) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    std::size_t len = 1;
-    if (lead >= 0xF0) {
-      len = 4;
-    } else if (lead >= 0xE0) {
-      len = 3;
-    } else if (lead >= 0xC0) {
-      len = 2;
+    if (static_cast<unsigned char>(name[i]) > 128) {
+      width += 42.0f;
+      i += 3;
+    } else {
+      width += 27.5f;
+      i += 1;
     }
-    width += lead < 0x80 ? 27.5f : 42.0f;
-    i += len;
   }
   return width;
 }

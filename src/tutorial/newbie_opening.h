@@ -48,8 +48,8 @@ const std::vector<std::string>& battleTips();
 
 inline constexpr int kNameMaxChars = 6;
 inline constexpr float kNameFontSize = 43;
-// Width of a name as the field lays it out: 42 points for each character beyond ASCII, 27.5 for
-// each other one, counted on whole UTF-8 characters.
+// Width of a name as the field measures it, walking its bytes: a byte above 128 counts as a
+// character of three bytes and 42 points, any other byte as one of 27.5 points.
 float nameWidth(const std::string& name);
 // Where the field's left edge goes for a text: x 240 when empty, else 350 - width / 2, so the
 // text stays centred.

@@ -191,7 +191,7 @@ void task7Row() {
   gUIEventMgr().dispatchEvent(MT::UI_CHANGE, UIID.task);
   nw::bubbleText(kStep7Claim);
   nw::bubbleArrow(false);
-  nw::point({nw::Look::Pointing, &nw::targets::TaskMainRow, true, kStep7FingerScale}, task7Claim,
+  nw::point({nw::Look::Pointing, &nw::targets::TaskMainRow}, task7Claim,
             [](const engine::Rect& hole) { nw::slideBubble(hole); });
 }
 

@@ -44,6 +44,7 @@ inline constexpr double kLeadColdRound = 2;
 inline constexpr double kTaskTapWait = 0.5;
 // Step 7's OK shows this long after the save's answer.
 inline constexpr double kStep7OkDelay = 2.5;
+// The finger over the task entry (the main-line row takes the usual scale).
 inline constexpr float kStep7FingerScale = 0.7f;
 
 // ---- the fix-ups' rules ----

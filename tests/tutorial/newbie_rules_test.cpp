@@ -37,7 +37,7 @@ class NewbieRules : public ::testing::Test {
   }
 };
 
-TEST_F(NewbieRules, TheNameFieldCentresItsTextCountingWholeCharacters) {
+TEST_F(NewbieRules, TheNameFieldCentresItsTextMeasuredByItsBytes) {
   struct Case {
     const char* name;
     std::string text;
@@ -47,11 +47,12 @@ TEST_F(NewbieRules, TheNameFieldCentresItsTextCountingWholeCharacters) {
       {"empty: the left edge at 240", "", 0, 240},
       {"six ASCII letters", "abcdef", 6 * 27.5f, 350 - 6 * 27.5f / 2},
       {"six three-byte characters", "曹孟德刘玄德", 6 * 42.0f, 350 - 6 * 42.0f / 2},
-      {"six two-byte characters, each one character", "éééééé", 6 * 42.0f, 350 - 6 * 42.0f / 2},
-      {"a four-byte character and a letter",
+      {"six two-byte characters: each byte above 128 starts three bytes", "éééééé", 4 * 42.0f,
+       350 - 4 * 42.0f / 2},
+      {"a four-byte character and a letter: its fourth byte (128) is narrow",
        "\xF0\x9F\x98\x80"
        "a",
-       42 + 27.5f, 350 - (42 + 27.5f) / 2},
+       42 + 27.5f + 27.5f, 350 - (42 + 27.5f + 27.5f) / 2},
       {"mixed", "刘a备", 42 + 27.5f + 42, 350 - (42 + 27.5f + 42) / 2},
   };
   for (const auto& c : cases) {
